@@ -1,0 +1,4 @@
+#include "pictures.h"
+namespace zarn::art::detail {
+void addBonus(Catalogue&) {}
+}

@@ -1,0 +1,494 @@
+// The 27 sound effects. Every win sound is in A major; the bigger the win
+// band, the more notes, the richer the harmony, the longer and the louder.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "audio.h"
+#include "synth.h"
+
+namespace zarn::audio {
+
+namespace {
+
+using namespace synth;
+using I = Instrument;
+
+// Notes of A major used below (MIDI numbers).
+enum : int {
+  A2 = 45, B2 = 47, D3 = 50, E3 = 52, Fs3 = 54, A3 = 57, B3 = 59, Cs4 = 61, D4 = 62, E4 = 64,
+  Fs4 = 66, Gs4 = 68, A4 = 69, B4 = 71, Cs5 = 73, D5 = 74, E5 = 76, Fs5 = 78, Gs5 = 80, A5 = 81,
+  B5 = 83, Cs6 = 85, D6 = 86, E6 = 88, Fs6 = 90, Gs6 = 92, A6 = 93, B6 = 95, Cs7 = 97, E7 = 100,
+  A7 = 105
+};
+
+// 103: "uh-oh", two low buzzy notes falling.
+Buffer refusal() {
+  Buffer b(11025, 0.62);
+  note(b, I::Buzz, 0.0, 55, 0.19, 0.45);
+  tone(b, {{0.5, 0.35, 0.0}, {1.5, 0.12, 0.0}}, {0.01, 0.0, 1.0, 0.05}, 0.0, 55, 0.19, 0.45);
+  // The "oh" sags as it dies away.
+  std::vector<Partial> saw;
+  for (int n = 1; n <= 30; ++n) saw.push_back({double(n), 1.0 / n, 0.8 + 0.08 * n});
+  tone(b, saw, {0.012, 0.0, 1.0, 0.12}, 0.24, 50, 0.24, 0.5, 47.5);
+  tone(b, {{0.5, 0.35, 0.0}, {1.5, 0.12, 0.0}}, {0.012, 0.0, 1.0, 0.12}, 0.24, 50, 0.24, 0.5, 47.5);
+  finish(b, 0.60, 0.004, 0.02);
+  return b;
+}
+
+// 104: reel stop, a low thunk with a wooden clack on top.
+Buffer reelStop() {
+  Buffer b(22050, 0.11);
+  Noise rng(104);
+  tone(b, {{1, 1.0, 28}, {1.52, 0.35, 45}, {2.31, 0.18, 70}}, {0.0008, 0.0, 1.0, 0.02}, 0.0, 45.0,
+       0.07, 0.9, 38.0);
+  noiseBurst(b, rng, 0.0, 0.05, 0.007, 850, 0.9, 0.9);
+  click(b, rng, 0.0, 1650, 0.35, 0.004);
+  finish(b, 0.80, 0.0008, 0.012);
+  return b;
+}
+
+// 105: small win, a bright two-note chime.
+Buffer smallWin() {
+  Buffer b(11025, 1.14);
+  note(b, I::Chime, 0.0, E6, 0.5, 0.5);
+  note(b, I::Chime, 0.09, A6, 0.8, 0.6);
+  note(b, I::Glock, 0.18, E7, 0.2, 0.15);
+  finish(b, 0.55, 0.003, 0.04);
+  return b;
+}
+
+// 112: start-up / win 11-21, a quick rising three-note jingle.
+Buffer jingle() {
+  Buffer b(44100, 0.33);
+  arpeggio(b, I::Chime, 0.0, 0.065, {A5, Cs6, E6}, 0.12, 0.5);
+  note(b, I::Glock, 0.195, A6, 0.08, 0.35);
+  note(b, I::Marimba, 0.0, A4, 0.1, 0.3);
+  finish(b, 0.58, 0.002, 0.03);
+  return b;
+}
+
+// 117: wins 22-30 and others, arpeggio up into a chord.
+Buffer win117() {
+  Buffer b(44100, 1.49);
+  arpeggio(b, I::Chime, 0.0, 0.08, {E5, A5, Cs6, E6}, 0.2, 0.45);
+  chord(b, I::Chime, 0.34, {A5, Cs6, E6, A6}, 0.9, 0.33, 0.01);
+  note(b, I::Bell, 0.34, A6, 1.0, 0.22);
+  note(b, I::Bass, 0.34, A3, 0.6, 0.45);
+  finish(b, 0.62, 0.002, 0.05);
+  return b;
+}
+
+// 114: win 31-40 / the generator turning: a rolling pattern built to loop.
+Buffer generator() {
+  const double len = 2.16;
+  const double step = len / 16.0;
+  Buffer r(44100, 2 * len);
+  Noise rng(114);
+  const int rolls[4][4] = {{A5, Cs6, E6, Cs6}, {A5, D6, Fs6, D6}, {B5, E6, Gs6, E6}, {Cs6, E6, A6, E6}};
+  const int roots[4] = {A2, D3, E3, A2};
+  for (int g = 0; g < 4; ++g) {
+    const double t0 = g * 4 * step;
+    for (int k = 0; k < 4; ++k) {
+      note(r, I::Marimba, t0 + k * step, rolls[g][k], step * 0.8, k == 0 ? 0.5 : 0.38);
+      click(r, rng, t0 + k * step + step * 0.5, 3200, 0.05, 0.003);
+    }
+    note(r, I::Bass, t0, roots[g], step * 3.5, 0.4);
+    tone(r, {{1, 1, 0}, {2, 0.3, 0}}, {0.05, 0.0, 1.0, 0.05}, t0, rolls[g][1] - 12, 4 * step - 0.05,
+         0.08);
+  }
+  Buffer b = folded(r, len);
+  finish(b, 0.65, 0.003, 0.003);
+  return b;
+}
+
+// 115: win 41-50, fast arpeggio and a full chord.
+Buffer win115() {
+  Buffer b(44100, 1.76);
+  arpeggio(b, I::Chime, 0.0, 0.06, {A4, Cs5, E5, A5, Cs6, E6}, 0.15, 0.4);
+  chord(b, I::Brass, 0.38, {A4, Cs5, E5, A5}, 0.55, 0.16);
+  chord(b, I::Chime, 0.38, {A5, Cs6, E6, A6}, 1.0, 0.28, 0.012);
+  note(b, I::Bass, 0.38, A2, 0.8, 0.5);
+  note(b, I::Bell, 0.38, A6, 1.2, 0.22);
+  finish(b, 0.68, 0.002, 0.05);
+  return b;
+}
+
+// 118: win 101-120, a trumpet call.
+Buffer win118() {
+  Buffer b(44100, 2.53);
+  const double call[][3] = {{0.0, E5, 0.08},  {0.11, E5, 0.08}, {0.22, E5, 0.08},
+                            {0.33, A5, 0.22}, {0.6, Cs6, 0.16}, {0.8, E6, 0.9}};
+  for (const auto& c : call) note(b, I::Brass, c[0], c[1], c[2], 0.3);
+  note(b, I::Bass, 0.33, A2, 0.4, 0.45);
+  chord(b, I::Brass, 0.8, {A3, E4, A4, Cs5}, 0.9, 0.15);
+  arpeggio(b, I::Chime, 0.8, 0.05, {A5, Cs6, E6, A6}, 0.8, 0.25);
+  note(b, I::Bell, 0.8, A6, 1.4, 0.25);
+  note(b, I::Bass, 0.8, A2, 1.0, 0.5);
+  finish(b, 0.72, 0.002, 0.06);
+  return b;
+}
+
+// 119: win 121-150, a run up the scale into IV and I.
+Buffer win119() {
+  Buffer b(44100, 2.52);
+  const int run[] = {A4, B4, Cs5, D5, E5, Fs5, Gs5, A5, B5, Cs6, D6, E6};
+  for (int k = 0; k < 12; ++k) note(b, I::Marimba, k * 0.045, run[k], 0.06, 0.35);
+  chord(b, I::Brass, 0.58, {D4, Fs4, A4, D5}, 0.35, 0.16);
+  chord(b, I::Chime, 0.58, {Fs5, A5, D6}, 0.35, 0.25);
+  note(b, I::Bass, 0.58, D3, 0.35, 0.45);
+  chord(b, I::Brass, 1.0, {E4, A4, Cs5, E5}, 0.9, 0.17);
+  chord(b, I::Chime, 1.0, {A5, Cs6, E6, A6}, 1.0, 0.27, 0.015);
+  note(b, I::Bell, 1.0, E6, 1.3, 0.22);
+  note(b, I::Bass, 1.0, A2, 1.0, 0.5);
+  finish(b, 0.72, 0.002, 0.06);
+  return b;
+}
+
+// 126: win 601-750, a dominant chord resolving home with bells.
+Buffer win126() {
+  Buffer b(44100, 2.53);
+  chord(b, I::Brass, 0.0, {E4, Gs4, B4, E5}, 0.4, 0.16);
+  arpeggio(b, I::Chime, 0.0, 0.06, {E5, Gs5, B5, E6}, 0.25, 0.3);
+  note(b, I::Bass, 0.0, E3, 0.4, 0.45);
+  chord(b, I::Brass, 0.5, {A3, E4, A4, Cs5}, 1.0, 0.17);
+  const double tune[][3] = {{0.5, E6, 0.15}, {0.68, Cs6, 0.15}, {0.86, A5, 0.15}, {1.04, A6, 0.9}};
+  for (const auto& n : tune) note(b, I::Chime, n[0], n[1], n[2], 0.32);
+  note(b, I::Bell, 1.04, A6, 1.3, 0.25);
+  note(b, I::Bell, 1.04, E6, 1.3, 0.18);
+  note(b, I::Bass, 0.5, A2, 1.2, 0.5);
+  finish(b, 0.72, 0.002, 0.06);
+  return b;
+}
+
+// 120: win 151-200, a fast loud flourish and stab.
+Buffer win120() {
+  Buffer b(44100, 0.81);
+  arpeggio(b, I::Chime, 0.0, 0.028, {A5, B5, Cs6, D6, E6, Fs6, Gs6, A6}, 0.05, 0.33);
+  chord(b, I::Brass, 0.24, {A3, E4, A4, Cs5, E5}, 0.25, 0.15);
+  chord(b, I::Chime, 0.24, {A5, Cs6, E6, A6}, 0.4, 0.28, 0.008);
+  note(b, I::Bell, 0.24, A6, 0.5, 0.25);
+  note(b, I::Bass, 0.24, A2, 0.4, 0.5);
+  finish(b, 0.76, 0.002, 0.05);
+  return b;
+}
+
+// 122: win 301-450, a full I-IV-V-I fanfare.
+Buffer win122() {
+  Buffer b(44100, 2.40);
+  const double beat = 0.3;
+  const int chords[4][4] = {{A3, E4, A4, Cs5}, {D4, Fs4, A4, D5}, {E4, Gs4, B4, E5}, {A3, E4, A4, Cs5}};
+  const int top[4] = {E6, Fs6, Gs6, A6};
+  const int roots[4] = {A2, D3, E3, A2};
+  for (int k = 0; k < 4; ++k) {
+    const double t = k * beat;
+    const double d = k == 3 ? 1.1 : 0.25;
+    for (int n : chords[k]) note(b, I::Brass, t, n, d, 0.14);
+    note(b, I::Brass, t, top[k] - 12, d, 0.22);
+    note(b, I::Chime, t, top[k], d, 0.3);
+    note(b, I::Bass, t, roots[k], d, 0.5);
+  }
+  note(b, I::Bell, 0.9, A6, 1.4, 0.25);
+  note(b, I::Bell, 0.9, E7, 1.2, 0.12);
+  arpeggio(b, I::Glock, 0.9, 0.04, {A6, Cs7, E7, A7}, 0.1, 0.14);
+  finish(b, 0.80, 0.002, 0.06);
+  return b;
+}
+
+// 123: win 451-600 / the jackpot-time chase, a driving pattern built to loop.
+Buffer chase() {
+  const double len = 2.56;
+  const double step = len / 32.0;
+  Buffer r(44100, 2 * len);
+  Noise rng(123);
+  const int harmony[4][4] = {{A5, Cs6, E6, A6}, {Fs5, A5, Cs6, Fs6}, {D6, Fs6, A5, D6}, {E6, Gs6, B5, E6}};
+  const int roots[4] = {A2, Fs3, D3, E3};
+  const int brass[4][3] = {{A3, Cs4, E4}, {Fs3, A3, Cs4}, {D4, Fs4, A4}, {E4, Gs4, B4}};
+  for (int g = 0; g < 4; ++g) {
+    for (int k = 0; k < 8; ++k) {
+      const double t = (g * 8 + k) * step;
+      note(r, I::Glock, t, harmony[g][k % 4], step * 0.6, k % 2 == 0 ? 0.3 : 0.22);
+      if (k % 2 == 1) click(r, rng, t, 2800, 0.08, 0.004);
+      if (k % 2 == 0) note(r, I::Bass, t, roots[g], step * 1.5, 0.35);
+      if (k % 4 == 0) {
+        for (int n : brass[g]) note(r, I::Brass, t, n, step * 1.6, 0.13);
+      }
+    }
+    note(r, I::Bell, g * 8 * step, harmony[g][0], 0.5, 0.12);
+  }
+  Buffer b = folded(r, len);
+  finish(b, 0.83, 0.003, 0.003);
+  return b;
+}
+
+// 124: win 751-2000, the big fanfare.
+Buffer bigFanfare() {
+  Buffer b(44100, 5.03);
+  Noise rng(124);
+  // Trumpet call.
+  const double call[][3] = {{0.0, A4, 0.11}, {0.15, Cs5, 0.11}, {0.3, E5, 0.11}, {0.45, A5, 0.45}};
+  for (const auto& c : call) note(b, I::Brass, c[0], c[1], c[2], 0.3);
+  chord(b, I::Brass, 0.45, {A3, E4, A4}, 0.45, 0.14);
+  note(b, I::Bass, 0.45, A2, 0.45, 0.45);
+  // I - IV - V, then home with everything.
+  const int chords[3][4] = {{A3, E4, A4, Cs5}, {D4, Fs4, A4, D5}, {E4, Gs4, B4, E5}};
+  const int tune[3][2] = {{Cs6, E6}, {D6, Fs6}, {E6, Gs6}};
+  const int roots[3] = {A2, D3, E3};
+  for (int k = 0; k < 3; ++k) {
+    const double t = 1.0 + 0.5 * k;
+    for (int n : chords[k]) note(b, I::Brass, t, n, 0.45, 0.13);
+    note(b, I::Chime, t, tune[k][0], 0.22, 0.3);
+    note(b, I::Chime, t + 0.25, tune[k][1], 0.22, 0.3);
+    note(b, I::Brass, t, tune[k][0] - 12, 0.22, 0.2);
+    note(b, I::Brass, t + 0.25, tune[k][1] - 12, 0.22, 0.2);
+    note(b, I::Bass, t, roots[k], 0.45, 0.5);
+  }
+  const double home = 2.5;
+  chord(b, I::Brass, home, {A3, E4, A4, Cs5, E5}, 2.0, 0.14);
+  note(b, I::Brass, home, A5, 2.0, 0.22);
+  note(b, I::Chime, home, A6, 1.5, 0.3);
+  note(b, I::Bell, home, A6, 2.4, 0.28);
+  note(b, I::Bell, home, E6, 2.4, 0.2);
+  // A timpani-like roll on the tonic under the held chord.
+  for (double t = home; t < home + 1.8; t += 0.055) {
+    note(b, I::Bass, t, A2, 0.05, 0.18 + 0.1 * (t - home) / 1.8);
+  }
+  note(b, I::Bass, home + 1.85, A2, 0.8, 0.55);
+  for (int k = 0; k < 3; ++k) arpeggio(b, I::Glock, home + 0.5 * k, 0.035, {A6, Cs7, E7, A7}, 0.08, 0.1);
+  for (int k = 0; k < 30; ++k) coin(b, rng, home + 0.2 + 2.0 * rng.uniform(), 0.05 + 0.04 * rng.uniform());
+  finish(b, 0.86, 0.002, 0.08);
+  return b;
+}
+
+// 140: win above 2000, a long celebration: a tune over chords, with coins and bells.
+Buffer celebration() {
+  Buffer b(11025, 22.83);
+  Noise rng(140);
+  const double beat = 0.4;  // 150 beats a minute, four to a bar
+  // Sixteen bars of A major: chord roots and triads.
+  const int prog[16] = {A2, D3, E3, A2, Fs3, D3, E3, A2, A2, D3, E3, Fs3, D3, E3, E3, A2};
+  auto triad = [](int root) {
+    // Major except on F#, which is the relative minor.
+    const int third = (root % 12 == Fs3 % 12) ? 3 : 4;
+    return std::array<int, 3>{root + 24, root + 24 + third, root + 31};
+  };
+  // The tune: per bar four beats, as (beat offset, note, length in beats).
+  struct N { double at; int note; double len; };
+  const std::vector<std::vector<N>> tune = {
+      {{0, Cs6, 1}, {1, E6, 0.5}, {1.5, Cs6, 0.5}, {2, A5, 1}, {3, E5, 1}},
+      {{0, Fs5, 1}, {1, A5, 0.5}, {1.5, D6, 0.5}, {2, Fs6, 2}},
+      {{0, E6, 1}, {1, D6, 0.5}, {1.5, Cs6, 0.5}, {2, B5, 1}, {3, Gs5, 1}},
+      {{0, A5, 3}, {3, E5, 1}},
+      {{0, Fs5, 1}, {1, A5, 1}, {2, Cs6, 1}, {3, Fs6, 1}},
+      {{0, Fs6, 1}, {1, E6, 0.5}, {1.5, D6, 0.5}, {2, A5, 2}},
+      {{0, B5, 1}, {1, Cs6, 0.5}, {1.5, D6, 0.5}, {2, E6, 1}, {3, Gs5, 1}},
+      {{0, A5, 4}},
+      {{0, E6, 0.5}, {0.5, E6, 0.5}, {1, Cs6, 1}, {2, E6, 1}, {3, A6, 1}},
+      {{0, Fs6, 1.5}, {1.5, E6, 0.5}, {2, D6, 1}, {3, A5, 1}},
+      {{0, Gs5, 1}, {1, B5, 1}, {2, E6, 1}, {3, D6, 1}},
+      {{0, Cs6, 1}, {1, A5, 1}, {2, Fs5, 2}},
+      {{0, Fs5, 1}, {1, A5, 1}, {2, D6, 1}, {3, Fs6, 1}},
+      {{0, E6, 2}, {2, Gs6, 2}},
+      {{0, B6, 1}, {1, Gs6, 1}, {2, E6, 1}, {3, B5, 1}},
+      {{0, A6, 4}},
+  };
+  for (int bar = 0; bar < 16; ++bar) {
+    const double t0 = bar * 4 * beat;
+    const auto tri = triad(prog[bar]);
+    for (const N& n : tune[bar]) note(b, I::Chime, t0 + n.at * beat, n.note, n.len * beat * 0.9, 0.3);
+    for (int k = 0; k < 4; ++k) {
+      note(b, I::Bass, t0 + k * beat, prog[bar] + (k % 2 ? 7 : 0), beat * 0.8, 0.4);
+      for (int n : tri) note(b, I::Marimba, t0 + k * beat + beat * 0.5, n, beat * 0.3, 0.12);
+    }
+    for (int n : tri) note(b, I::Pad, t0, n - 12, 4 * beat - 0.2, 0.05);
+    if (bar % 4 == 0) note(b, I::Bell, t0, tri[0] + 12, 2.0, 0.2);
+  }
+  // The final chord rings under a long shower of coins.
+  const double end = 16 * 4 * beat;
+  chord(b, I::Chime, end, {A4, Cs5, E5, A5}, 3.0, 0.2, 0.02);
+  chord(b, I::Pad, end, {A3, E4, A4, Cs5}, 3.6, 0.08);
+  note(b, I::Bell, end, A5, 3.0, 0.3);
+  note(b, I::Bell, end + 1.2, E6, 2.4, 0.2);
+  note(b, I::Bass, end, A2, 2.0, 0.5);
+  for (double t = 0.0; t < b.seconds();) {
+    // Coins fall all along, most thickly at the start and the end.
+    const double density = (t < 2.0 || t > end) ? 14.0 : 5.0;
+    coin(b, rng, t, 0.04 + 0.04 * rng.uniform());
+    t += -std::log(1.0 - rng.uniform() * 0.999) / density;
+  }
+  finish(b, 0.89, 0.003, 0.5);
+  return b;
+}
+
+// 121: free spins won, an exciting fanfare.
+Buffer freeSpins() {
+  Buffer b(11025, 3.02);
+  Noise rng(121);
+  arpeggio(b, I::Chime, 0.0, 0.05, {A3, Cs4, E4, A4, Cs5, E5, A5, Cs6, E6, A6}, 0.12, 0.3);
+  chord(b, I::Brass, 0.55, {A3, E4, A4, Cs5}, 0.25, 0.14);
+  const double call[][3] = {{0.55, A5, 0.1}, {0.7, A5, 0.1}, {0.85, Cs6, 0.12}, {1.05, E6, 1.2}};
+  for (const auto& c : call) {
+    note(b, I::Brass, c[0], c[1] - 12, c[2], 0.22);
+    note(b, I::Chime, c[0], c[1], c[2], 0.25);
+  }
+  chord(b, I::Brass, 0.85, {D4, Fs4, A4}, 0.18, 0.13);
+  chord(b, I::Brass, 1.05, {E4, A4, Cs5, E5}, 1.2, 0.14);
+  note(b, I::Bass, 0.55, A2, 0.25, 0.45);
+  note(b, I::Bass, 0.85, D3, 0.18, 0.45);
+  note(b, I::Bass, 1.05, A2, 1.2, 0.5);
+  note(b, I::Bell, 1.05, A5, 1.8, 0.3);
+  for (int k = 0; k < 3; ++k) arpeggio(b, I::Glock, 1.05 + 0.3 * k, 0.04, {A5, Cs6, E6, A6}, 0.07, 0.12);
+  for (int k = 0; k < 16; ++k) coin(b, rng, 1.05 + 1.5 * rng.uniform(), 0.05 + 0.03 * rng.uniform());
+  finish(b, 0.85, 0.002, 0.1);
+  return b;
+}
+
+// 125: win taken / jackpot prize, coins pouring out under a happy arpeggio.
+Buffer coinsPouring() {
+  Buffer b(11025, 5.87);
+  Noise rng(125);
+  for (double t = 0.0; t < 5.6;) {
+    const double density = 45.0 * std::exp(-t / 2.2) + 4.0;
+    coin(b, rng, t, 0.06 + 0.05 * rng.uniform());
+    t += -std::log(1.0 - rng.uniform() * 0.999) / density;
+  }
+  for (int k = 0; k < 4; ++k) {
+    arpeggio(b, I::Chime, 0.8 * k, 0.07, {A5, Cs6, E6, A6}, 0.12, 0.2 - 0.03 * k);
+  }
+  chord(b, I::Pad, 0.0, {A3, E4, A4, Cs5}, 3.0, 0.06);
+  note(b, I::Bell, 3.2, A5, 2.0, 0.2);
+  finish(b, 0.80, 0.003, 0.2);
+  return b;
+}
+
+// 139: jackpot time begins, an alarm bell and a fanfare.
+Buffer alarm() {
+  Buffer b(8000, 4.77);
+  for (int k = 0; k < 34; ++k) note(b, I::Bell, k * 0.06, k % 2 ? E6 : Cs6, 0.05, 0.16);
+  chord(b, I::Brass, 2.1, {A3, E4, A4, Cs5}, 0.3, 0.15);
+  arpeggio(b, I::Brass, 2.1, 0.15, {E5, A5, Cs6}, 0.12, 0.25);
+  chord(b, I::Brass, 2.55, {A3, E4, A4, Cs5, E5}, 1.0, 0.15);
+  note(b, I::Brass, 2.55, A5, 1.0, 0.25);
+  note(b, I::Bass, 2.1, A2, 1.4, 0.45);
+  for (int k = 0; k < 20; ++k) note(b, I::Bell, 2.6 + k * 0.06, k % 2 ? E6 : Cs6, 0.05, 0.08);
+  note(b, I::Bell, 3.8, A5, 0.8, 0.3);
+  finish(b, 0.85, 0.003, 0.1);
+  return b;
+}
+
+// 141: spin start, a whoosh with the ratchet of the reels winding up.
+Buffer spinStart() {
+  Buffer b(44100, 0.80);
+  Noise rng(141);
+  sweep(b, rng, 0.0, 0.78, 250, 2600, 1.6, 1.3);
+  double t = 0.0;
+  for (double gap = 0.07; t < 0.62; gap = std::max(0.022, gap * 0.9)) {
+    click(b, rng, t, 2300, 0.22 + 0.1 * t, 0.004);
+    t += gap;
+  }
+  tone(b, {{1, 1, 0}, {2, 0.4, 0}, {3, 0.2, 0}}, {0.1, 0.0, 1.0, 0.2}, 0.0, 40, 0.5, 0.12, 55);
+  finish(b, 0.60, 0.004, 0.05);
+  return b;
+}
+
+// 142-146: a scatter lands on reel 1..5; each reel one step higher.
+Buffer scatter(int reel) {
+  Buffer b(11025, 0.79);
+  const int steps[5] = {0, 2, 4, 7, 9};
+  const int base = E5 + steps[reel];
+  note(b, I::Steel, 0.0, base, 0.3, 0.5);
+  note(b, I::Chime, 0.06, base + 7, 0.25, 0.3);
+  note(b, I::Chime, 0.12, base + 12, 0.4, 0.3);
+  note(b, I::Glock, 0.12, base + 24, 0.2, 0.08);
+  finish(b, 0.60 + 0.03 * reel, 0.002, 0.04);
+  return b;
+}
+
+// 128: menu and panels, a soft rising blip.
+Buffer blip() {
+  Buffer b(11025, 0.14);
+  tone(b, {{1, 1, 6}, {2, 0.12, 10}}, {0.006, 0.0, 1.0, 0.07}, 0.0, A5, 0.05, 0.5, A5 + 4);
+  finish(b, 0.45, 0.003, 0.01);
+  return b;
+}
+
+// 130: button click and generator tick.
+Buffer buttonClick() {
+  Buffer b(22050, 0.10);
+  Noise rng(130);
+  click(b, rng, 0.0, 2200, 0.6, 0.006);
+  noiseBurst(b, rng, 0.0, 0.02, 0.004, 700, 1.0, 0.5);
+  finish(b, 0.60, 0.0005, 0.01);
+  return b;
+}
+
+// 147: multiplier blink, a tiny tick.
+Buffer tick() {
+  Buffer b(11025, 0.07);
+  Noise rng(147);
+  click(b, rng, 0.0, 3000, 0.5, 0.004);
+  finish(b, 0.40, 0.0005, 0.008);
+  return b;
+}
+
+struct Effect {
+  int id;
+  int bits;
+  std::function<Buffer()> make;
+};
+
+const std::vector<Effect>& effects() {
+  static const std::vector<Effect> all = {
+      {103, 8, refusal},      {104, 16, reelStop},     {105, 8, smallWin},
+      {112, 8, jingle},       {114, 8, generator},     {115, 8, win115},
+      {117, 8, win117},       {118, 8, win118},        {119, 8, win119},
+      {120, 8, win120},       {121, 8, freeSpins},     {122, 8, win122},
+      {123, 8, chase},        {124, 8, bigFanfare},    {125, 8, coinsPouring},
+      {126, 8, win126},       {128, 8, blip},          {130, 8, buttonClick},
+      {139, 8, alarm},        {140, 8, celebration},   {141, 8, spinStart},
+      {142, 16, [] { return scatter(0); }},            {143, 16, [] { return scatter(1); }},
+      {144, 16, [] { return scatter(2); }},            {145, 16, [] { return scatter(3); }},
+      {146, 16, [] { return scatter(4); }},            {147, 8, tick},
+  };
+  return all;
+}
+
+}  // namespace
+
+const std::vector<int>& effectIds() {
+  static const std::vector<int> ids = [] {
+    std::vector<int> v;
+    for (const Effect& e : effects()) v.push_back(e.id);
+    return v;
+  }();
+  return ids;
+}
+
+std::vector<std::uint8_t> wave(int id) {
+  for (const Effect& e : effects()) {
+    if (e.id == id) return encodeWave(e.make(), e.bits);
+  }
+  return {};
+}
+
+namespace {
+bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(f);
+}
+}  // namespace
+
+int writeAll(const std::string& dir) {
+  int written = 0;
+  for (int id : effectIds()) {
+    if (writeFile(dir + "/RESOURCE_ID_" + std::to_string(id) + ".wav", wave(id))) ++written;
+  }
+  if (writeFile(dir + "/belvane1.midi", midi())) ++written;
+  return written;
+}
+
+}  // namespace zarn::audio

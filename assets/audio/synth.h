@@ -1,0 +1,107 @@
+// Small synthesis toolkit behind the sound effects: a float sample buffer,
+// additive instruments with envelopes, seeded noise, a few filters, and the
+// final clean-up and RIFF/WAVE encoding.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace zarn::audio::synth {
+
+// Mono float samples in [-1, 1] at a fixed rate; the length is fixed at creation.
+struct Buffer {
+  Buffer(int sampleRate, double seconds);
+  int rate;
+  std::vector<float> s;
+  double seconds() const { return static_cast<double>(s.size()) / rate; }
+  // Adds v at time t (seconds); ignored outside the buffer.
+  void add(double t, double v);
+};
+
+// Frequency of a MIDI note number (69 = A4 = 440 Hz); fractional notes allowed.
+double hz(double note);
+
+// One sine component of a tone: frequency ratio to the fundamental, relative
+// amplitude, and exponential decay rate (1/s) applied on top of the envelope.
+struct Partial {
+  double ratio;
+  double amp;
+  double decay;
+};
+
+// Attack/decay/sustain/release envelope; times in seconds.
+struct Envelope {
+  double attack = 0.004;
+  double decay = 0.0;
+  double sustain = 1.0;
+  double release = 0.05;
+};
+
+enum class Instrument {
+  Chime,    // bright struck metal bar, harmonic
+  Bell,     // church/alarm bell, inharmonic partials
+  Glock,    // small high bell, short
+  Marimba,  // wooden bar, partials 1:4:10
+  Steel,    // steel pan
+  Brass,    // sustained horn section
+  Pad,      // soft sustained chord tone
+  Bass,     // round plucked bass
+  Buzz,     // low sawtooth buzz
+};
+
+// Adds one note: starts at t, gate length dur (s), MIDI note (may be
+// fractional), amplitude. Partials above 0.45 of the sample rate are dropped.
+void note(Buffer& b, Instrument ins, double t, double midiNote, double dur, double amp);
+
+// Adds a tone from explicit partials and envelope, with an optional linear
+// pitch glide to glideTo (MIDI note) over the gate, and vibrato depth in semitones.
+void tone(Buffer& b, const std::vector<Partial>& partials, const Envelope& env, double t,
+          double midiNote, double dur, double amp, double glideTo = -1.0,
+          double vibratoDepth = 0.0, double vibratoRate = 5.5);
+
+// Plays the notes one after another, step seconds apart.
+void arpeggio(Buffer& b, Instrument ins, double t, double step, std::initializer_list<int> notes,
+              double dur, double amp);
+
+// Plays the notes together (with a tiny strum offset).
+void chord(Buffer& b, Instrument ins, double t, std::initializer_list<int> notes, double dur,
+           double amp, double strum = 0.0);
+
+// Deterministic white noise (xorshift), seeded.
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
+  double next();           // uniform in [-1, 1)
+  double uniform();        // uniform in [0, 1)
+ private:
+  std::uint32_t state_;
+};
+
+// A short burst of filtered noise: starts at t, length len (s), exponential
+// decay time constant tau, band centre freq and resonance q (band-pass).
+void noiseBurst(Buffer& b, Noise& rng, double t, double len, double tau, double freq, double q,
+                double amp);
+
+// Noise through a band-pass whose centre glides exponentially from f0 to f1,
+// swelling in and out (a whoosh).
+void sweep(Buffer& b, Noise& rng, double t, double len, double f0, double f1, double q, double amp);
+
+// A mechanical click: a very short high noise burst plus a damped ring.
+void click(Buffer& b, Noise& rng, double t, double ringHz, double amp, double tau = 0.006);
+
+// A falling coin: a few high inharmonic partials that ring briefly.
+void coin(Buffer& b, Noise& rng, double t, double amp);
+
+// Makes a loopable buffer of the given length from a longer render: whatever
+// rings past the end is folded back onto the start, so the loop seam is
+// continuous.
+Buffer folded(const Buffer& longRender, double seconds);
+
+// Final clean-up: removes DC, fades in/out (seconds), scales to the given peak.
+void finish(Buffer& b, double peak, double fadeIn = 0.003, double fadeOut = 0.010);
+
+// RIFF/WAVE image, PCM mono; 8-bit is unsigned, 16-bit signed little-endian.
+std::vector<std::uint8_t> encodeWave(const Buffer& b, int bits);
+
+}  // namespace zarn::audio::synth

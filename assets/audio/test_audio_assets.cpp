@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "audio/audio.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
+}
+std::uint16_t le16(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+std::uint32_t be32(const Bytes& b, std::size_t at) {
+  return (std::uint32_t(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+}
+std::string tag(const Bytes& b, std::size_t at) {
+  return std::string(reinterpret_cast<const char*>(b.data()) + at, 4);
+}
+
+// A decoded RIFF/WAVE image; `error` says what is wrong with it, if anything.
+struct Wave {
+  std::string error;
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  std::vector<double> samples;  // -1..1
+  int extremes = 0;             // samples at the very ends of the range
+  double seconds() const { return rate ? double(samples.size()) / rate : 0.0; }
+};
+
+Wave parseWave(const Bytes& b) {
+  Wave w;
+  if (b.size() < 12 || tag(b, 0) != "RIFF" || tag(b, 8) != "WAVE") {
+    w.error = "not RIFF/WAVE";
+    return w;
+  }
+  if (le32(b, 4) + 8 != b.size()) {
+    w.error = "RIFF size does not match the image";
+    return w;
+  }
+  bool haveFmt = false, haveData = false;
+  for (std::size_t at = 12; at + 8 <= b.size();) {
+    const std::string id = tag(b, at);
+    const std::uint32_t size = le32(b, at + 4);
+    if (at + 8 + size > b.size()) {
+      w.error = "chunk runs past the end";
+      return w;
+    }
+    if (id == "fmt ") {
+      w.format = le16(b, at + 8);
+      w.channels = le16(b, at + 10);
+      w.rate = static_cast<int>(le32(b, at + 12));
+      w.bits = le16(b, at + 22);
+      const int block = le16(b, at + 20);
+      if (block != w.channels * w.bits / 8 || le32(b, at + 16) != std::uint32_t(w.rate * block)) {
+        w.error = "inconsistent block align / byte rate";
+        return w;
+      }
+      haveFmt = true;
+    } else if (id == "data") {
+      if (!haveFmt) {
+        w.error = "data before fmt";
+        return w;
+      }
+      for (std::size_t i = 0; i < size;) {
+        if (w.bits == 8) {
+          const int v = b[at + 8 + i];
+          w.extremes += (v == 0 || v == 255);
+          w.samples.push_back((v - 128) / 128.0);
+          i += 1;
+        } else {
+          const auto v = static_cast<std::int16_t>(le16(b, at + 8 + i));
+          w.extremes += (v == -32768 || v == 32767);
+          w.samples.push_back(v / 32768.0);
+          i += 2;
+        }
+      }
+      haveData = true;
+    }
+    at += 8 + size + (size & 1);
+  }
+  if (!haveFmt || !haveData) w.error = "missing fmt or data";
+  return w;
+}
+
+double peak(const Wave& w) {
+  double p = 0;
+  for (double v : w.samples) p = std::max(p, std::fabs(v));
+  return p;
+}
+double rms(const Wave& w) {
+  double s = 0;
+  for (double v : w.samples) s += v * v;
+  return std::sqrt(s / double(w.samples.size()));
+}
+double mean(const Wave& w) {
+  double s = 0;
+  for (double v : w.samples) s += v;
+  return s / double(w.samples.size());
+}
+
+struct Row {
+  int id;
+  int rate;
+  int bits;
+  double seconds;
+};
+
+const Row kTable[] = {
+    {103, 11025, 8, 0.62},  {104, 22050, 16, 0.11}, {105, 11025, 8, 1.14},  {112, 44100, 8, 0.33},
+    {114, 44100, 8, 2.16},  {115, 44100, 8, 1.76},  {117, 44100, 8, 1.49},  {118, 44100, 8, 2.53},
+    {119, 44100, 8, 2.52},  {120, 44100, 8, 0.81},  {121, 11025, 8, 3.02},  {122, 44100, 8, 2.40},
+    {123, 44100, 8, 2.56},  {124, 44100, 8, 5.03},  {125, 11025, 8, 5.87},  {126, 44100, 8, 2.53},
+    {128, 11025, 8, 0.14},  {130, 22050, 8, 0.10},  {139, 8000, 8, 4.77},   {140, 11025, 8, 22.83},
+    {141, 44100, 8, 0.80},  {142, 11025, 16, 0.79}, {143, 11025, 16, 0.79}, {144, 11025, 16, 0.79},
+    {145, 11025, 16, 0.79}, {146, 11025, 16, 0.79}, {147, 11025, 8, 0.07},
+};
+
+// Effects are built on demand; decode each once for the whole run.
+const Wave& decoded(int id) {
+  static std::map<int, Wave> cache;
+  auto it = cache.find(id);
+  if (it == cache.end()) it = cache.emplace(id, parseWave(zarn::audio::wave(id))).first;
+  return it->second;
+}
+
+class EffectTest : public ::testing::TestWithParam<Row> {};
+
+TEST_P(EffectTest, IsWellFormedCleanAndAudible) {
+  const Row r = GetParam();
+  const Wave& w = decoded(r.id);
+  ASSERT_EQ(w.error, "");
+  EXPECT_EQ(w.format, 1);
+  EXPECT_EQ(w.channels, 1);
+  EXPECT_EQ(w.rate, r.rate);
+  EXPECT_EQ(w.bits, r.bits);
+  EXPECT_NEAR(w.seconds(), r.seconds, r.seconds * 0.10);
+  // No clipping: nothing at full scale and headroom left.
+  EXPECT_EQ(w.extremes, 0);
+  EXPECT_LE(peak(w), 0.9);
+  EXPECT_GT(rms(w), 0.02) << "too quiet";
+  EXPECT_LT(std::fabs(mean(w)), 0.01) << "DC offset";
+  // Faded at both ends, so starting, stopping and looping do not click.
+  EXPECT_LT(std::fabs(w.samples.front()), 0.03);
+  EXPECT_LT(std::fabs(w.samples.back()), 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EffectTest, ::testing::ValuesIn(kTable),
+                         [](const ::testing::TestParamInfo<Row>& p) { return "id" + std::to_string(p.param.id); });
+
+TEST(Effects, IdsAreTheTwentySevenInLoadOrder) {
+  std::vector<int> expected;
+  for (const Row& r : kTable) expected.push_back(r.id);
+  EXPECT_EQ(zarn::audio::effectIds(), expected);
+  EXPECT_TRUE(zarn::audio::wave(100).empty());
+  EXPECT_TRUE(zarn::audio::wave(127).empty());
+}
+
+TEST(Effects, AreDeterministic) {
+  for (int id : {125, 141, 130}) EXPECT_EQ(zarn::audio::wave(id), zarn::audio::wave(id)) << id;
+}
+
+TEST(Effects, ClickIsShortAndBigWinsLast) {
+  EXPECT_LT(decoded(130).seconds(), 0.15);
+  // Bigger wins ring longer.
+  const int longer[] = {112, 105, 117, 122, 124, 140};
+  for (std::size_t i = 1; i < std::size(longer); ++i) {
+    EXPECT_GT(decoded(longer[i]).seconds(), decoded(longer[i - 1]).seconds())
+        << longer[i] << " vs " << longer[i - 1];
+  }
+}
+
+TEST(Effects, WinFanfaresGetLouderWithTheBand) {
+  // Groups in rising win order; members of a group are equally loud.
+  const std::vector<std::vector<int>> bands = {{105}, {112}, {117}, {114}, {115}, {118, 119, 126},
+                                               {120}, {122}, {123}, {124}, {140}};
+  for (std::size_t g = 1; g < bands.size(); ++g) {
+    for (int lo : bands[g - 1]) {
+      for (int hi : bands[g]) EXPECT_GT(peak(decoded(hi)), peak(decoded(lo)) + 0.01) << hi << " vs " << lo;
+    }
+  }
+}
+
+TEST(Effects, ScatterPitchRisesReelByReel) {
+  // Zero crossings per second over the first 0.3 s follow the pitch.
+  double previous = 0;
+  for (int id = 142; id <= 146; ++id) {
+    const Wave& w = decoded(id);
+    const auto n = static_cast<std::size_t>(0.3 * w.rate);
+    int crossings = 0;
+    for (std::size_t i = 1; i < n; ++i) crossings += (w.samples[i - 1] < 0) != (w.samples[i] < 0);
+    const double rate = crossings / 0.3;
+    EXPECT_GT(rate, previous * 1.05) << id;
+    previous = rate;
+  }
+}
+
+// ---- The music --------------------------------------------------------------
+
+struct MidiEvent {
+  std::uint32_t tick;
+  std::uint8_t status;  // 0xFF for meta
+  std::uint8_t type;    // meta type
+  std::vector<std::uint8_t> data;
+};
+
+struct MidiFile {
+  std::string error;
+  int format = -1, tracks = -1, division = -1, chunks = 0;
+  std::vector<std::vector<MidiEvent>> events;
+};
+
+std::uint32_t readVlq(const Bytes& b, std::size_t& at, std::size_t end, bool& ok) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (at >= end) break;
+    const std::uint8_t c = b[at++];
+    v = (v << 7) | (c & 0x7F);
+    if (!(c & 0x80)) return v;
+  }
+  ok = false;
+  return 0;
+}
+
+MidiFile parseMidi(const Bytes& b) {
+  MidiFile m;
+  if (b.size() < 14 || tag(b, 0) != "MThd" || be32(b, 4) != 6) {
+    m.error = "no MThd";
+    return m;
+  }
+  m.format = (b[8] << 8) | b[9];
+  m.tracks = (b[10] << 8) | b[11];
+  m.division = (b[12] << 8) | b[13];
+  for (std::size_t at = 14; at < b.size();) {
+    if (at + 8 > b.size() || tag(b, at) != "MTrk") {
+      m.error = "bad chunk header";
+      return m;
+    }
+    const std::size_t end = at + 8 + be32(b, at + 4);
+    if (end > b.size()) {
+      m.error = "track runs past the end";
+      return m;
+    }
+    ++m.chunks;
+    std::vector<MidiEvent> ev;
+    std::size_t p = at + 8;
+    std::uint32_t tick = 0;
+    std::uint8_t running = 0;
+    bool ended = false, ok = true;
+    while (p < end && ok) {
+      if (ended) {
+        m.error = "events after end-of-track";
+        return m;
+      }
+      tick += readVlq(b, p, end, ok);
+      if (p >= end) break;
+      std::uint8_t status = b[p];
+      if (status & 0x80) ++p;
+      else status = running;
+      MidiEvent e{tick, status, 0, {}};
+      if (status == 0xFF) {
+        e.type = b[p++];
+        const std::uint32_t len = readVlq(b, p, end, ok);
+        e.data.assign(b.begin() + long(p), b.begin() + long(std::min(end, p + len)));
+        p += len;
+        if (e.type == 0x2F) ended = true;
+      } else if (status == 0xF0 || status == 0xF7) {
+        const std::uint32_t len = readVlq(b, p, end, ok);
+        p += len;
+      } else if (status >= 0x80) {
+        running = status;
+        const int n = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+        for (int i = 0; i < n && p < end; ++i) e.data.push_back(b[p++]);
+      } else {
+        ok = false;
+      }
+      ev.push_back(std::move(e));
+    }
+    if (!ok || p != end || !ended) {
+      m.error = "track " + std::to_string(m.chunks) + " malformed or without end-of-track";
+      return m;
+    }
+    m.events.push_back(std::move(ev));
+    at = end;
+  }
+  return m;
+}
+
+// Seconds from the start to the last end-of-track, following the tempo map.
+double lengthSeconds(const MidiFile& m) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> tempos;  // tick, us per beat
+  std::uint32_t last = 0;
+  for (const auto& track : m.events) {
+    for (const MidiEvent& e : track) {
+      if (e.status == 0xFF && e.type == 0x51 && e.data.size() == 3) {
+        tempos.emplace_back(e.tick, (e.data[0] << 16) | (e.data[1] << 8) | e.data[2]);
+      }
+      last = std::max(last, e.tick);
+    }
+  }
+  std::sort(tempos.begin(), tempos.end());
+  double seconds = 0;
+  std::uint32_t tick = 0, us = 500000;
+  for (const auto& [t, u] : tempos) {
+    if (t >= last) break;
+    seconds += double(t - tick) * us / 1e6 / m.division;
+    tick = t;
+    us = u;
+  }
+  return seconds + double(last - tick) * us / 1e6 / m.division;
+}
+
+class Music : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { file = new MidiFile(parseMidi(zarn::audio::midi())); }
+  static void TearDownTestSuite() { delete file; }
+  static MidiFile* file;
+};
+MidiFile* Music::file = nullptr;
+
+TEST_F(Music, HeaderAndTracksAreWellFormed) {
+  ASSERT_EQ(file->error, "");
+  EXPECT_EQ(file->format, 1);
+  EXPECT_EQ(file->tracks, 7);
+  EXPECT_EQ(file->chunks, 7);
+  EXPECT_EQ(file->division, 192);
+}
+
+TEST_F(Music, LastsAboutThreeMinutes) {
+  ASSERT_EQ(file->error, "");
+  EXPECT_NEAR(lengthSeconds(*file), 176.0, 17.6);
+}
+
+TEST_F(Music, HasDrumsAndABand) {
+  ASSERT_EQ(file->error, "");
+  std::set<int> noteChannels, programChannels;
+  std::map<int, int> open;  // (channel << 8 | key) -> notes sounding
+  for (const auto& track : file->events) {
+    for (const MidiEvent& e : track) {
+      const int kind = e.status & 0xF0, ch = e.status & 0x0F;
+      if (kind == 0x90 && e.data[1] > 0) {
+        noteChannels.insert(ch);
+        ++open[ch << 8 | e.data[0]];
+      } else if (kind == 0x80 || (kind == 0x90 && e.data[1] == 0)) {
+        --open[ch << 8 | e.data[0]];
+      } else if (kind == 0xC0) {
+        programChannels.insert(ch);
+      }
+    }
+  }
+  EXPECT_TRUE(noteChannels.count(9)) << "no drums on channel 10";
+  noteChannels.erase(9);
+  EXPECT_GE(noteChannels.size(), 3u);
+  for (int ch : noteChannels) EXPECT_TRUE(programChannels.count(ch)) << "no program on channel " << ch;
+  for (const auto& [key, n] : open) EXPECT_EQ(n, 0) << "unbalanced note " << key;
+}
+
+TEST_F(Music, IsNotOneBarRepeated) {
+  ASSERT_EQ(file->error, "");
+  // Count the distinct melodies, bar by bar, on the lead track (track 2).
+  std::map<std::uint32_t, std::vector<int>> bars;
+  for (const MidiEvent& e : file->events.at(1)) {
+    if ((e.status & 0xF0) == 0x90 && e.data[1] > 0) bars[e.tick / (4 * 192)].push_back(e.data[0]);
+  }
+  std::set<std::vector<int>> distinct;
+  for (const auto& [bar, keys] : bars) distinct.insert(keys);
+  EXPECT_GE(distinct.size(), 40u);
+}
+
+TEST(WriteAll, WritesEveryEffectAndTheMusic) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("zarn-audio-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(zarn::audio::writeAll(dir.string()), 28);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 28);
+  std::ifstream f(dir / "RESOURCE_ID_147.wav", std::ios::binary);
+  const Bytes onDisk((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(onDisk, zarn::audio::wave(147));
+  EXPECT_EQ(std::filesystem::file_size(dir / "belvane1.midi"), zarn::audio::midi().size());
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(zarn::audio::writeAll((dir / "missing" / "folder").string()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Engine benchmarks: one paid spin (draw, evaluation, payout test,
+// settlement, with the clock stir) and the full enumeration of outcomes.
+#include <benchmark/benchmark.h>
+
+#include "simulate.h"
+#include "slotmachine.h"
+
+namespace {
+
+void BM_PaidSpin(benchmark::State& state) {
+  zarn::MachineState s;
+  s.machinepay = 4;
+  s.bank = 1000000000;
+  zarn::ProductionRandom rng;
+  for (auto _ : state) {
+    s.linecount.fill(0);
+    zarn::drawuntilkept(s, rng);
+    zarn::Settlement st = zarn::settlespin(s);
+    benchmark::DoNotOptimize(st);
+    if (s.freespinmode == -1) s.freespinmode = 0;  // free spins are measured by the simulator
+    if (s.bank < 1000000) s.bank = 1000000000;
+  }
+  state.counters["spins/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PaidSpin);
+
+void BM_HeadlessMachine(benchmark::State& state) {
+  for (auto _ : state) {
+    zarn::sim::PlayConfig cfg;
+    cfg.spins = 1000000;
+    cfg.seed = 3;
+    const auto f = zarn::sim::play(cfg);
+    benchmark::DoNotOptimize(f.bank_end);
+    state.counters["paid spins/s"] = f.spins_per_second;
+  }
+}
+BENCHMARK(BM_HeadlessMachine)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExactEnumeration(benchmark::State& state) {
+  for (auto _ : state) {
+    auto figures = zarn::sim::exact();
+    benchmark::DoNotOptimize(figures);
+  }
+}
+BENCHMARK(BM_ExactEnumeration)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,84 @@
+#include "random.h"
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+namespace zarn {
+
+namespace {
+inline std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+inline std::uint64_t splitmix(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+}  // namespace
+
+int scaledraw(double u, int n) {
+  if (n < 1) return 1;
+  double v = std::floor(u * n);
+  int k = static_cast<int>(v) + 1;
+  if (k < 1) k = 1;
+  if (k > n) k = n;
+  return k;
+}
+
+ProductionRandom::ProductionRandom() : clock_(&steadyNanos) {
+  std::random_device rd;
+  std::uint64_t s = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+  seed(s ^ steadyNanos());
+}
+
+ProductionRandom::ProductionRandom(std::uint64_t s, ClockFn clock) : clock_(clock) { seed(s); }
+
+void ProductionRandom::seed(std::uint64_t s) {
+  for (auto& w : s_) w = splitmix(s);
+  if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+}
+
+std::uint64_t ProductionRandom::steadyNanos() {
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+std::uint64_t ProductionRandom::next() {
+  const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
+  const std::uint64_t t = s_[1] << 17;
+  s_[2] ^= s_[0];
+  s_[3] ^= s_[1];
+  s_[1] ^= s_[2];
+  s_[0] ^= s_[3];
+  s_[2] ^= t;
+  s_[3] = rotl(s_[3], 45);
+  return result;
+}
+
+void ProductionRandom::stir() {
+  if (!clock_) return;
+  std::uint64_t c = clock_();
+  // XOR a mixed clock reading into one word: the state keeps all it had.
+  s_[3] ^= splitmix(c);
+  if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+}
+
+double ProductionRandom::uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+
+int ProductionRandom::draw(int n) {
+  stir();
+  return scaledraw(uniform(), n);
+}
+
+int ScriptedRandom::draw(int n) {
+  ++draws_;
+  int v = fallback_;
+  if (!queue_.empty()) {
+    v = queue_.front();
+    queue_.pop_front();
+  }
+  if (v < 1) v = 1;
+  if (v > n) v = n;
+  return v;
+}
+
+}  // namespace zarn

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "slotmachine.h"
+
+using namespace zarn;
+
+TEST(Selectors, LinesCycleFromStartUp) {
+  MachineState s;
+  EXPECT_EQ(s.lines, 25);
+  const int expected[] = {1, 5, 10, 15, 25, 1, 5};
+  for (int want : expected) {
+    nextlinecount(s);
+    EXPECT_EQ(s.lines, want);
+  }
+}
+
+TEST(Selectors, BetCycleFromStartUp) {
+  MachineState s;
+  EXPECT_EQ(s.betperline, 1);
+  const int expected[] = {2, 3, 5, 10, 20, 1, 2};
+  for (int want : expected) {
+    nextbetlevel(s);
+    EXPECT_EQ(s.betperline, want);
+  }
+}
+
+TEST(Selectors, AffordabilityFollowsTheBet) {
+  MachineState s;
+  s.bank = 99;
+  s.lines = 25;
+  s.betlevel = 6;
+  s.betperline = 20;
+  EXPECT_FALSE(canafford(s));
+  const struct { int bet; int total; bool affordable; } steps[] = {{1, 25, true}, {2, 50, true}, {3, 75, true}, {5, 125, false}};
+  for (const auto& st : steps) {
+    nextbetlevel(s);
+    EXPECT_EQ(s.betperline, st.bet);
+    EXPECT_EQ(totalbet(s), st.total);
+    EXPECT_EQ(canafford(s), st.affordable) << st.bet;
+  }
+}
+
+TEST(Selectors, InsertCredit) {
+  MachineState s;
+  s.spinready = false;
+  EXPECT_TRUE(insertcredit(s));
+  EXPECT_EQ(s.bank, 5000);
+  EXPECT_EQ(s.amountinvested, 5000);
+  EXPECT_TRUE(s.spinready);
+
+  s.freespinmode = -1;
+  EXPECT_FALSE(insertcredit(s));
+  EXPECT_EQ(s.bank, 5000);
+  EXPECT_EQ(s.amountinvested, 5000);
+}
+
+TEST(Selectors, InsertCreditNeverWrapsTheCredit) {
+  MachineState s;
+  s.bank = INT_MAX - 4999;
+  s.amountinvested = 7;
+  EXPECT_FALSE(insertcredit(s));
+  EXPECT_EQ(s.bank, INT_MAX - 4999);
+  EXPECT_EQ(s.amountinvested, 7);
+  s.bank = INT_MAX - 5000;
+  EXPECT_TRUE(insertcredit(s));
+  EXPECT_EQ(s.bank, INT_MAX);
+}
+
+TEST(Texts, DollarForms) {
+  const struct { long long coins; const char* text; } cases[] = {
+      {5025, "50.25"}, {5000, "50"},     {5020, "50.2"},   {1234567, "12345.67"}, {75, "0.75"},
+      {0, "0"},        {5, "0.05"},      {10, "0.1"},      {200000, "2000"},      {200050, "2000.5"},
+      {2020, "20.2"},  {-50, "-0.5"},    {-5025, "-50.25"}, {-1, "-0.01"},
+      {INT_MAX, "21474836.47"}, {INT_MIN, "-21474836.48"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dollartext(c.coins), c.text) << c.coins;
+  EXPECT_EQ(dollarmeter(5000), "$ 50");
+  EXPECT_EQ(totalbetmeter(75), "$0.75");
+  EXPECT_EQ(totalbetmeter(25), "$0.25");
+}
+
+TEST(Arithmetic, CheckedAddSkipsOverflow) {
+  std::int32_t v = INT_MAX - 1;
+  EXPECT_TRUE(addchecked(v, 1));
+  EXPECT_EQ(v, INT_MAX);
+  EXPECT_FALSE(addchecked(v, 1));
+  EXPECT_EQ(v, INT_MAX);
+  v = INT_MIN;
+  EXPECT_FALSE(addchecked(v, -1));
+  EXPECT_EQ(v, INT_MIN);
+  std::int16_t h = 32767;
+  EXPECT_FALSE(addchecked16(h, 1));
+  EXPECT_EQ(h, 32767);
+  EXPECT_TRUE(addchecked16(h, -32767));
+  EXPECT_EQ(h, 0);
+}
