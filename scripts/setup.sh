@@ -7,7 +7,7 @@ packages=(
   libsdl2-mixer-dev libfluidsynth3 timgm6mb-soundfont
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
-  fonts-comic-neue fonts-liberation2 fonts-dejavu-core
+  fonts-comic-neue fonts-liberation2 fonts-dejavu-core fonts-urw-base35
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -66,7 +66,7 @@ void drawBoardCell(QPainter& p, const QRectF& r, const QString& label) {
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(face, 6, 6);
-    p.setClipPath(clip);
+    p.setClipPath(clip, Qt::IntersectClip);
     p.translate(face.center());
     for (int i = 0; i < 12; ++i) {
       p.rotate(30);
@@ -111,7 +111,7 @@ void drawBoard(QPainter& p) {
   p.setBrush(bg);
   p.drawRect(all);
   p.save();
-  p.setClipRect(all);
+  p.setClipRect(all, Qt::IntersectClip);
   p.translate(all.center());
   for (int i = 0; i < 24; ++i) {
     p.rotate(15);
@@ -186,7 +186,7 @@ void drawStar(QPainter& p, QSizeF size, int pose) {
   p.drawPath(star);
   // Gloss.
   p.save();
-  p.setClipPath(star);
+  p.setClipPath(star, Qt::IntersectClip);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 90));
   p.drawEllipse(QPointF(-0.25, -0.45), 0.35, 0.22);
@@ -252,7 +252,7 @@ void drawJackpotWon(QPainter& p, int tier, int frame) {
   QPainterPath clip;
   clip.addRoundedRect(in, 15, 15);
   p.save();
-  p.setClipPath(clip);
+  p.setClipPath(clip, Qt::IntersectClip);
   QRadialGradient g(in.center(), in.width() * 0.6);
   g.setColorAt(0, base.lighter(150));
   g.setColorAt(1, base.darker(220));

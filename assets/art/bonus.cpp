@@ -1,4 +1,525 @@
+// Bonus features: the spins and multiplier balls, the palm beach and the bonus
+// wheel, the pay schedule, banners, and the gamble game's cards and panel.
+#include <QLinearGradient>
+#include <QRadialGradient>
+#include <QTransform>
+#include <array>
+#include <cmath>
+
+#include "paint.h"
 #include "pictures.h"
+
 namespace zarn::art::detail {
-void addBonus(Catalogue&) {}
+
+using namespace paint;
+
+namespace {
+
+// ---------------------------------------------------------------- balls
+enum class Ball { white, blue, lit, litYellow };
+
+void drawBall(QPainter& p, Ball kind, const QString& number) {
+  const QPointF c(20, 20);
+  if (kind == Ball::lit || kind == Ball::litYellow) {
+    QRadialGradient glow(c, 20);
+    const QColor g = kind == Ball::lit ? QColor(0xFF, 0xFF, 0xA0) : QColor(0xFF, 0xD0, 0x20);
+    glow.setColorAt(0, withAlpha(g, 255));
+    glow.setColorAt(0.7, withAlpha(g, 160));
+    glow.setColorAt(1, withAlpha(g, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(c, 20, 20);
+  }
+  QColor light, mid, dark;
+  switch (kind) {
+    case Ball::white: light = QColor(255, 255, 255), mid = QColor(0xF0, 0xF0, 0xF4), dark = QColor(0x90, 0x98, 0xB0); break;
+    case Ball::blue: light = QColor(0xA0, 0xD0, 0xFF), mid = QColor(0x20, 0x60, 0xE0), dark = QColor(0x08, 0x18, 0x60); break;
+    case Ball::lit: light = QColor(255, 255, 255), mid = QColor(0xFF, 0xFF, 0xC0), dark = QColor(0xFF, 0xC0, 0x40); break;
+    case Ball::litYellow: light = QColor(0xFF, 0xFF, 0xD0), mid = QColor(0xFF, 0xD8, 0x10), dark = QColor(0xC0, 0x70, 0x00); break;
+  }
+  const double r = kind == Ball::white || kind == Ball::blue ? 18.5 : 16.5;
+  QRadialGradient g(QPointF(14, 13), r * 1.5);
+  g.setColorAt(0, light);
+  g.setColorAt(0.45, mid);
+  g.setColorAt(1, dark);
+  p.setPen(QPen(dark.darker(170), 1.0));
+  p.setBrush(g);
+  p.drawEllipse(c, r, r);
+  if (!number.isEmpty()) {
+    // A white label disc with the number.
+    p.setPen(Qt::NoPen);
+    if (kind == Ball::blue) {
+      p.setBrush(QColor(255, 255, 255, 235));
+      p.drawEllipse(c, 10.5, 10.5);
+    }
+    const QColor tc = kind == Ball::blue ? QColor(0x10, 0x30, 0xA0) : QColor(0xD0, 0x10, 0x20);
+    outlinedText(p, QRectF(10, 13, 20, 14), number, titleFont(16), tc, QColor(255, 255, 255, 200), 0.6);
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(vgrad(QRectF(10, 4, 16, 10), QColor(255, 255, 255, 200), QColor(255, 255, 255, 0)));
+  p.drawEllipse(QRectF(10, 3.5, 16, 10));
 }
+
+// ---------------------------------------------------------------- beach and wheel
+void drawPalms(QPainter& p) {
+  const QRectF all(0, 0, 675, 380);
+  QLinearGradient sky(QPointF(0, 0), QPointF(0, 230));
+  sky.setColorAt(0, QColor(0x20, 0x80, 0xF0));
+  sky.setColorAt(1, QColor(0xC0, 0xF0, 0xFF));
+  p.setPen(Qt::NoPen);
+  p.setBrush(sky);
+  p.drawRect(all);
+  QRadialGradient sun(QPointF(560, 70), 60);
+  sun.setColorAt(0, QColor(255, 255, 230));
+  sun.setColorAt(0.35, QColor(255, 240, 120));
+  sun.setColorAt(0.4, QColor(255, 230, 120, 150));
+  sun.setColorAt(1, QColor(255, 230, 120, 0));
+  p.setBrush(sun);
+  p.drawEllipse(QPointF(560, 70), 60, 60);
+  cloud(p, QPointF(150, 60), 120);
+  cloud(p, QPointF(400, 40), 90, 0.9);
+  cloud(p, QPointF(640, 150), 70, 0.8);
+  // Sea.
+  QRectF sea(0, 220, 675, 100);
+  p.setPen(Qt::NoPen);
+  p.setBrush(vgrad(sea, QColor(0x10, 0x70, 0xC0), QColor(0x20, 0xD0, 0xD0)));
+  p.drawRect(sea);
+  p.setPen(QPen(QColor(255, 255, 255, 150), 1.5, Qt::SolidLine, Qt::RoundCap));
+  for (int i = 0; i < 30; ++i) {
+    const double x = std::fmod(i * 97.0, 675.0), y = 228 + std::fmod(i * 37.0, 80.0);
+    p.drawLine(QPointF(x, y), QPointF(x + 14, y));
+  }
+  // Beach.
+  QPainterPath sand;
+  sand.moveTo(0, 300);
+  sand.cubicTo(200, 280, 450, 310, 675, 290);
+  sand.lineTo(675, 380);
+  sand.lineTo(0, 380);
+  sand.closeSubpath();
+  QLinearGradient sg(QPointF(0, 285), QPointF(0, 380));
+  sg.setColorAt(0, QColor(0xFF, 0xF0, 0xC0));
+  sg.setColorAt(1, QColor(0xE8, 0xB8, 0x60));
+  p.setPen(QPen(QColor(255, 255, 255, 200), 3.0));
+  p.setBrush(sg);
+  p.drawPath(sand);
+  palm(p, QPointF(70, 360), 260, 0.2, 0.28);
+  palm(p, QPointF(20, 380), 200, -0.3, 0.35);
+  palm(p, QPointF(610, 365), 250, -0.1, -0.3);
+  palm(p, QPointF(660, 380), 180, 0.3, -0.4);
+}
+
+// Bonus wheel centre and ball spots (board pixels).
+const std::array<QPointF, 8>& wheelSpots() {
+  static const std::array<QPointF, 8> s = [] {
+    const double tws[8][2] = {{5715, 1125}, {7155, 1755}, {7740, 3150}, {7155, 4590},
+                              {5715, 5310}, {4320, 4635}, {3700, 3240}, {4275, 1755}};
+    std::array<QPointF, 8> out{};
+    for (std::size_t i = 0; i < 8; ++i) out[i] = QPointF(tw(tws[i][0] - 1000 + 300), tw(tws[i][1] - 675 + 300));
+    return out;
+  }();
+  return s;
+}
+
+void drawWheel(QPainter& p) {
+  drawPalms(p);
+  QPointF c(0, 0);
+  for (const QPointF& s : wheelSpots()) c += s / 8.0;
+  const double R = 168;
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 110));
+  p.drawEllipse(c + QPointF(4, 6), R, R);
+  // Gold rim with bulbs.
+  QRadialGradient rim(c, R);
+  rim.setColorAt(0.9, QColor(0xFF, 0xE0, 0x70));
+  rim.setColorAt(0.95, QColor(0xC0, 0x80, 0x10));
+  rim.setColorAt(1, QColor(0x70, 0x40, 0x00));
+  p.setBrush(rim);
+  p.setPen(QPen(QColor(0x50, 0x30, 0x00), 1.5));
+  p.drawEllipse(c, R, R);
+  // Segments between the ball spots.
+  const QColor seg[] = {QColor(0xE0, 0x20, 0x30), QColor(0xFF, 0xB0, 0x10), QColor(0x20, 0x90, 0xE0),
+                        QColor(0x30, 0xB0, 0x40)};
+  const double r = R - 14;
+  for (int i = 0; i < 8; ++i) {
+    QPainterPath w;
+    w.moveTo(c);
+    w.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 - 22.5 - i * 45.0 + 45.0, -45.0);
+    w.closeSubpath();
+    QRadialGradient g(c, r);
+    g.setColorAt(0, seg[i % 4].lighter(160));
+    g.setColorAt(1, seg[i % 4]);
+    p.setBrush(g);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 2.0));
+    p.drawPath(w);
+  }
+  for (int i = 0; i < 24; ++i) {
+    const double a = i * 15.0 * kPi / 180;
+    const QPointF b(c.x() + (R - 6.5) * std::cos(a), c.y() + (R - 6.5) * std::sin(a));
+    QRadialGradient bg(b, 4);
+    bg.setColorAt(0, QColor(255, 255, 255));
+    bg.setColorAt(1, QColor(255, 220, 80));
+    p.setPen(QPen(QColor(0x80, 0x50, 0x00), 0.6));
+    p.setBrush(bg);
+    p.drawEllipse(b, 3.2, 3.2);
+  }
+  // Sockets where the balls sit.
+  for (const QPointF& s : wheelSpots()) {
+    p.setPen(QPen(QColor(0x50, 0x30, 0x00), 1.0));
+    p.setBrush(goldGrad(QRectF(s.x() - 24, s.y() - 24, 48, 48)));
+    p.drawEllipse(s, 23.5, 23.5);
+    p.setBrush(QColor(0x20, 0x10, 0x30));
+    p.drawEllipse(s, 20.5, 20.5);
+  }
+  // Hub.
+  p.setPen(QPen(QColor(0x50, 0x30, 0x00), 1.2));
+  p.setBrush(goldGrad(QRectF(c.x() - 52, c.y() - 52, 104, 104)));
+  p.drawEllipse(c, 52, 52);
+  QRadialGradient hub(c - QPointF(10, 12), 55);
+  hub.setColorAt(0, QColor(0xFF, 0x60, 0x90));
+  hub.setColorAt(1, QColor(0x80, 0x00, 0x40));
+  p.setBrush(hub);
+  p.drawEllipse(c, 45, 45);
+  QLinearGradient tg(QPointF(0, c.y() - 25), QPointF(0, c.y() + 25));
+  tg.setColorAt(0, QColor(0xFF, 0xFF, 0xC0));
+  tg.setColorAt(1, QColor(0xFF, 0xB0, 0x00));
+  outlinedText(p, QRectF(c.x() - 38, c.y() - 24, 76, 48), "BONUS\nSPIN", titleFont(22), tg, QColor(0x40, 0x00, 0x10),
+               1.5, Qt::AlignCenter, 1.5);
+}
+
+// ---------------------------------------------------------------- pay schedule
+void drawPaytable(QPainter& p) {
+  const QRectF all(0, 0, 675, 380);
+  QRadialGradient bg(all.center(), 420);
+  bg.setColorAt(0, QColor(0x38, 0x20, 0xA0));
+  bg.setColorAt(1, QColor(0x0C, 0x04, 0x40));
+  p.setPen(Qt::NoPen);
+  p.setBrush(bg);
+  p.drawRect(all);
+  goldFrame(p, all, 4, 8);
+  QLinearGradient tg(QPointF(0, 6), QPointF(0, 32));
+  tg.setColorAt(0, QColor(0xFF, 0xFF, 0xC0));
+  tg.setColorAt(1, QColor(0xFF, 0xA0, 0x00));
+  outlinedText(p, QRectF(150, 5, 375, 28), "Pay Schedule", serifFont(30), tg, QColor(0x40, 0x00, 0x10), 1.5,
+               Qt::AlignCenter, 1.5);
+  struct Entry { Symbol s; const char* text; };
+  const Entry entries[] = {
+      {ship, "5  1500\n4  600\n3  300"},     {caravan, "5  800\n4  250\n3  100"},
+      {passport, "5  800\n4  250\n3  100"},  {plane, "5  150\n4  75\n3  50"},
+      {suitcase, "5  125\n4  40\n3  20"},    {dancer, "5  150\n4  50\n3  20"},
+      {balloon, "5  100\n4  20\n3  10\n2  2"}, {K, "5  175\n4  50\n3  15"},
+      {Q, "5  100\n4  20\n3  10"},           {J, "5  100\n4  20\n3  5"},
+      {island, "Substitutes\nfor all except\nscatters"},
+      {sunset, "2 scatters 1,\n3 scatters 5,\n4 scatters 10,\n5 scatters 20\ntimes the coins"},
+  };
+  const double colW = 212, rowH = 75, x0 = 14, y0 = 38;
+  for (int i = 0; i < 12; ++i) {
+    const double x = x0 + (i % 3) * (colW + 5.5), y = y0 + (i / 3) * rowH;
+    const QRectF slot(x, y, colW, rowH - 5);
+    p.setPen(QPen(QColor(0xFF, 0xD0, 0x60, 120), 1.0));
+    p.setBrush(QColor(0, 0, 0, 70));
+    p.drawRoundedRect(slot, 6, 6);
+    const QRectF icon(x + 4, y + 3, 64, 64);
+    p.save();
+    p.translate(icon.topLeft());
+    p.scale(icon.width() / 125.0, icon.height() / 125.0);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0, 0, 125, 125), 12, 12);
+    p.setClipPath(clip, Qt::IntersectClip);
+    drawSymbol(p, entries[i].s, 0.0);
+    p.restore();
+    const QString text = QString::fromLatin1(entries[i].text);
+    const QRectF tr(x + 74, y + 4, colW - 80, rowH - 13);
+    if (entries[i].s == island || entries[i].s == sunset) {
+      outlinedText(p, tr, text, titleFont(entries[i].s == island ? 13 : 12), QColor(255, 255, 255),
+                   QColor(0, 0, 0, 180), 0.6, Qt::AlignLeft | Qt::AlignVCenter);
+      continue;
+    }
+    // Counts in gold, pays in white, one line each.
+    const QStringList lines = text.split('\n');
+    const double n = static_cast<double>(lines.size());
+    const double lh = std::min(17.0, tr.height() / n);
+    const double top = tr.center().y() - lh * n / 2;
+    for (int k = 0; k < lines.size(); ++k) {
+      const QString count = lines[k].section(' ', 0, 0), pay = lines[k].section(' ', -1);
+      const QRectF lr(tr.left(), top + k * lh, tr.width(), lh);
+      outlinedText(p, QRectF(lr.left(), lr.top(), 20, lh - 2), count, titleFont(15), QColor(0xFF, 0xD0, 0x30),
+                   QColor(0, 0, 0, 200), 0.7, Qt::AlignRight | Qt::AlignVCenter);
+      outlinedText(p, QRectF(lr.left() + 30, lr.top(), 90, lh - 2), pay, titleFont(15), QColor(255, 255, 255),
+                   QColor(0, 0, 0, 200), 0.7, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+  }
+  outlinedText(p, QRectF(14, 340, 647, 30), "During free spins pays are multiplied by the random amount generated.",
+               titleFont(15), QColor(0xFF, 0xF0, 0xA0), QColor(0, 0, 0, 200), 0.8);
+}
+
+// ---------------------------------------------------------------- banners and buttons
+void banner(QPainter& p, QSizeF s, const std::function<void(const QRectF&)>& text) {
+  const QRectF all(QPointF(0, 0), s);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 110));
+  const double rad = s.height() * 0.35;
+  p.drawRoundedRect(all.adjusted(2, 3, 0, 0), rad, rad);
+  const QRectF panel = all.adjusted(0, 0, -2, -3);
+  goldFrame(p, panel, 4, rad);
+  const QRectF in = panel.adjusted(4, 4, -4, -4);
+  p.setBrush(vgrad(in, QColor(0xE0, 0x20, 0x50), QColor(0x60, 0x00, 0x30)));
+  p.drawRoundedRect(in, rad - 4, rad - 4);
+  QRectF gl = in.adjusted(6, 2, -6, 0);
+  gl.setHeight(in.height() * 0.45);
+  p.setBrush(vgrad(gl, QColor(255, 255, 255, 90), QColor(255, 255, 255, 0)));
+  p.drawRoundedRect(gl, rad * 0.6, rad * 0.6);
+  text(in.adjusted(10, 4, -10, -4));
+}
+
+QLinearGradient bannerGold(const QRectF& r) {
+  QLinearGradient g(r.topLeft(), r.bottomLeft());
+  g.setColorAt(0, QColor(0xFF, 0xFF, 0xC0));
+  g.setColorAt(0.5, QColor(0xFF, 0xD8, 0x20));
+  g.setColorAt(1, QColor(0xF0, 0x80, 0x00));
+  return g;
+}
+
+void bannerText(QPainter& p, const QRectF& r, const QString& t, Qt::Alignment a = Qt::AlignCenter, double px = 40) {
+  outlinedText(p, r, t, titleFont(px), bannerGold(r), QColor(0x40, 0x00, 0x10), 1.6, a, 2.0);
+}
+
+// ---------------------------------------------------------------- cards
+QPainterPath suitPath(int suit, const QRectF& r) {
+  // suit: 0 hearts, 1 clubs, 2 diamonds, 3 spades; drawn in a unit box.
+  QPainterPath s;
+  auto heart = [](QPainterPath& h) {
+    h.moveTo(0.5, 1.0);
+    h.cubicTo(0.35, 0.8, 0.0, 0.62, 0.0, 0.3);
+    h.cubicTo(0.0, 0.1, 0.15, 0.0, 0.28, 0.0);
+    h.cubicTo(0.4, 0.0, 0.47, 0.08, 0.5, 0.18);
+    h.cubicTo(0.53, 0.08, 0.6, 0.0, 0.72, 0.0);
+    h.cubicTo(0.85, 0.0, 1.0, 0.1, 1.0, 0.3);
+    h.cubicTo(1.0, 0.62, 0.65, 0.8, 0.5, 1.0);
+    h.closeSubpath();
+  };
+  auto stem = [](QPainterPath& h) {
+    h.moveTo(0.5, 0.55);
+    h.quadTo(0.52, 0.9, 0.68, 1.0);
+    h.lineTo(0.32, 1.0);
+    h.quadTo(0.48, 0.9, 0.5, 0.55);
+    h.closeSubpath();
+  };
+  switch (suit) {
+    case 0: heart(s); break;
+    case 1:
+      s.addEllipse(QPointF(0.5, 0.26), 0.24, 0.24);
+      s.addEllipse(QPointF(0.24, 0.58), 0.24, 0.24);
+      s.addEllipse(QPointF(0.76, 0.58), 0.24, 0.24);
+      s.addRect(QRectF(0.4, 0.3, 0.2, 0.3));
+      stem(s);
+      break;
+    case 2:
+      s.moveTo(0.5, 0.0);
+      s.quadTo(0.68, 0.28, 0.9, 0.5);
+      s.quadTo(0.68, 0.72, 0.5, 1.0);
+      s.quadTo(0.32, 0.72, 0.1, 0.5);
+      s.quadTo(0.32, 0.28, 0.5, 0.0);
+      s.closeSubpath();
+      break;
+    default: {
+      QPainterPath h;
+      heart(h);
+      s = QTransform(1, 0, 0, -0.8, 0, 0.8).map(h);
+      stem(s);
+      break;
+    }
+  }
+  s.setFillRule(Qt::WindingFill);
+  s = s.simplified();
+  return QTransform(r.width(), 0, 0, r.height(), r.left(), r.top()).map(s);
+}
+
+void drawSuit(QPainter& p, int suit, const QRectF& r, double outline) {
+  const QPainterPath s = suitPath(suit, r);
+  const bool red = suit == 0 || suit == 2;
+  QLinearGradient g(r.topLeft(), r.bottomRight());
+  g.setColorAt(0, red ? QColor(0xFF, 0x60, 0x60) : QColor(0x60, 0x60, 0x70));
+  g.setColorAt(0.6, red ? QColor(0xD8, 0x08, 0x18) : QColor(0x10, 0x10, 0x18));
+  g.setColorAt(1, red ? QColor(0x90, 0x00, 0x08) : QColor(0x00, 0x00, 0x00));
+  p.setPen(outline > 0 ? QPen(red ? QColor(0x60, 0x00, 0x00) : QColor(0, 0, 0), outline) : Qt::NoPen);
+  p.setBrush(g);
+  p.drawPath(s);
+  p.save();
+  p.setClipPath(s, Qt::IntersectClip);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 90));
+  p.drawEllipse(QRectF(r.left() + r.width() * 0.1, r.top() + r.height() * 0.02, r.width() * 0.5, r.height() * 0.32));
+  p.restore();
+}
+
+void drawCardFace(QPainter& p, int suit) {
+  const QRectF card(0.5, 0.5, 103, 156);
+  p.setPen(QPen(QColor(0x50, 0x50, 0x60), 1.0));
+  p.setBrush(vgrad(card, QColor(255, 255, 255), QColor(0xEC, 0xEC, 0xF2)));
+  p.drawRoundedRect(card, 8, 8);
+  const bool red = suit == 0 || suit == 2;
+  const QColor ink = red ? QColor(0xD0, 0x10, 0x18) : QColor(0x10, 0x10, 0x18);
+  for (int corner = 0; corner < 2; ++corner) {
+    p.save();
+    if (corner == 1) {
+      p.translate(104, 157);
+      p.rotate(180);
+    }
+    outlinedText(p, QRectF(5, 5, 18, 20), "A", serifFont(22), ink, Qt::transparent, 0);
+    drawSuit(p, suit, QRectF(7, 28, 14, 14), 0);
+    p.restore();
+  }
+  drawSuit(p, suit, QRectF(22, 48, 60, 60), 1.2);
+}
+
+void drawCardBack(QPainter& p, const QRectF& card) {
+  p.setPen(QPen(QColor(0x50, 0x50, 0x60), 1.0));
+  p.setBrush(QColor(255, 255, 255));
+  p.drawRoundedRect(card, 8, 8);
+  const QRectF in = card.adjusted(6, 6, -6, -6);
+  p.save();
+  QPainterPath clip;
+  clip.addRoundedRect(in, 5, 5);
+  p.setClipPath(clip, Qt::IntersectClip);
+  p.setPen(Qt::NoPen);
+  p.setBrush(vgrad(in, QColor(0xD0, 0x10, 0x30), QColor(0x80, 0x00, 0x18)));
+  p.drawRect(in);
+  // Diamond lattice.
+  p.setPen(QPen(QColor(0xFF, 0xC0, 0x40, 120), 1.0));
+  for (double d = -160; d < 260; d += 10) {
+    p.drawLine(QPointF(in.left() + d, in.top()), QPointF(in.left() + d + 160, in.bottom()));
+    p.drawLine(QPointF(in.left() + d + 160, in.top()), QPointF(in.left() + d, in.bottom()));
+  }
+  p.restore();
+  p.setPen(QPen(QColor(0xFF, 0xD0, 0x60), 1.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(in, 5, 5);
+  globe(p, card.center(), 22, 80);
+  p.setPen(QPen(goldGrad(card), 2.0));
+  p.drawEllipse(card.center(), 23, 23);
+}
+
+void drawPeel(QPainter& p, double t) {
+  // The back peels from the bottom-right corner towards the top-left; what is
+  // peeled is transparent, and the lifted flap shows the card's pale underside.
+  const QRectF card(0.5, 0.5, 103, 156);
+  const QPointF br = card.bottomRight(), tl = card.topLeft();
+  const double L = std::hypot(tl.x() - br.x(), tl.y() - br.y());
+  const QPointF u((tl.x() - br.x()) / L, (tl.y() - br.y()) / L);
+  const double s = t * L;
+  const double cLine = s + br.x() * u.x() + br.y() * u.y();  // fold: X.u == cLine
+  // Half-plane X.u >= cLine as a large polygon.
+  const QPointF on(br + u * s), along(-u.y(), u.x());
+  QPolygonF keep;
+  keep << on + along * 400 << on + along * 400 + u * 400 << on - along * 400 + u * 400 << on - along * 400;
+  QPainterPath keepPath;
+  keepPath.addPolygon(keep);
+  QPainterPath cardPath;
+  cardPath.addRoundedRect(card, 8, 8);
+  QPainterPath rest = cardPath.intersected(keepPath);
+  QPainterPath peeled = cardPath.subtracted(keepPath);
+  p.save();
+  p.setClipPath(rest, Qt::IntersectClip);
+  drawCardBack(p, card);
+  p.restore();
+  // Flap: the peeled part mirrored over the fold line.
+  const QTransform mirror(1 - 2 * u.x() * u.x(), -2 * u.x() * u.y(), -2 * u.x() * u.y(), 1 - 2 * u.y() * u.y(),
+                          2 * cLine * u.x(), 2 * cLine * u.y());
+  const QPainterPath flap = mirror.map(peeled);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 70));
+  p.drawPath(flap.translated(-u.x() * 3, -u.y() * 3 + 1));
+  QLinearGradient fg(on, on + u * std::max(10.0, s));
+  fg.setColorAt(0, QColor(0xC8, 0xC8, 0xD0));
+  fg.setColorAt(1, QColor(255, 255, 255));
+  p.setPen(QPen(QColor(0x80, 0x80, 0x90), 0.8));
+  p.setBrush(fg);
+  p.drawPath(flap);
+}
+
+void drawGamble(QPainter& p) {
+  const QRectF all(0, 0, 282, 402);
+  p.save();
+  QPainterPath clip;
+  clip.addRoundedRect(all, 14, 14);
+  p.setClipPath(clip, Qt::IntersectClip);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xD0, 0x10, 0x10));
+  p.drawRect(all);
+  p.translate(all.center());
+  for (int i = 0; i < 16; ++i) {
+    QPainterPath ray;
+    const double a0 = (i * 22.5) * kPi / 180, a1 = (i * 22.5 + 11.25) * kPi / 180;
+    ray.moveTo(0, 0);
+    ray.lineTo(400 * std::cos(a0), 400 * std::sin(a0));
+    ray.lineTo(400 * std::cos(a1), 400 * std::sin(a1));
+    ray.closeSubpath();
+    p.setBrush(QColor(0xFF, 0xD8, 0x10));
+    p.drawPath(ray);
+  }
+  QRadialGradient v(QPointF(0, 0), 260);
+  v.setColorAt(0, QColor(255, 255, 200, 150));
+  v.setColorAt(0.4, QColor(255, 255, 200, 0));
+  v.setColorAt(1, QColor(80, 0, 0, 150));
+  p.setBrush(v);
+  p.drawEllipse(QPointF(0, 0), 300, 300);
+  p.restore();
+  goldFrame(p, all, 7, 14);
+}
+
+}  // namespace
+
+void addBonus(Catalogue& c) {
+  const char* spins[] = {"30", "5", "10", "5", "15", "5", "10", "5"};
+  for (int i = 0; i < 8; ++i) {
+    const QString n = QString::fromLatin1(spins[i]);
+    c.push_back({QStringLiteral("ball.%1").arg(i + 1), QSize(40, 40), [n](QPainter& p) { drawBall(p, Ball::white, n); }, {}});
+  }
+  c.push_back({"ball.9", QSize(40, 40), [](QPainter& p) { drawBall(p, Ball::lit, {}); }, {}});
+  const char* mult[] = {"10", "2", "3", "2", "5", "2", "3", "2"};
+  for (int i = 0; i < 8; ++i) {
+    const QString n = QString::fromLatin1(mult[i]);
+    c.push_back({QStringLiteral("ball.%1").arg(i + 10), QSize(40, 40), [n](QPainter& p) { drawBall(p, Ball::blue, n); }, {}});
+  }
+  c.push_back({"ball.18", QSize(40, 40), [](QPainter& p) { drawBall(p, Ball::litYellow, {}); }, {}});
+  c.push_back({"palms", QSize(675, 380), drawPalms, {}});
+  c.push_back({"wheel", QSize(675, 380), drawWheel, {}});
+  c.push_back({"paytable", QSize(675, 380), drawPaytable, {}});
+  c.push_back({"balloonflight", QSize(199, 251), drawFlightBalloon, {}});
+  c.push_back({"banner.freespinswon", QSize(745, 56), [](QPainter& p) {
+                 banner(p, {745, 56}, [&p](const QRectF& r) { bannerText(p, r, "You Have Won Free Games"); });
+               }, {}});
+  c.push_back({"banner.bonusspins", QSize(634, 82), [](QPainter& p) {
+                 banner(p, {634, 82}, [&p](const QRectF& r) {
+                   bannerText(p, QRectF(r.left(), r.top(), r.width() * 0.36, r.height()), "You Have", Qt::AlignCenter, 36);
+                   bannerText(p, QRectF(r.right() - r.width() * 0.42, r.top(), r.width() * 0.42, r.height()), "Bonus Spins", Qt::AlignCenter, 36);
+                 });
+               }, {}});
+  c.push_back({"banner.winsx", QSize(580, 64), [](QPainter& p) {
+                 banner(p, {580, 64}, [&p](const QRectF& r) {
+                   bannerText(p, QRectF(r.left() + 4, r.top(), r.width() * 0.8, r.height()), "All Wins Multiplied by",
+                              Qt::AlignLeft | Qt::AlignVCenter);
+                 });
+               }, {}});
+  c.push_back({"accept", QSize(86, 40), [](QPainter& p) { button(p, QRectF(0, 0, 86, 40), "Accept", QColor(0x10, 0xA8, 0x30), false, 16); }, {}});
+  c.push_back({"reject", QSize(89, 40), [](QPainter& p) { button(p, QRectF(0, 0, 89, 40), "Reject", QColor(0xD0, 0x20, 0x20), false, 16); }, {}});
+  for (int s = 0; s < 4; ++s)
+    c.push_back({QStringLiteral("card.%1").arg(s + 1), QSize(104, 157), [s](QPainter& p) { drawCardFace(p, s); }, {}});
+  c.push_back({"card.5", QSize(104, 157), [](QPainter& p) { drawCardBack(p, QRectF(0.5, 0.5, 103, 156)); }, {}});
+  for (int i = 10; i <= 24; ++i) {
+    const double t = (i - 9) / 16.0;
+    c.push_back({QStringLiteral("peel.%1").arg(i), QSize(104, 157), [t](QPainter& p) { drawPeel(p, t); }, {}});
+  }
+  for (int s = 0; s < 4; ++s)
+    c.push_back({QStringLiteral("suit.%1").arg(s + 6), QSize(54, 54), [s](QPainter& p) { drawSuit(p, s, QRectF(4, 4, 46, 46), 1.5); }, {}});
+  c.push_back({"gamble", QSize(282, 402), drawGamble, {}});
+  c.push_back({"gamble.red", QSize(68, 30), [](QPainter& p) { button(p, QRectF(0, 0, 68, 30), "RED", QColor(0xE0, 0x10, 0x10), false, 13); }, {}});
+  c.push_back({"gamble.black", QSize(68, 30), [](QPainter& p) { button(p, QRectF(0, 0, 68, 30), "BLACK", QColor(0x30, 0x30, 0x38), false, 13); }, {}});
+  c.push_back({"gamble.takewin", QSize(104, 30), [](QPainter& p) { button(p, QRectF(0, 0, 104, 30), "TAKE WIN", QColor(0x10, 0xA8, 0x30), false, 13); }, {}});
+  c.push_back({"gamble.win", QSize(156, 34), [](QPainter& p) { banner(p, {156, 34}, [&p](const QRectF& r) { bannerText(p, r, "WIN"); }); }, {}});
+  c.push_back({"gamble.lose", QSize(156, 34), [](QPainter& p) {
+                 button(p, QRectF(0, 0, 156, 34), "LOSE", QColor(0x40, 0x40, 0x50), false, 18);
+               }, {}});
+}
+
+}  // namespace zarn::art::detail

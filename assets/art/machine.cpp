@@ -29,7 +29,7 @@ void barBackdrop(QPainter& p, const QRectF& r) {
   p.setBrush(g);
   p.drawRect(r);
   // Fine diagonal sheen lines.
-  p.setClipRect(r);
+  p.setClipRect(r, Qt::IntersectClip);
   p.setPen(QPen(QColor(255, 255, 255, 14), 2.0));
   for (double x = r.left() - r.height(); x < r.right(); x += 10)
     p.drawLine(QPointF(x, r.bottom()), QPointF(x + r.height(), r.top()));

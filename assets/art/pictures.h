@@ -35,6 +35,9 @@ QImage renderPicture(const QString& name, QSize size);
 // Jackpot board cell k (1..16) in board pixels.
 QRectF boardCellRect(int k);
 
+// One big hot-air balloon filling a 199 x 251 box.
+void drawFlightBalloon(QPainter& p);
+
 // The symbol's picture name ("symbol.ship", ...).
 QString symbolPicture(Symbol s);
 

@@ -103,7 +103,7 @@ void drawShip(QPainter& p) {
   p.setBrush(hg);
   p.drawPath(hull);
   p.save();
-  p.setClipPath(hull);
+  p.setClipPath(hull, Qt::IntersectClip);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xD8, 0x20, 0x18));
   p.drawRect(QRectF(0, 87, S, 12));
@@ -168,7 +168,7 @@ void drawCaravan(QPainter& p) {
   p.setBrush(bg);
   p.drawPath(body);
   p.save();
-  p.setClipPath(body);
+  p.setClipPath(body, Qt::IntersectClip);
   // Two-tone stripes.
   p.setPen(Qt::NoPen);
   p.setBrush(vgrad(QRectF(0, 80, S, 8), QColor(0xFF, 0x8A, 0x20), QColor(0xD0, 0x50, 0x00)));
@@ -355,7 +355,7 @@ void drawAirliner(QPainter& p) {
   p.setPen(QPen(QColor(0x28, 0x30, 0x48), 1.1));
   p.drawPath(f);
   p.save();
-  p.setClipPath(f);
+  p.setClipPath(f, Qt::IntersectClip);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0x10, 0x50, 0xC0));
   p.drawRect(QRectF(-60, 2, 120, 2.2));
@@ -391,7 +391,7 @@ void drawPlane(QPainter& p) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 0, 0, 50));
   p.drawEllipse(c + QPointF(1.5, 2.5), r, r);
-  p.setClipPath(disc);
+  p.setClipPath(disc, Qt::IntersectClip);
   QLinearGradient sky(QPointF(0, 8), QPointF(0, 100));
   sky.setColorAt(0, QColor(0x4A, 0x20, 0x90));
   sky.setColorAt(0.35, QColor(0xE0, 0x3C, 0x70));
@@ -448,7 +448,7 @@ void drawSuitcase(QPainter& p) {
   handle.setFillRule(Qt::OddEvenFill);
   p.setBrush(vgrad(QRectF(45, 24, 35, 10), QColor(0x9A, 0x5A, 0x28), QColor(0x50, 0x28, 0x08)));
   p.save();
-  p.setClipRect(QRectF(0, 0, S, 40));
+  p.setClipRect(QRectF(0, 0, S, 40), Qt::IntersectClip);
   p.drawPath(handle);
   p.restore();
   p.setBrush(goldGrad(QRectF(0, 34, S, 8)));
@@ -547,7 +547,7 @@ void drawDancer(QPainter& p) {
   flag.cubicTo(104, 38, 94, 27, 80, 32);
   flag.closeSubpath();
   p.save();
-  p.setClipPath(flag);
+  p.setClipPath(flag, Qt::IntersectClip);
   const QColor stripes[] = {QColor(0x10, 0xA0, 0x40), QColor(0xFF, 0xFF, 0xFF), QColor(0xE0, 0x20, 0x20)};
   for (int i = 0; i < 3; ++i) {
     QPainterPath band;
@@ -796,7 +796,7 @@ void drawLetter(QPainter& p, const QString& letter, QColor light, QColor dark) {
   p.setBrush(body);
   p.drawPath(path);
   p.save();
-  p.setClipPath(path);
+  p.setClipPath(path, Qt::IntersectClip);
   QRectF b = path.boundingRect();
   QLinearGradient gl(b.topLeft(), QPointF(b.left(), b.top() + b.height() * 0.5));
   gl.setColorAt(0, QColor(255, 255, 255, 170));
@@ -817,7 +817,7 @@ void drawIsland(QPainter& p, double phase) {
   p.save();
   QPainterPath clip;
   clip.addRoundedRect(inner.adjusted(-2, -2, 2, 2), 6, 6);
-  p.setClipPath(clip);
+  p.setClipPath(clip, Qt::IntersectClip);
   p.setPen(Qt::NoPen);
   p.setBrush(vgrad(inner, QColor(0x40, 0xA8, 0xFF), QColor(0xC8, 0xF0, 0xFF)));
   p.drawRect(inner.adjusted(-3, -3, 3, 3));
@@ -860,7 +860,7 @@ void drawSunset(QPainter& p, double phase) {
   const QPointF sunC(62.5, 68);
   const double pulse = 0.5 + 0.5 * std::sin(2 * kPi * phase);
   p.save();
-  p.setClipRect(inner.adjusted(-1, -1, 1, 1));
+  p.setClipRect(inner.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
   QLinearGradient sky(inner.topLeft(), QPointF(inner.left(), 68));
   sky.setColorAt(0, QColor(0x50, 0x18, 0x88));
   sky.setColorAt(0.45, QColor(0xE8, 0x40, 0x60));
@@ -943,6 +943,13 @@ void drawSunset(QPainter& p, double phase) {
 }
 
 }  // namespace
+
+void drawFlightBalloon(QPainter& p) {
+  drawOneBalloon(p, QPointF(99.5, 100), 170, 190,
+                 {QColor(0xFF, 0x20, 0x30), QColor(0xFF, 0x90, 0x10), QColor(0xFF, 0xE8, 0x20), QColor(0x30, 0xC0, 0x40),
+                  QColor(0x20, 0x90, 0xFF), QColor(0x90, 0x40, 0xE0), QColor(0xFF, 0x20, 0x30), QColor(0xFF, 0x90, 0x10),
+                  QColor(0xFF, 0xE8, 0x20)});
+}
 
 QString symbolPicture(Symbol s) { return QStringLiteral("symbol.") + QString::fromLatin1(symbolname(s)); }
 

@@ -1,2 +1,192 @@
 #include <gtest/gtest.h>
-int main(int argc, char** argv) { ::testing::InitGoogleTest(&argc, argv); return RUN_ALL_TESTS(); }
+
+#include <QColor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdlib>
+
+#include "art/art.h"
+#include "pictures.h"
+#include "reels.h"
+
+namespace {
+
+using zarn::art::designSize;
+using zarn::art::names;
+using zarn::art::render;
+
+int distinctColours(const QImage& img) {
+  QSet<QRgb> seen;
+  for (int y = 0; y < img.height(); y += 1)
+    for (int x = 0; x < img.width(); x += 1) seen.insert(img.pixel(x, y));
+  return static_cast<int>(seen.size());
+}
+
+// Mean absolute difference per channel, 0..255.
+double meanDiff(const QImage& a, const QImage& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
+             std::abs(qAlpha(p) - qAlpha(q));
+    }
+  return sum / (4.0 * a.width() * a.height());
+}
+
+double meanLightness(const QImage& img) {
+  double sum = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) sum += QColor(img.pixel(x, y)).lightnessF();
+  return sum / (img.width() * img.height());
+}
+
+TEST(Art, CatalogueIsCompleteAndUnique) {
+  const QStringList all = names();
+  EXPECT_EQ(static_cast<qsizetype>(QSet<QString>(all.begin(), all.end()).size()), all.size());
+  struct Expect { const char* name; int w, h; };
+  const Expect table[] = {
+      {"symbol.ship", 125, 125},  {"symbol.sunset", 125, 125}, {"reel1", 125, 3625},     {"reel5", 125, 3625},
+      {"background", 800, 600},   {"bar", 800, 82},            {"bar.coinsin", 110, 53}, {"bar.autoplayon", 114, 54},
+      {"options", 80, 46},        {"menu", 74, 46},            {"marker.lit.1", 23, 23}, {"marker.lit.25", 23, 23},
+      {"marker.unlit.2", 23, 23}, {"cyan", 125, 125},          {"takewin", 164, 50},     {"exitpays", 118, 43},
+      {"return2game", 748, 59},   {"menu.exit", 104, 34},      {"icon", 64, 64},         {"scatter.23", 125, 125},
+      {"wild.6", 125, 125},       {"board", 675, 380},         {"star.1", 124, 148},     {"star.3", 139, 94},
+      {"jackpotwon.12", 429, 162}, {"ball.17", 40, 40},        {"wheel", 675, 380},      {"paytable", 675, 380},
+      {"card.5", 104, 157},       {"peel.24", 104, 157},       {"suit.9", 54, 54},       {"gamble", 282, 402},
+  };
+  for (const Expect& e : table) {
+    EXPECT_TRUE(all.contains(e.name)) << e.name;
+    EXPECT_EQ(designSize(e.name), QSize(e.w, e.h)) << e.name;
+  }
+  EXPECT_FALSE(all.contains("marker.unlit.1"));
+  EXPECT_FALSE(designSize("no.such.picture").isValid());
+  EXPECT_TRUE(render("no.such.picture", QSize(10, 10)).isNull());
+}
+
+TEST(Art, EveryPictureRendersAtDesignSizeAndSharpAtDouble) {
+  for (const QString& n : names()) {
+    SCOPED_TRACE(n.toStdString());
+    const QSize s = designSize(n);
+    const QImage one = render(n, 1.0);
+    ASSERT_FALSE(one.isNull());
+    EXPECT_EQ(one.size(), s);
+    const QImage two = render(n, 2.0);
+    ASSERT_FALSE(two.isNull());
+    EXPECT_EQ(two.size(), s * 2);
+    if (n == "cyan") continue;  // a plain colour by design; checked below
+    EXPECT_GT(distinctColours(two), 40);
+  }
+}
+
+TEST(Art, CyanIsPlainLightCyan) {
+  const QImage img = render("cyan", 2.0);
+  EXPECT_EQ(distinctColours(img), 1);
+  EXPECT_EQ(img.pixel(7, 9), qRgb(0xBF, 0xFF, 0xFF));
+}
+
+TEST(Art, ReelCellsShowTheStripSymbols) {
+  // At design size and at double size.
+  const QSize cellSizes[] = {QSize(125, 125), QSize(250, 250)};
+  for (const QSize cell : cellSizes) {
+    for (int r = 1; r <= zarn::kReels; ++r) {
+      const QImage reel = render(QStringLiteral("reel%1").arg(r), QSize(cell.width(), cell.height() * zarn::kCells));
+      for (int k : {0, 5, 13, 22, 28}) {
+        SCOPED_TRACE(testing::Message() << "reel " << r << " cell " << k << " size " << cell.width());
+        const zarn::Symbol s = zarn::strips[r][k];
+        const QImage want = render(zarn::art::detail::symbolPicture(s), cell);
+        const QImage got = reel.copy(0, cell.height() * k, cell.width(), cell.height());
+        EXPECT_EQ(got, want);
+        // A different symbol does not pass for it.
+        const zarn::Symbol other = static_cast<zarn::Symbol>((s + 1) % zarn::kSymbols);
+        EXPECT_NE(got, render(zarn::art::detail::symbolPicture(other), cell));
+      }
+    }
+  }
+}
+
+TEST(Art, SymbolsAreDistinctPictures) {
+  for (int a = 0; a < zarn::kSymbols; ++a)
+    for (int b = a + 1; b < zarn::kSymbols; ++b) {
+      const QImage ia = render(zarn::art::detail::symbolPicture(static_cast<zarn::Symbol>(a)), 1.0);
+      const QImage ib = render(zarn::art::detail::symbolPicture(static_cast<zarn::Symbol>(b)), 1.0);
+      EXPECT_GT(meanDiff(ia, ib), 8.0) << a << " vs " << b;
+    }
+}
+
+TEST(Art, BarButtonsAreRaisedOverThePressedBar) {
+  struct Button { const char* name; int l, t, w, h; };  // twips within the bar
+  const Button table[] = {
+      {"bar.coinsin", 700, 0, 1650, 795},      {"bar.payline", 2500, 0, 1515, 810},
+      {"bar.btnbet", 4095, 0, 1605, 810},      {"bar.btnspin", 5850, 0, 1530, 810},
+      {"bar.doublebutton", 7515, 0, 1590, 810}, {"bar.autoplayon", 9200, 0, 1710, 810},
+  };
+  const QImage bar = render("bar", 1.0);
+  for (const Button& b : table) {
+    SCOPED_TRACE(b.name);
+    const QSize want(static_cast<int>(std::lround(b.w / 15.0)), static_cast<int>(std::lround(b.h / 15.0)));
+    const QImage raised = render(b.name, 1.0);
+    ASSERT_EQ(raised.size(), want);
+    const QImage pressed = bar.copy(static_cast<int>(std::lround(b.l / 15.0)), static_cast<int>(std::lround(b.t / 15.0)),
+                                    want.width(), want.height());
+    EXPECT_GT(meanDiff(raised, pressed), 10.0);
+    EXPECT_GT(meanLightness(raised), meanLightness(pressed) + 0.05);  // pressed looks darker
+  }
+}
+
+TEST(Art, MarkersCarryLineColoursAndUnlitAreGrey) {
+  const QImage lit = render("marker.lit.7", 1.0);    // red line
+  const QImage lit2 = render("marker.lit.2", 1.0);   // green line
+  const QColor c7(lit.pixel(17, 11)), c2(lit2.pixel(17, 11));
+  EXPECT_GT(c7.red(), c7.green() + 80);
+  EXPECT_GT(c2.green(), c2.red() + 80);
+  for (int line = 2; line <= 25; ++line) {
+    const QImage un = render(QStringLiteral("marker.unlit.%1").arg(line), 1.0);
+    for (int y = 0; y < un.height(); ++y)
+      for (int x = 0; x < un.width(); ++x) {
+        const QColor c(un.pixel(x, y));
+        ASSERT_LT(std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}), 24)
+            << line << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(Art, BoardCellsLieOnTheBoardWithoutOverlap) {
+  const QRectF board(0, 0, 675, 380);
+  for (int a = 1; a <= 16; ++a) {
+    const QRectF ra = zarn::art::detail::boardCellRect(a);
+    EXPECT_TRUE(board.contains(ra)) << a;
+    EXPECT_GE(ra.width(), 95);
+    for (int b = a + 1; b <= 16; ++b) EXPECT_FALSE(ra.intersects(zarn::art::detail::boardCellRect(b))) << a << "," << b;
+  }
+  // Cells keep the star's corner where it lies on the board.
+  EXPECT_EQ(zarn::art::detail::boardCellRect(8).topLeft(), QPointF(8500 / 15.0, 2825 / 15.0));
+  EXPECT_EQ(zarn::art::detail::boardCellRect(1).topLeft(), QPointF(0, 0));
+}
+
+TEST(Art, WriteAllWritesOnePngPerPicture) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString dir = tmp.filePath("pics/sub");
+  const int n = zarn::art::writeAll(dir);
+  EXPECT_EQ(n, names().size());
+  const QStringList files = QDir(dir).entryList({"*.png"}, QDir::Files);
+  EXPECT_EQ(files.size(), names().size());
+  for (const QString& name : {QString("background"), QString("reel3"), QString("marker.lit.12")}) {
+    QImage img(QDir(dir).filePath(name + ".png"));
+    EXPECT_EQ(img.size(), designSize(name)) << name.toStdString();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -78,6 +78,7 @@ Buffer win117() {
   chord(b, I::Chime, 0.34, {A5, Cs6, E6, A6}, 0.9, 0.33, 0.01);
   note(b, I::Bell, 0.34, A6, 1.0, 0.22);
   note(b, I::Bass, 0.34, A3, 0.6, 0.45);
+  compress(b, 0.3);
   finish(b, 0.62, 0.002, 0.05);
   return b;
 }
@@ -101,6 +102,7 @@ Buffer generator() {
          0.08);
   }
   Buffer b = folded(r, len);
+  compress(b, 0.5);
   finish(b, 0.65, 0.003, 0.003);
   return b;
 }
@@ -113,6 +115,7 @@ Buffer win115() {
   chord(b, I::Chime, 0.38, {A5, Cs6, E6, A6}, 1.0, 0.28, 0.012);
   note(b, I::Bass, 0.38, A2, 0.8, 0.5);
   note(b, I::Bell, 0.38, A6, 1.2, 0.22);
+  compress(b, 0.6);
   finish(b, 0.68, 0.002, 0.05);
   return b;
 }
@@ -128,6 +131,7 @@ Buffer win118() {
   arpeggio(b, I::Chime, 0.8, 0.05, {A5, Cs6, E6, A6}, 0.8, 0.25);
   note(b, I::Bell, 0.8, A6, 1.4, 0.25);
   note(b, I::Bass, 0.8, A2, 1.0, 0.5);
+  compress(b, 0.8);
   finish(b, 0.72, 0.002, 0.06);
   return b;
 }
@@ -144,6 +148,7 @@ Buffer win119() {
   chord(b, I::Chime, 1.0, {A5, Cs6, E6, A6}, 1.0, 0.27, 0.015);
   note(b, I::Bell, 1.0, E6, 1.3, 0.22);
   note(b, I::Bass, 1.0, A2, 1.0, 0.5);
+  compress(b, 0.8);
   finish(b, 0.72, 0.002, 0.06);
   return b;
 }
@@ -160,6 +165,7 @@ Buffer win126() {
   note(b, I::Bell, 1.04, A6, 1.3, 0.25);
   note(b, I::Bell, 1.04, E6, 1.3, 0.18);
   note(b, I::Bass, 0.5, A2, 1.2, 0.5);
+  compress(b, 0.8);
   finish(b, 0.72, 0.002, 0.06);
   return b;
 }
@@ -172,6 +178,7 @@ Buffer win120() {
   chord(b, I::Chime, 0.24, {A5, Cs6, E6, A6}, 0.4, 0.28, 0.008);
   note(b, I::Bell, 0.24, A6, 0.5, 0.25);
   note(b, I::Bass, 0.24, A2, 0.4, 0.5);
+  compress(b, 0.9);
   finish(b, 0.76, 0.002, 0.05);
   return b;
 }
@@ -194,6 +201,7 @@ Buffer win122() {
   note(b, I::Bell, 0.9, A6, 1.4, 0.25);
   note(b, I::Bell, 0.9, E7, 1.2, 0.12);
   arpeggio(b, I::Glock, 0.9, 0.04, {A6, Cs7, E7, A7}, 0.1, 0.14);
+  compress(b, 1.0);
   finish(b, 0.80, 0.002, 0.06);
   return b;
 }
@@ -220,6 +228,7 @@ Buffer chase() {
     note(r, I::Bell, g * 8 * step, harmony[g][0], 0.5, 0.12);
   }
   Buffer b = folded(r, len);
+  compress(b, 1.0);
   finish(b, 0.83, 0.003, 0.003);
   return b;
 }
@@ -259,6 +268,7 @@ Buffer bigFanfare() {
   note(b, I::Bass, home + 1.85, A2, 0.8, 0.55);
   for (int k = 0; k < 3; ++k) arpeggio(b, I::Glock, home + 0.5 * k, 0.035, {A6, Cs7, E7, A7}, 0.08, 0.1);
   for (int k = 0; k < 30; ++k) coin(b, rng, home + 0.2 + 2.0 * rng.uniform(), 0.05 + 0.04 * rng.uniform());
+  compress(b, 1.3);
   finish(b, 0.86, 0.002, 0.08);
   return b;
 }
@@ -319,6 +329,7 @@ Buffer celebration() {
     coin(b, rng, t, 0.04 + 0.04 * rng.uniform());
     t += -std::log(1.0 - rng.uniform() * 0.999) / density;
   }
+  compress(b, 1.2);
   finish(b, 0.89, 0.003, 0.5);
   return b;
 }
@@ -342,6 +353,7 @@ Buffer freeSpins() {
   note(b, I::Bell, 1.05, A5, 1.8, 0.3);
   for (int k = 0; k < 3; ++k) arpeggio(b, I::Glock, 1.05 + 0.3 * k, 0.04, {A5, Cs6, E6, A6}, 0.07, 0.12);
   for (int k = 0; k < 16; ++k) coin(b, rng, 1.05 + 1.5 * rng.uniform(), 0.05 + 0.03 * rng.uniform());
+  compress(b, 0.8);
   finish(b, 0.85, 0.002, 0.1);
   return b;
 }
@@ -360,6 +372,7 @@ Buffer coinsPouring() {
   }
   chord(b, I::Pad, 0.0, {A3, E4, A4, Cs5}, 3.0, 0.06);
   note(b, I::Bell, 3.2, A5, 2.0, 0.2);
+  compress(b, 0.8);
   finish(b, 0.80, 0.003, 0.2);
   return b;
 }
@@ -375,6 +388,7 @@ Buffer alarm() {
   note(b, I::Bass, 2.1, A2, 1.4, 0.45);
   for (int k = 0; k < 20; ++k) note(b, I::Bell, 2.6 + k * 0.06, k % 2 ? E6 : Cs6, 0.05, 0.08);
   note(b, I::Bell, 3.8, A5, 0.8, 0.3);
+  compress(b, 0.6);
   finish(b, 0.85, 0.003, 0.1);
   return b;
 }

@@ -402,7 +402,9 @@ Track guitar(const std::vector<Section>& form) {
         for (std::size_t k = 0; k < v.size(); ++k) {
           // A down-stroke sounds low to high, an up-stroke high to low.
           const std::size_t idx = down ? k : v.size() - 1 - k;
-          t.note(b0 + hits[i] * kSixteenth + 6 * std::uint32_t(k), 2 * kSixteenth - 10, kGuitar, v[idx],
+          // Every string of a strum stops together, before the next strum.
+          const std::uint32_t lag = 6 * std::uint32_t(k);
+          t.note(b0 + hits[i] * kSixteenth + lag, 2 * kSixteenth - 10 - lag, kGuitar, v[idx],
                  h(down ? 82 : 66, 5));
         }
       }

@@ -274,6 +274,24 @@ void finish(Buffer& b, double peak, double fadeIn, double fadeOut) {
   for (float& v : b.s) v *= k;
 }
 
+void compress(Buffer& b, double amount) {
+  if (amount <= 0.0 || b.s.empty()) return;
+  float maxAbs = 0.0f;
+  for (float v : b.s) maxAbs = std::max(maxAbs, std::fabs(v));
+  if (maxAbs <= 0.0f) return;
+  const double threshold = maxAbs / 3.0;
+  const double slope = 1.0 - 1.0 / (1.0 + 3.0 * amount);
+  const double release = std::exp(-1.0 / (0.08 * b.rate));
+  const double smooth = std::exp(-1.0 / (0.002 * b.rate));
+  double follower = 0.0, gain = 1.0;
+  for (float& v : b.s) {
+    follower = std::max(double(std::fabs(v)), follower * release);
+    const double target = follower > threshold ? std::pow(threshold / follower, slope) : 1.0;
+    gain = target + (gain - target) * smooth;
+    v = float(v * gain);
+  }
+}
+
 std::vector<std::uint8_t> encodeWave(const Buffer& b, int bits) {
   const std::uint32_t bytesPerSample = bits == 16 ? 2u : 1u;
   const auto dataSize = static_cast<std::uint32_t>(b.s.size() * bytesPerSample);

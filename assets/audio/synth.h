@@ -101,6 +101,11 @@ Buffer folded(const Buffer& longRender, double seconds);
 // Final clean-up: removes DC, fades in/out (seconds), scales to the given peak.
 void finish(Buffer& b, double peak, double fadeIn = 0.003, double fadeOut = 0.010);
 
+// Evens out the level (peaks held down, tails brought up): a compressor with
+// a threshold at a third of the peak; amount 0 does nothing, 1 is a 4:1 ratio.
+// Used before finish() to make the bigger fanfares denser and louder.
+void compress(Buffer& b, double amount);
+
 // RIFF/WAVE image, PCM mono; 8-bit is unsigned, 16-bit signed little-endian.
 std::vector<std::uint8_t> encodeWave(const Buffer& b, int bits);
 

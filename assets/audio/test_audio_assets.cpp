@@ -194,6 +194,14 @@ TEST(Effects, WinFanfaresGetLouderWithTheBand) {
   }
 }
 
+TEST(Effects, BigFanfaresAreDenserThanSmallWins) {
+  for (int big : {122, 123, 124, 140}) {
+    for (int small : {105, 115, 117}) {
+      EXPECT_GT(rms(decoded(big)), 1.2 * rms(decoded(small))) << big << " vs " << small;
+    }
+  }
+}
+
 TEST(Effects, ScatterPitchRisesReelByReel) {
   // Zero crossings per second over the first 0.3 s follow the pitch.
   double previous = 0;
@@ -353,6 +361,9 @@ TEST_F(Music, HasDrumsAndABand) {
       const int kind = e.status & 0xF0, ch = e.status & 0x0F;
       if (kind == 0x90 && e.data[1] > 0) {
         noteChannels.insert(ch);
+        // A key is never struck again while it still sounds on its channel.
+        EXPECT_EQ(open[ch << 8 | e.data[0]], 0) << "overlap on channel " << ch << " key "
+                                                << int(e.data[0]) << " at tick " << e.tick;
         ++open[ch << 8 | e.data[0]];
       } else if (kind == 0x80 || (kind == 0x90 && e.data[1] == 0)) {
         --open[ch << 8 | e.data[0]];
@@ -384,6 +395,13 @@ TEST(WriteAll, WritesEveryEffectAndTheMusic) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("zarn-audio-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
+  struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } cleanup{dir};
   EXPECT_EQ(zarn::audio::writeAll(dir.string()), 28);
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -395,7 +413,6 @@ TEST(WriteAll, WritesEveryEffectAndTheMusic) {
   const Bytes onDisk((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_EQ(onDisk, zarn::audio::wave(147));
   EXPECT_EQ(std::filesystem::file_size(dir / "belvane1.midi"), zarn::audio::midi().size());
-  std::filesystem::remove_all(dir);
   EXPECT_EQ(zarn::audio::writeAll((dir / "missing" / "folder").string()), 0);
 }
 

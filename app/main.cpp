@@ -1,0 +1,69 @@
+// zarn: start-up and shut-down of the machine.
+#include <QApplication>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <csignal>
+
+#include "art/art.h"
+#include "qtplatform.h"
+#include "sdlaudio.h"
+#include "zarn.h"
+
+Q_LOGGING_CATEGORY(lcApp, "zarn.app")
+
+namespace {
+
+const int kEffects[] = {103, 104, 105, 112, 114, 115, 117, 118, 119, 120, 121, 122, 123, 124,
+                        125, 126, 128, 130, 139, 140, 141, 142, 143, 144, 145, 146, 147};
+
+std::vector<std::uint8_t> resource(const QString& name) {
+  QFile f(":/sounds/" + name);
+  if (!f.open(QIODevice::ReadOnly)) {
+    qCWarning(lcApp) << "missing resource" << name;
+    return {};
+  }
+  const QByteArray b = f.readAll();
+  return std::vector<std::uint8_t>(b.begin(), b.end());
+}
+
+void quitOnSignal(int) { QMetaObject::invokeMethod(qApp, "quit", Qt::QueuedConnection); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName("zarn");
+  app.setQuitOnLastWindowClosed(true);
+  std::signal(SIGINT, quitOnSignal);
+  std::signal(SIGTERM, quitOnSignal);
+
+  zarn::QtClock clock;
+  zarn::ProductionRandom random;
+  zarn::SdlAudio audio;
+  for (int id : kEffects) audio.load(id, resource(QString("RESOURCE_ID_%1.wav").arg(id)));
+  const std::string musicpath = zarn::writeMusicFile(resource("belvane1.midi"));
+  zarn::QtMessages messages;
+  zarn::IniSettings settings;
+
+  zarn::Zarn window(zarn::Services{clock, random, audio, audio, messages, settings});
+  messages.setParent(&window);
+  window.musicpath = musicpath;
+  window.setWindowIcon(QIcon(QPixmap::fromImage(zarn::art::render("icon", QSize(64, 64)))));
+  window.state().soundonoff = -1;
+  window.move(0, 0);
+  window.show();
+  if (window.state().soundonoff == -1) audio.play(112);
+
+  const int rc = app.exec();
+
+  audio.send("close belvane1");
+  zarn::removeMusicFile(musicpath);
+  QCoreApplication::processEvents();
+  audio.play(130);
+  for (auto* t : {window.tmrlineflash.get(), window.Timerscatters.get(), window.Timer4.get(),
+                  window.tmrautospin.get(), window.Timerwincounter.get()})
+    t->stop();
+  QCoreApplication::processEvents();
+  return rc;
+}

@@ -1,0 +1,119 @@
+// The real implementations of the platform seams on Qt, and the messages and
+// settings seams with their test doubles.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QSize>
+#include <QString>
+#include <deque>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "clock.h"
+
+class QWidget;
+
+namespace zarn {
+
+// ---- Clock ----
+
+class QtClock final : public Clock {
+ public:
+  QtClock();
+  std::unique_ptr<Timer> timer(const std::string& name, int intervalMs, std::function<void()> tick) override;
+  // Paints what is pending, then sleeps.
+  void wait(int ms) override;
+  void yield() override;
+  long long now() const override;
+
+ private:
+  QElapsedTimer started_;
+};
+
+// ---- Messages ----
+
+enum class Icon { none, information, critical };
+enum class Buttons { ok, yesno };
+enum class Answer { ok, yes, no };
+
+class Messages {
+ public:
+  virtual ~Messages() = default;
+  virtual Answer show(const QString& title, const QString& text, Icon icon = Icon::information,
+                      Buttons buttons = Buttons::ok, Answer defaultAnswer = Answer::ok) = 0;
+};
+
+class QtMessages final : public Messages {
+ public:
+  explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* p) { parent_ = p; }
+  Answer show(const QString& title, const QString& text, Icon icon, Buttons buttons, Answer defaultAnswer) override;
+
+ private:
+  QWidget* parent_;
+};
+
+class ScriptedMessages final : public Messages {
+ public:
+  struct Shown {
+    QString title, text;
+    Icon icon;
+    Buttons buttons;
+  };
+  Answer show(const QString& title, const QString& text, Icon icon, Buttons buttons, Answer defaultAnswer) override;
+  std::vector<Shown> shown;
+  std::deque<Answer> answers;  // when empty, the default answer
+};
+
+// ---- Settings medium: text values by application, section and key ----
+
+class SettingsMedium {
+ public:
+  virtual ~SettingsMedium() = default;
+  // The stored text, or "" when the key, section or application is missing.
+  virtual std::string read(const std::string& app, const std::string& section, const std::string& key) = 0;
+  // Returns false when the value could not be stored.
+  virtual bool write(const std::string& app, const std::string& section, const std::string& key,
+                     const std::string& value) = 0;
+};
+
+// One INI file per application (APP.ini) in a folder: by default the user's
+// configuration folder for this program.
+class IniSettings final : public SettingsMedium {
+ public:
+  explicit IniSettings(const QString& folder = defaultFolder());
+  static QString defaultFolder();
+  std::string read(const std::string& app, const std::string& section, const std::string& key) override;
+  bool write(const std::string& app, const std::string& section, const std::string& key,
+             const std::string& value) override;
+  QString fileFor(const std::string& app) const;
+
+ private:
+  QString folder_;
+};
+
+class MemorySettings final : public SettingsMedium {
+ public:
+  std::string read(const std::string& app, const std::string& section, const std::string& key) override;
+  bool write(const std::string& app, const std::string& section, const std::string& key,
+             const std::string& value) override;
+  std::map<std::tuple<std::string, std::string, std::string>, std::string> values;
+  int writes = 0;
+};
+
+// ---- Display ----
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual QSize screenSize() const = 0;
+};
+
+class QtDisplay final : public Display {
+ public:
+  QSize screenSize() const override;
+};
+
+}  // namespace zarn

@@ -1,0 +1,409 @@
+// The SDL sound service, heard through SDL's "disk" audio driver: the device
+// output goes to a raw file (signed 16-bit, native order, stereo, 44.1 kHz,
+// the format the service opens) that the tests then measure.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "audio/audio.h"
+#include "sdlaudio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+
+std::vector<std::uint8_t> readBytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Level {
+  double peak = 0;  // 0..1
+  double rms = 0;
+};
+
+Level measure(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+  Level l;
+  to = std::min(to, s.size());
+  if (from >= to) return l;
+  double sum = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    const double v = s[i] / 32768.0;
+    l.peak = std::max(l.peak, std::fabs(v));
+    sum += v * v;
+  }
+  l.rms = std::sqrt(sum / double(to - from));
+  return l;
+}
+
+// A private scratch folder per test.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "zarn-sdlaudio-test-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data()) ? pattern : "";
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~EnvVar() {
+    if (had_) ::setenv(name_.c_str(), old_.c_str(), 1);
+    else ::unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+// Each test gets SDL's disk driver writing into its own raw file.
+class DiskAudio : public ::testing::Test {
+ protected:
+  DiskAudio()
+      : raw_(scratch_.dir() / "device.raw"),
+        driver_("SDL_AUDIODRIVER", "disk"),
+        file_("SDL_DISKAUDIOFILE", raw_.c_str()),
+        runtime_("XDG_RUNTIME_DIR", nullptr),
+        tmp_("TMPDIR", scratch_.dir().c_str()) {}
+  void TearDown() override { SDL_Quit(); }
+
+  // The device output so far (complete once the SdlAudio is gone).
+  std::vector<std::int16_t> output() const {
+    const auto bytes = readBytes(raw_);
+    std::vector<std::int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    return s;
+  }
+  static std::size_t samplesFor(double seconds) {
+    return static_cast<std::size_t>(seconds * kRate) * kChannels;
+  }
+
+  Scratch scratch_;
+  fs::path raw_;
+  EnvVar driver_, file_, runtime_, tmp_;
+};
+
+TEST_F(DiskAudio, AnEffectIsHeard) {
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    ASSERT_TRUE(audio.load(124, zarn::audio::wave(124)));
+    audio.play(124);
+    EXPECT_TRUE(audio.effectPlaying());
+    SDL_Delay(500);
+  }
+  const auto s = output();
+  ASSERT_GT(s.size(), samplesFor(0.3));
+  const Level l = measure(s, 0, s.size());
+  EXPECT_GT(l.peak, 0.3);
+  EXPECT_GT(l.rms, 0.03);
+}
+
+TEST_F(DiskAudio, StopSilencesALoopingEffect) {
+  std::size_t before = 0;
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    ASSERT_TRUE(audio.load(114, zarn::audio::wave(114)));
+    audio.play(114, true);
+    SDL_Delay(400);
+    audio.stop();
+    EXPECT_FALSE(audio.effectPlaying());
+    // The device keeps running: everything it writes from here on is silence.
+    before = output().size();
+    SDL_Delay(600);
+  }
+  const auto s = output();
+  ASSERT_GT(s.size(), samplesFor(0.8));
+  EXPECT_GT(measure(s, 0, samplesFor(0.3)).rms, 0.03);
+  // The last 0.3 s was written well after the stop.
+  const std::size_t tail = std::max(before, s.size() - samplesFor(0.3));
+  EXPECT_EQ(measure(s, tail, s.size()).peak, 0.0);
+}
+
+TEST_F(DiskAudio, AnUnknownEffectPlaysNothingAndCutsTheCurrentOne) {
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    EXPECT_FALSE(audio.load(200, {}));
+    EXPECT_FALSE(audio.load(201, {'R', 'I', 'F', 'F', 0, 0}));
+    ASSERT_TRUE(audio.load(114, zarn::audio::wave(114)));
+    audio.play(114, true);
+    EXPECT_TRUE(audio.effectPlaying());
+    audio.play(200);
+    EXPECT_FALSE(audio.effectPlaying());
+    audio.play(999, true);
+    EXPECT_FALSE(audio.effectPlaying());
+    SDL_Delay(400);
+  }
+  const auto s = output();
+  ASSERT_GT(s.size(), samplesFor(0.3));
+  EXPECT_EQ(measure(s, samplesFor(0.1), s.size()).peak, 0.0);
+}
+
+TEST_F(DiskAudio, TheMusicIsHeardAndEffectsPlayAlongside) {
+  const std::string path = zarn::writeMusicFile(zarn::audio::midi());
+  ASSERT_FALSE(path.empty());
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    ASSERT_EQ(audio.send("open " + path + " type sequencer alias belvane1"), 0);
+    ASSERT_EQ(audio.send("play belvane1 "), 0);
+    EXPECT_TRUE(audio.musicPlaying());
+    SDL_Delay(1500);
+    // An effect, and stopping it, leave the music alone.
+    ASSERT_TRUE(audio.load(130, zarn::audio::wave(130)));
+    audio.play(130);
+    audio.stop();
+    EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_EQ(audio.send("close belvane1"), 0);
+    EXPECT_FALSE(audio.musicPlaying());
+    EXPECT_NE(audio.send("play belvane1"), 0);
+  }
+  zarn::removeMusicFile(path);
+  const auto s = output();
+  ASSERT_GT(s.size(), samplesFor(1.2));
+  // The opening bars (shaker, congas, guitar, bass, marimba) through the
+  // soundfont; with no usable soundfont this would be (near) silence.
+  const Level l = measure(s, 0, samplesFor(1.2));
+  EXPECT_GT(l.peak, 0.05);
+  EXPECT_GT(l.rms, 0.01);
+}
+
+TEST_F(DiskAudio, MediaCommandsAreParsed) {
+  const fs::path dir = scratch_.dir() / "with blanks in it";
+  fs::create_directories(dir);
+  const std::string path = (dir / "belvane1.midi").string();
+  writeBytes(path, zarn::audio::midi());
+  writeBytes(dir / "notes.txt", {'h', 'i'});
+
+  zarn::SdlAudio audio;
+  ASSERT_TRUE(audio.ok());
+  struct Case {
+    std::string command;
+    bool done;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"play belvane1", false},  // not open yet
+      {"open " + path + " type sequencer alias belvane1", true},
+      {"open " + path + " type sequencer alias belvane2", true},
+      {"open \"" + path + "\" type sequencer alias quoted", true},
+      {"open " + path + " type waveaudio alias other", false},
+      {"open " + path, false},
+      {"open " + path + " type sequencer alias", false},
+      {"open " + path + " type sequencer alias two words", false},
+      {"open /no/such/folder/belvane1.midi type sequencer alias missing", false},
+      {"open " + dir.string() + " type sequencer alias folder", false},
+      {"open " + (dir / "notes.txt").string() + " type sequencer alias text", false},
+      {"play missing", false},
+      {"play belvane3", false},
+      {"stop belvane1", false},
+      {"pause belvane1", false},
+      {"belvane1", false},
+      {"play", false},
+      {"play belvane1 ", true},
+      {"play belvane1", true},
+      {"PLAY BELVANE1", true},
+      {"close belvane2", true},
+      {"close belvane2", false},
+      {"close belvane1", true},
+      {"play belvane1 ", false},
+      {"close belvane1", false},
+  };
+  for (const Case& c : cases) {
+    const int r = audio.send(c.command);
+    EXPECT_EQ(r == 0, c.done) << '"' << c.command << "\" returned " << r;
+  }
+}
+
+TEST(NoDevice, EverythingIsHarmless) {
+  EnvVar driver("SDL_AUDIODRIVER", "nosuchdriver");
+  testing::internal::CaptureStderr();
+  {
+    zarn::SdlAudio audio;
+    EXPECT_FALSE(audio.ok());
+    EXPECT_FALSE(audio.load(130, zarn::audio::wave(130)));
+    audio.play(130);
+    audio.play(114, true);
+    audio.stop();
+    EXPECT_FALSE(audio.effectPlaying());
+    EXPECT_NE(audio.send("open /tmp/x.midi type sequencer alias belvane1"), 0);
+    EXPECT_NE(audio.send("play belvane1 "), 0);
+    EXPECT_NE(audio.send("close belvane1"), 0);
+    EXPECT_NE(audio.send("nonsense"), 0);
+    EXPECT_FALSE(audio.musicPlaying());
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  SDL_Quit();
+}
+
+// ---- The music file ----------------------------------------------------------
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+class MusicFile : public ::testing::Test {
+ protected:
+  MusicFile() : runtime_("XDG_RUNTIME_DIR", nullptr), tmp_("TMPDIR", nullptr) {
+    runtimeDir_ = scratch_.dir() / "run";
+    tmpDir_ = scratch_.dir() / "tmp";
+    fs::create_directory(runtimeDir_);
+    fs::create_directory(tmpDir_);
+    ::chmod(runtimeDir_.c_str(), 0700);
+    ::setenv("TMPDIR", tmpDir_.c_str(), 1);
+  }
+  void useRuntimeDir() { ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1); }
+  static bool isEmpty(const fs::path& dir) { return fs::is_empty(dir); }
+
+  Scratch scratch_;
+  EnvVar runtime_, tmp_;
+  fs::path runtimeDir_, tmpDir_;
+  const std::vector<std::uint8_t> bytes_ = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 7, 0, 192};
+};
+
+TEST_F(MusicFile, GoesToAPrivateFolderInTheRuntimeDir) {
+  useRuntimeDir();
+  const std::string path = zarn::writeMusicFile(bytes_);
+  const fs::path dir = runtimeDir_ / "korrin-video-slots";
+  EXPECT_EQ(path, (dir / "belvane1.midi").string());
+  EXPECT_EQ(modeOf(dir), 0700u);
+  EXPECT_EQ(readBytes(path), bytes_);
+  zarn::removeMusicFile(path);
+  EXPECT_FALSE(fs::exists(dir));
+  EXPECT_TRUE(fs::exists(runtimeDir_));
+  EXPECT_TRUE(isEmpty(tmpDir_));
+}
+
+TEST_F(MusicFile, OverwritesALongerLeftoverFromItsFirstByte) {
+  useRuntimeDir();
+  const fs::path dir = runtimeDir_ / "korrin-video-slots";
+  fs::create_directory(dir);
+  ::chmod(dir.c_str(), 0700);
+  writeBytes(dir / "belvane1.midi", std::vector<std::uint8_t>(5000, 'x'));
+  const std::string path = zarn::writeMusicFile(bytes_);
+  ASSERT_EQ(path, (dir / "belvane1.midi").string());
+  EXPECT_EQ(readBytes(path), bytes_);
+  zarn::removeMusicFile(path);
+  EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST_F(MusicFile, FallsBackToAFreshTempFolder) {
+  const fs::path open = scratch_.dir() / "shared";
+  fs::create_directory(open);
+  ::chmod(open.c_str(), 0755);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"unset", ""}, {"not private", open.string()}, {"missing", (scratch_.dir() / "none").string()},
+      {"relative", "run"}};
+  for (const auto& [what, value] : cases) {
+    SCOPED_TRACE(what);
+    if (value.empty()) ::unsetenv("XDG_RUNTIME_DIR");
+    else ::setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
+    const fs::path path = zarn::writeMusicFile(bytes_);
+    ASSERT_FALSE(path.empty());
+    const fs::path dir = path.parent_path();
+    const fs::path parent = dir.parent_path();
+    EXPECT_EQ(path.filename(), "belvane1.midi");
+    EXPECT_EQ(dir.filename(), "korrin-video-slots");
+    EXPECT_EQ(parent.parent_path(), tmpDir_);
+    EXPECT_EQ(parent.filename().string().rfind("zarn-", 0), 0u) << parent;
+    EXPECT_EQ(modeOf(dir), 0700u);
+    EXPECT_EQ(modeOf(parent), 0700u);
+    EXPECT_EQ(readBytes(path), bytes_);
+    zarn::removeMusicFile(path.string());
+    EXPECT_TRUE(isEmpty(tmpDir_));
+    EXPECT_TRUE(isEmpty(open));
+  }
+}
+
+TEST_F(MusicFile, RefusesUnsafePlaces) {
+  useRuntimeDir();
+  const fs::path dir = runtimeDir_ / "korrin-video-slots";
+  const fs::path elsewhere = scratch_.dir() / "elsewhere";
+  fs::create_directory(elsewhere);
+  ::chmod(elsewhere.c_str(), 0700);
+  const std::vector<std::uint8_t> precious = {'k', 'e', 'e', 'p'};
+  writeBytes(elsewhere / "target", precious);
+
+  struct Case {
+    const char* what;
+    void (*prepare)(const fs::path& dir, const fs::path& elsewhere);
+  };
+  const Case cases[] = {
+      {"folder open to others",
+       [](const fs::path& d, const fs::path&) {
+         fs::create_directory(d);
+         ::chmod(d.c_str(), 0755);
+       }},
+      {"folder is a link",
+       [](const fs::path& d, const fs::path& e) { fs::create_directory_symlink(e, d); }},
+      {"file is a link",
+       [](const fs::path& d, const fs::path& e) {
+         fs::create_directory(d);
+         ::chmod(d.c_str(), 0700);
+         fs::create_symlink(e / "target", d / "belvane1.midi");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare(dir, elsewhere);
+    EXPECT_EQ(zarn::writeMusicFile(bytes_), "");
+    EXPECT_EQ(readBytes(elsewhere / "target"), precious);
+    EXPECT_TRUE(isEmpty(tmpDir_));
+    fs::remove_all(dir);
+  }
+}
+
+TEST_F(MusicFile, RemovalLeavesAFolderThatHoldsOtherFiles) {
+  useRuntimeDir();
+  const std::string path = zarn::writeMusicFile(bytes_);
+  ASSERT_FALSE(path.empty());
+  const fs::path dir = fs::path(path).parent_path();
+  writeBytes(dir / "other", {'x'});
+  zarn::removeMusicFile(path);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(fs::exists(dir / "other"));
+  // Anything that is not the music file is never touched.
+  zarn::removeMusicFile((dir / "other").string());
+  EXPECT_TRUE(fs::exists(dir / "other"));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The small controls the machine window is made of: pictures that can be
+// pressed, reel windows, and the art cache that renders pictures at the size
+// they are shown.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+namespace zarn {
+
+// Renders art pictures at a given pixel size, once.
+QImage artimage(const QString& name, QSize size);
+
+// Twips to pixels at a zoom (15 twips a pixel at zoom 1).
+inline int px(int twips, double zoom) { return static_cast<int>(twips * zoom / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
+
+// A named font of the window, sized in points at 96 dots per inch.
+struct FontSpec {
+  QString family;
+  double points = 8.25;
+  bool bold = true;
+  bool italic = false;
+};
+QFont makefont(const FontSpec& f, double zoom);
+
+// A picture box: shows an art picture (stretched over the box) or a plain
+// colour, clips its children, and reports mouse events. "Hiding the picture"
+// (the pressed look) leaves the box in place and transparent.
+class PictureBox : public QWidget {
+ public:
+  explicit PictureBox(QWidget* parent = nullptr, const QString& picture = {});
+  void setPicture(const QString& name);
+  const QString& picture() const { return picture_; }
+  void setPictureShown(bool shown);
+  bool pictureShown() const { return shown_; }
+  void setFill(const QColor& c) { fill_ = c; update(); }
+
+  std::function<void(QMouseEvent*)> onDown, onUp, onMove;
+  std::function<void()> onClick;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+
+ private:
+  QString picture_;
+  bool shown_ = true;
+  QColor fill_;
+};
+
+// A reel window: black, clipping a tall reel picture whose top moves.
+class ReelWindow : public PictureBox {
+ public:
+  ReelWindow(QWidget* parent, int reel, int pictureLeftTwips);
+  void setTop(int twips);  // picture top inside the window
+  int top() const { return top_; }
+  void setZoom(double z);
+  void setPictureVisible(bool v);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  int reel_;
+  int left_;
+  int top_ = 0;
+  double zoom_ = 1.0;
+  bool picturevisible_ = true;
+};
+
+// A transparent label that sizes itself to its text.
+class MeterLabel : public QLabel {
+ public:
+  explicit MeterLabel(QWidget* parent);
+  void setMeter(const QString& text);
+};
+
+}  // namespace zarn

@@ -1,0 +1,369 @@
+// The spin cycle of the machine window: selectors, the spin request, the
+// space bar, autoplay, the reel draw and animation, and the settlement.
+#include <QMouseEvent>
+
+#include "animation.h"
+#include "zarn.h"
+
+namespace zarn {
+
+namespace {
+const char* const kAutoplayNotice =
+    " ..............PLEASE READ.................\r"
+    " When you use this function all other Functions are\r"
+    "   unavailable to you until you turn the Autoplay OFF \r"
+    " To turn Autoplay OFF Click on the Auto On/Off button.\r"
+    "  \r"
+    "  This message will not appear again";
+}  // namespace
+
+// ---- Selectors ----
+
+void Zarn::insertcredit() {
+  if (st_.freespinmode == -1) return;
+  effect(130);
+  sv_.sound.stop();  // the insert itself is silent
+  pressLook(coinsin, true);
+  tmrlineflash->stop();
+  sv_.clock.yield();
+  if (zarn::insertcredit(st_)) {
+    pannomoney->hide();
+    refreshcreditmeters();
+  }
+  st_.spinready = true;
+  autoplayon->setEnabled(true);
+  btnspin->setEnabled(true);
+}
+
+void Zarn::nextbetlevel() {
+  pressLook(btnbet, true);
+  // The bet of a running spin is fixed: a press while it runs is ignored.
+  if (spinning_) return;
+  zarn::nextbetlevel(st_);
+  effect(130);
+  refreshbetmeters();
+  if (canafford(st_)) {
+    btnspin->setEnabled(true);
+    pannomoney->hide();
+  }
+  sv_.clock.yield();
+}
+
+void Zarn::nextlinecount() {
+  if (spinning_) return;
+  zarn::nextlinecount(st_);
+  pressLook(payline, true);
+  effect(130);
+  lbllines->setMeter(QString::number(st_.lines));
+  lbllast->setMeter(QString::number(totalbet(st_)));
+  lbltotallast->setMeter(QString::fromStdString(totalbetmeter(totalbet(st_))));
+  setmarkers();
+  hideflashers();
+  if (canafford(st_)) {
+    btnspin->setEnabled(true);
+    pannomoney->hide();
+  }
+}
+
+// ---- The spin request ----
+
+void Zarn::pressspin() { btnstartall->click(); }
+
+void Zarn::startspin() {
+  pressLook(btnspin, true);
+  if (!st_.spinready || spinning_) return;
+  showgoodluck();
+  refreshbetmeters();
+  refreshcreditmeters();
+
+  st_.jackpotchance = static_cast<std::int16_t>(sv_.random.draw(110));
+  if (st_.jackpotchance == 1) {
+    startjackpottime();
+    return;
+  }
+  pressLook(btnspin, true);
+  if (st_.freespinmode != -1) {
+    st_.takenwin = st_.atrisk = st_.featurewin = st_.rollcount = 0;
+    effect(141);
+    st_.tickcount = 0;
+    scatterframe = 0;
+    wildframe = 0;
+    linedisplay.lineblink = 0;
+    st_.betperline = kBetPerLevel[st_.betlevel >= 1 && st_.betlevel <= 6 ? st_.betlevel : 1];
+    if (!canafford(st_)) {
+      effect(103);
+      pannomoney->show();
+      pannomoney->raise();
+      coinsin->setEnabled(true);
+      payline->setEnabled(true);
+      btnspin->setEnabled(false);
+      st_.autoplay = 0;
+      sv_.clock.yield();
+      return;
+    }
+  }
+  btnspin->setEnabled(false);
+  payline->setEnabled(false);
+  btnoptions->setEnabled(false);
+  coinsin->setEnabled(false);
+  tmrlineflash->stop();
+  Timerscatters->stop();
+  doublebutton->setEnabled(false);
+  st_.tickcount = 0;
+  scatterframe = 0;
+  wildframe = 0;
+  linedisplay.lineblink = 0;
+  if (st_.freespinmode == 0) {
+    showgoodluck();
+    lbllast->setMeter(QString::number(totalbet(st_)));
+    refreshcreditmeters();
+    Timerwincounter->stop();
+  }
+  st_.scatterbox.fill(0);
+  st_.linecount.fill(0);
+  st_.spinready = false;
+  runspin();
+  st_.keycount = 0;
+  for (int n = 1; n <= 25; ++n) lin[n]->setEnabled(false);
+  if (st_.autoplay != 0) return;
+  btnspin->setEnabled(true);
+  payline->setEnabled(true);
+  coinsin->setEnabled(true);
+}
+
+void Zarn::spacekey(int keycode) {
+  if (!st_.spinready || st_.freespinmode == -1) return;
+  if (!canafford(st_)) {
+    effect(103);
+    pannomoney->show();
+    pannomoney->raise();
+    setFocus();
+    return;
+  }
+  if (!panfreespin->isVisible() || st_.autoplay == 10) keycode = 0;
+  st_.keycount = static_cast<std::int16_t>(st_.keycount + 1);
+  if (st_.keycount > 1) return;
+  if (keycode == 32) {
+    btnstartall->click();
+    st_.keycount = 0;
+  }
+  autoplayon->setEnabled(true);
+  st_.spinready = false;
+}
+
+void Zarn::autoplayswitch() {
+  pressLook(autoplayon, true);
+  st_.autoplaytoggle = static_cast<std::int16_t>(st_.autoplaytoggle + 1);
+  st_.autopause = 20;
+  if (st_.autoplaytoggle >= 2) st_.autoplaytoggle = 0;
+  if (st_.autoplaytoggle == 1) {
+    const std::string stored = sv_.settings.read("marivelslot", "notice", "autoplay");
+    bool ok = false;
+    const int notice = QString::fromStdString(stored).toInt(&ok);
+    st_.autoplaynotice = static_cast<std::int16_t>(ok ? notice : 0);
+    if (st_.autoplaynotice == 0) sv_.messages.show("Slots_zarn", kAutoplayNotice, Icon::information, Buttons::ok);
+    st_.autoplaynotice = -1;
+    sv_.settings.write("marivelslot", "notice", "autoplay", "-1");
+    tmrautospin->start();
+    st_.autoplay = 10;
+    btnspin->setEnabled(false);
+    btnbet->setEnabled(false);
+    btnoptions->setEnabled(false);
+    btnopenmenu->setEnabled(false);
+    btnstartall->click();
+    sv_.clock.yield();
+  } else {
+    sv_.clock.yield();
+    st_.autoplay = 0;
+    btnspin->setEnabled(true);
+    btnbet->setEnabled(true);
+    payline->setEnabled(true);
+    btnoptions->setEnabled(true);
+    coinsin->setEnabled(true);
+    tmrautospin->stop();
+    st_.spinready = true;
+    btnopenmenu->setEnabled(true);
+  }
+}
+
+void Zarn::autospintick() {
+  if (st_.autoplay > 0 && st_.tickcount >= st_.autopause) {
+    st_.tickcount = 0;
+    btnstartall->click();
+  }
+}
+
+void Zarn::respintick() {
+  sv_.clock.yield();
+  if (st_.spinwin > 0)
+    for (int L = 1; L <= std::min<int>(st_.lines, kLines); ++L)
+      if (st_.wildmark[L] >= 1) Timer4->start();
+  if (st_.tickcount < 60) return;
+  st_.tickcount = 0;
+  runspin();
+  st_.spinready = false;
+}
+
+// ---- Ticks ----
+
+void Zarn::tick() {
+  autoplayon->setPictureShown(true);
+  btnspin->setPictureShown(true);
+  st_.spinready = true;
+  if (st_.tickcount < 32767) ++st_.tickcount;
+  if (boardticks < 32767) ++boardticks;
+  refreshjackpotmeters();
+  sv_.clock.yield();
+}
+
+void Zarn::showbuttons() {
+  btnoptions->setPictureShown(true);
+  btnoptions->show();
+  autoplayon->setPictureShown(true);
+  autoplayon->show();
+  doublebutton->setPictureShown(true);
+  doublebutton->show();
+  btnspin->setPictureShown(true);
+  btnspin->show();
+  sv_.clock.yield();
+}
+
+// ---- The draw, the animation and the settlement ----
+
+void Zarn::preparedraw() {
+  doublebutton->setEnabled(false);
+  pannomoney->hide();
+  tmrlineflash->stop();
+  Timerscatters->stop();
+  tmrtick->stop();
+  Timer4->stop();
+  Timerrespin->stop();
+  for (int i = 1; i <= 26; ++i) lin[i]->setPictureShown(true);
+  for (int i = 1; i <= 6; ++i) Lineflash[i].visible = false;
+  update();
+  sv_.clock.yield();
+  for (int b = 1; b <= 15; ++b) {
+    flasher[b]->hide();
+    flasher[b]->setPicture("cyan");
+  }
+  sv_.clock.yield();
+  sv_.clock.yield();
+}
+
+void Zarn::runspin() {
+  spinning_ = true;
+  ++spinsrun;
+  const bool paid = st_.freespinmode == 0;
+  for (;;) {
+    preparedraw();
+    drawreels(st_, sv_.random);
+    sv_.clock.yield();  // the evaluation starts by letting events run
+    if (evaluatespin(st_, sv_.random) == Outcome::kept) break;
+  }
+  if (paid) refreshcreditmeters();
+  sv_.clock.yield();
+  animatereels();
+  sv_.clock.yield();
+  settle();
+  spinning_ = false;
+}
+
+void Zarn::animatereels() {
+  const ReelAnimation a = animationframes(st_.reelspeed, st_.reeltop);
+  for (const ReelFrame& f : a.frames) {
+    if (f.stopped)
+      for (int id : reelstopsounds(st_, f.stopped)) effect(id);
+    for (int r = 1; r <= 5; ++r)
+      if (f.set & (1u << r)) Picture[r]->setTop(f.top[r]);
+    for (int r = 1; r <= 5; ++r)
+      if (f.set & (1u << r)) Picture[r]->repaint();
+    ++framespainted;
+    sv_.clock.wait(a.delay);
+  }
+}
+
+void Zarn::settle() {
+  tmrtick->start();
+  const Settlement s = settlespin(st_);
+  if (!s.freespin && s.winsound) effect(s.winsound);
+  sv_.clock.yield();
+  if (s.twoscatters) Timerscatters->start();
+  if (s.freespinswon) {
+    freespinswon();
+    return;
+  }
+  if (s.wildanimation) Timer4->start();
+  if (s.lineflash) tmrlineflash->start();
+  if (s.freespin) {
+    spinsleft->show();
+    spinsleft->setMeter(QString::fromStdString(spinslefttext(st_)));
+    if (s.seriescomplete) seriescomplete();
+    else Timerwincounter->start();
+    return;
+  }
+  btnoptions->setEnabled(true);
+  if (s.nowin) {
+    LABWIN->setMeter("No Win");
+    lblwin->setMeter("");
+  } else {
+    Timerwincounter->start();
+  }
+  if (s.gambleoffered) doublebutton->setEnabled(true);
+}
+
+void Zarn::freespinswon() {
+  tmrccatforfrees->start();
+  panfreespin->hide();
+  sv_.media.send("close belvane1");
+  effect(121);
+  tmrautospin->stop();
+  showwin(st_.featurewin);
+  lblwin->setMeter(QString::fromStdString(dollarmeter(st_.spinwin)));
+}
+
+void Zarn::seriescomplete() {
+  spinsleft->setMeter("Freespins Completed          ");
+  if (st_.autoplay == 10) {
+    tmrautospin->start();
+    presstakewin();
+    Timerwincounter->start();
+  } else {
+    LABWIN->setMeter(QString::number(st_.featurewin));
+    lblwin->setMeter(QString::fromStdString(dollarmeter(st_.spinwin)));
+    takewin->setEnabled(true);
+    takewin->show();
+    takewin->raise();
+  }
+}
+
+void Zarn::presstakewin() {
+  sv_.media.send("close belvane1");
+  effect(125);
+  sv_.clock.yield();
+  Timerrespin->stop();
+  const std::int32_t feature = st_.featurewin;
+  LABWIN->setMeter(QString::number(feature));
+  lblwin->setMeter(QString::fromStdString(dollarmeter(st_.spinwin)));
+  zarn::takewin(st_);
+  refreshcreditmeters();
+  spinsleft->hide();
+  for (auto* b : {autoplayon, coinsin, payline, btnspin, btnbet}) b->setEnabled(true);
+  panfreespin->show();
+  lbllast->show();
+  doublebutton->setEnabled(true);
+  takewin->setEnabled(false);
+  takewin->hide();
+  if (st_.autoplay > 0) {
+    btnoptions->setEnabled(false);
+    sv_.clock.wait(500);
+  }
+  if (st_.autoplay != 0) return;
+  for (auto* b : {btnoptions, btnopenmenu, autoplayon, coinsin}) b->setEnabled(true);
+  tmrautospin->stop();
+  doublebutton->setEnabled(true);
+  takewin->setEnabled(false);
+  takewin->hide();
+  st_.spinready = true;
+}
+
+}  // namespace zarn

@@ -1,0 +1,339 @@
+// The machine window: controls, layout, meters and the surface drawing.
+#include "zarn.h"
+
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "art/art.h"
+
+Q_LOGGING_CATEGORY(lcZarn, "zarn.window")
+
+namespace zarn {
+
+namespace {
+const FontSpec kMeterFont{"Times New Roman", 9.75, true};
+const FontSpec kJackpotFont{"Calligraphic", 15.75, true};
+const FontSpec kSpinsLeftFont{"Calligraphic", 24, true};
+const FontSpec kBigFont{"Calligraphic", 48, true};
+const FontSpec kPrizeFont{"Calligraphic", 26.25, true};
+const FontSpec kPanelFont{"Comic Sans MS", 20.25, true};
+
+struct MarkerPlace {
+  int top, left, right;  // line numbers of the left and right markers at that top
+};
+constexpr MarkerPlace kMarkers[] = {
+    {675, 4, 25},   {1125, 6, 14}, {1575, 2, 18}, {2025, 12, 15}, {2490, 8, 22}, {2940, 10, 21}, {3390, 1, 26},
+    {3855, 11, 20}, {4305, 9, 23}, {4740, 13, 17}, {5205, 3, 16}, {5655, 7, 19}, {6105, 5, 24},
+};
+constexpr int kMarkerSize = 345;  // the 23 x 23 pixel marker pictures
+
+constexpr int kBallPos[9][2] = {{0, 0},       {5715, 1125}, {7155, 1755}, {7740, 3150}, {7155, 4590},
+                                {5715, 5310}, {4320, 4635}, {3700, 3240}, {4275, 1755}};
+constexpr int kReelLeft[6] = {0, 1000, 3050, 5075, 7100, 9100};
+}  // namespace
+
+Zarn::Zarn(Services services, QWidget* parent) : QWidget(parent), sv_(services) {
+  setWindowTitle("Slots_Zarn");
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  build();
+  setZoom(1.0);
+
+  tmrtick = sv_.clock.timer("tmrtick", 50, [this] { tick(); });
+  tmrshowbuttons = sv_.clock.timer("tmrshowbuttons", 200, [this] { showbuttons(); });
+  Timerwincounter = sv_.clock.timer("Timerwincounter", 50, [this] { wincountertick(); });
+  tmrlineflash = sv_.clock.timer("tmrlineflash", 100, [this] { lineflashtick(); });
+  Timer4 = sv_.clock.timer("Timer4", 100, [this] { wildtick(); });
+  tmrbell = sv_.clock.timer("tmrbell", 100, [this] { belltick(); });
+  tmrautospin = sv_.clock.timer("tmrautospin", 800, [this] { autospintick(); });
+  Timerrespin = sv_.clock.timer("Timerrespin", 200, [this] { respintick(); });
+  Timerscatters = sv_.clock.timer("Timerscatters", 100, [this] { scattertick(); });
+  tmrccatforfrees = sv_.clock.timer("tmrccatforfrees", 100, [this] { awardtick(); });
+  tmrdecidespins = sv_.clock.timer("tmrdecidespins", 100, [] {});
+  tmrshowspins = sv_.clock.timer("tmrshowspins", 200, [] {});
+  tmrchariot = sv_.clock.timer("tmrchariot", 600, [] {});
+  tmrmultiplier = sv_.clock.timer("tmrmultiplier", 100, [] {});
+  tmrshowmultiplier = sv_.clock.timer("tmrshowmultiplier", 100, [] {});
+  tmrshowjackpot = sv_.clock.timer("tmrshowjackpot", 200, [this] { showjackpottick(); });
+  tmrdecidejackpot = sv_.clock.timer("tmrdecidejackpot", 900, [this] { decidejackpottick(); });
+  tmrtick->start();
+  tmrshowbuttons->start();
+  showstate();
+}
+
+Zarn::~Zarn() = default;
+
+void Zarn::place(QWidget* w, int l, int t, int wd, int ht) { placed_.push_back({w, QRect(l, t, wd, ht)}); }
+
+void Zarn::label(MeterLabel*& l, int left, int top, const char* colour, FontSpec font, Qt::Alignment align) {
+  l = new MeterLabel(this);
+  l->setStyleSheet(QString("color: %1; background: transparent;").arg(colour));
+  l->setAlignment(align | Qt::AlignVCenter);
+  fonts_.push_back({l, font});
+  place(l, left, top);
+}
+
+PictureBox* Zarn::picture(QWidget* parent, const QString& pic, int l, int t, int w, int h) {
+  auto* b = new PictureBox(parent, pic);
+  place(b, l, t, w, h);
+  return b;
+}
+
+void Zarn::build() {
+  // Plain graphical items first: they lie beneath every boxed control.
+  jackpotframe = picture(this, "board", 1000, 675, 10125, 5700);
+  jackpotframe->hide();
+  jackpotframe->setAttribute(Qt::WA_TransparentForMouseEvents);
+  for (int k = 1; k <= 8; ++k) {
+    num[k] = picture(this, QString("ball.%1").arg(k), kBallPos[k][0], kBallPos[k][1], 600, 600);
+    num[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  jackpotpicture = picture(this, QString(), 2785, 2340, 6495, 2385);
+  jackpotpicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  imgfreespinswon = picture(this, "banner.freespinswon", 420, 7800, 11175, 840);
+  imgfreespinswon->hide();
+  for (const MarkerPlace& m : kMarkers) {
+    lin[m.left] = picture(this, QString(), 540, m.top, kMarkerSize, kMarkerSize);
+    lin[m.right] = picture(this, QString(), 11145, m.top, kMarkerSize, kMarkerSize);
+  }
+  for (int i = 1; i <= 26; ++i) {
+    lin[i]->setMouseTracking(true);
+    lin[i]->onMove = [this, i](QMouseEvent*) { markerhover(i); };
+  }
+
+  label(panelbank, 795, 7350, "#FFFF00", kMeterFont);
+  label(Lblcredit, 1935, 7350, "#FFFFFF", kMeterFont, Qt::AlignHCenter);
+  label(lbllines, 3435, 7350, "#FFFFFF", kMeterFont, Qt::AlignHCenter);
+  label(lblbet, 4500, 7350, "#FFFFFF", kMeterFont, Qt::AlignHCenter);
+  label(lbllast, 5460, 7350, "#FFFF00", kMeterFont, Qt::AlignHCenter);
+  label(lbltotallast, 6000, 7350, "#FFFFFF", kMeterFont);
+  label(LABWIN, 7125, 7350, "#FFFF00", kMeterFont);
+  label(lblwin, 8190, 7350, "#FFFFFF", kMeterFont);
+  label(lblgrand, 2655, 6525, "#FFFF00", kJackpotFont);
+  label(lblmajor, 6300, 6525, "#808000", kJackpotFont);
+  label(lblminor, 9630, 6525, "#000000", kJackpotFont);
+  label(spinsleft, 1500, 7900, "#0000FF", kSpinsLeftFont);
+  spinsleft->hide();
+  label(lbljackpotwon, 4400, 3400, "#0000FF", kPrizeFont);
+  label(lblwinsx, 5650, 2750, "#FFFF00", kBigFont, Qt::AlignHCenter);
+  lblwinsx->hide();
+  label(lblspinswon, 5500, 2850, "#FFFFFF", kBigFont, Qt::AlignHCenter);
+  lblspinswon->hide();
+
+  // Boxed controls, above the surface.
+  for (int r = 1; r <= 5; ++r) {
+    Picture[r] = new ReelWindow(this, r, r == 4 ? 45 : 0);
+    place(Picture[r], kReelLeft[r], 722, 1875, 5644);
+    for (int row = 0; row < kRows; ++row) {
+      const int box = flasherbox[r][row];
+      flasher[box] = picture(Picture[r], "cyan", 0, row * kCellTwips, kCellTwips, kCellTwips);
+      flasher[box]->hide();
+      flasher[box]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+  }
+
+  panfreespin = picture(this, "bar", 0, 7740, 12000, 1230);
+  panfreespin->setToolTip("For ease  use SPACE BAR to spin reels");
+  coinsin = picture(panfreespin, "bar.coinsin", 700, 0, 1650, 795);
+  coinsin->setToolTip("INSERT CREDIT: each click inserts 5000 coins ($ 50)");
+  payline = picture(panfreespin, "bar.payline", 2500, 0, 1515, 810);
+  payline->setToolTip("CLICK to select LINES 1 to 25");
+  btnbet = picture(panfreespin, "bar.btnbet", 4095, 0, 1605, 810);
+  btnbet->setToolTip("CLICK to choose how many coins to bet per LINE");
+  btnspin = picture(panfreespin, "bar.btnspin", 5850, 0, 1530, 810);
+  btnspin->setToolTip("Use SPACEBAR To Spin the REELS");
+  doublebutton = picture(panfreespin, "bar.doublebutton", 7515, 0, 1590, 810);
+  doublebutton->setToolTip("Gamble your win");
+  doublebutton->setEnabled(false);
+  autoplayon = picture(panfreespin, "bar.autoplayon", 9200, 0, 1710, 810);
+  autoplayon->setToolTip("CLICK to turn AUTOPLAY ON or OFF");
+
+  coinsin->onDown = [this](QMouseEvent*) { insertcredit(); };
+  coinsin->onUp = [this](QMouseEvent*) { coinsin->setPictureShown(true); };
+  btnbet->onDown = [this](QMouseEvent*) { nextbetlevel(); };
+  btnbet->onUp = [this](QMouseEvent*) { btnbet->setPictureShown(true); };
+  payline->onDown = [this](QMouseEvent*) { nextlinecount(); };
+  payline->onUp = [this](QMouseEvent*) { payline->setPictureShown(true); };
+  btnspin->onClick = [this] { pressspin(); };
+  btnspin->onUp = [this](QMouseEvent*) { btnspin->setPictureShown(true); };
+  autoplayon->onDown = [this](QMouseEvent*) { autoplayswitch(); };
+  autoplayon->onUp = [this](QMouseEvent*) { autoplayon->setPictureShown(true); };
+  doublebutton->onDown = [this](QMouseEvent*) { doublebutton->setPictureShown(false); };
+  doublebutton->onUp = [this](QMouseEvent*) { doublebutton->setPictureShown(true); };
+
+  btnoptions = picture(this, "options", 9200, 6975, 1200, 690);
+  btnoptions->setToolTip("Options, CLICK to VIEW");
+  btnopenmenu = picture(this, "menu", 10440, 6975, 1110, 690);
+  btnopenmenu->setMouseTracking(true);
+  takewin = picture(this, "takewin", 6390, 7800, 2460, 750);
+  takewin->hide();
+  takewin->onClick = [this] { presstakewin(); };
+  btnunloadpays = picture(this, "exitpays", 9000, 1220, 1770, 645);
+  btnunloadpays->hide();
+  Btnreturn2game = picture(this, "return2game", 360, 7785, 11220, 885);
+  Btnreturn2game->setToolTip("RETURN TO GAME");
+  Btnreturn2game->hide();
+  Btnreturn2game->onClick = [this] { closepaylines(); };
+  btnaccept = picture(this, "accept", 1845, 4000, 1290, 600);
+  btnaccept->hide();
+  btnreject = picture(this, "reject", 8910, 4000, 1335, 600);
+  btnreject->hide();
+
+  btnstartall = new QPushButton("Command1", this);
+  place(btnstartall, 105, 7035, 435, 540);
+  btnstartall->hide();
+  btnstartall->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(btnstartall, &QPushButton::clicked, this, [this] { startspin(); });
+
+  menupic = picture(this, QString(), 10215, 4320, 1815, 2655);
+  menupic->setFill(Qt::black);
+  menupic->hide();
+  about = picture(menupic, "menu.about", 135, 135, 1560, 510);
+  mnuviewpaytable = picture(menupic, "menu.paytable", 120, 720, 1560, 510);
+  viewpaylines = picture(menupic, "menu.viewpaylines", 120, 1320, 1560, 510);
+  viewpaylines->onClick = [this] { openpaylines(); };
+  xit = picture(menupic, "menu.exit", 135, 1890, 1560, 510);
+
+  pannomoney = new QLabel(this);
+  pannomoney->setText(
+      "Not enough credit for this bet !, reduce your bet or click the \"Insert Credit Button\" for more credit.");
+  pannomoney->setWordWrap(true);
+  pannomoney->setAlignment(Qt::AlignCenter);
+  pannomoney->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  pannomoney->setLineWidth(3);
+  pannomoney->setAutoFillBackground(true);
+  pannomoney->setStyleSheet("QLabel { background: #C0C0C0; color: black; border: 3px outset #E8E8E8; }");
+  fonts_.push_back({pannomoney, kPanelFont});
+  place(pannomoney, 2700, 2250, 6840, 2220);
+  pannomoney->hide();
+
+  pandouble = picture(this, "gamble", 3015, 380, 4230, 6030);
+  pandouble->setFill(QColor(0x00, 0x00, 0xC0));
+  pandouble->hide();
+
+  jackpotball11 = picture(this, "star.1", 1743, 2500, 1860, 2220);
+  jackpotball21 = picture(this, "star.2", 5400, 7785, 1950, 1365);
+  jackpotball31 = picture(this, "star.3", 7875, 7560, 2085, 1410);
+  for (auto* s : {jackpotball11, jackpotball21, jackpotball31}) {
+    s->hide();
+    s->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  nefira2 = picture(this, "balloonflight", 1000, 3000, 2985, 3765);
+  nefira2->hide();
+  winsx1 = picture(this, "banner.winsx", 2050, 2000, 8700, 960);
+  winsx1->hide();
+  flashfrees1 = picture(this, "banner.bonusspins", 1980, 3000, 9510, 1230);
+  flashfrees1->hide();
+}
+
+void Zarn::setZoom(double zoom) {
+  zoom_ = zoom > 0.1 ? zoom : 1.0;
+  relayout();
+}
+
+void Zarn::relayout() {
+  setFixedSize(px(12000, zoom_), px(9000, zoom_));
+  for (auto& [w, f] : fonts_) w->setFont(makefont(f, zoom_));
+  for (auto& [w, r] : placed_) {
+    if (r.width() < 0) {
+      w->move(px(r.left(), zoom_), px(r.top(), zoom_));
+      w->adjustSize();
+    } else {
+      w->setGeometry(px(r.left(), zoom_), px(r.top(), zoom_), px(r.width(), zoom_), px(r.height(), zoom_));
+    }
+  }
+  for (int r = 1; r <= 5; ++r) Picture[r]->setZoom(zoom_);
+  update();
+}
+
+void Zarn::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(QPoint(0, 0), artimage("background", QSize(px(12000, zoom_), px(9000, zoom_))));
+  // The payline segments lie on the window surface beneath every control.
+  p.setRenderHint(QPainter::Antialiasing);
+  for (int i = 1; i <= 6; ++i) {
+    const Segment& s = Lineflash[i];
+    if (!s.visible) continue;
+    QPen pen(s.colour, 10 * zoom_, Qt::SolidLine, i == 6 ? Qt::SquareCap : Qt::RoundCap);
+    p.setPen(pen);
+    p.drawLine(QPointF(s.a.x() * zoom_ / 15.0, s.a.y() * zoom_ / 15.0), QPointF(s.b.x() * zoom_ / 15.0, s.b.y() * zoom_ / 15.0));
+  }
+}
+
+void Zarn::mouseMoveEvent(QMouseEvent*) {
+  // Over the bare window the menu closes.
+  menupic->hide();
+}
+
+void Zarn::keyPressEvent(QKeyEvent* e) {
+  if (e->isAutoRepeat() && e->key() == Qt::Key_Space) {
+    e->accept();
+    return;
+  }
+  const QString t = e->text();
+  spacekey(t.isEmpty() ? 0 : t.at(0).unicode());
+  e->accept();
+}
+
+// ---- Meters ----
+
+void Zarn::refreshcreditmeters() {
+  panelbank->setMeter(QString::number(st_.bank));
+  Lblcredit->setMeter(QString::fromStdString(dollarmeter(st_.bank)));
+}
+
+void Zarn::refreshbetmeters() {
+  lblbet->setMeter(QString::number(st_.betperline));
+  lbllines->setMeter(QString::number(st_.lines));
+  lbllast->setMeter(QString::number(totalbet(st_)));
+  lbltotallast->setMeter(QString::fromStdString(totalbetmeter(totalbet(st_))));
+}
+
+void Zarn::refreshjackpotmeters() {
+  lblgrand->setMeter(QString::fromStdString(dollarmeter(st_.grand)));
+  lblmajor->setMeter(QString::fromStdString(dollarmeter(st_.major)));
+  lblminor->setMeter(QString::fromStdString(dollarmeter(st_.minor)));
+}
+
+void Zarn::showwin(std::int32_t coins) {
+  LABWIN->setMeter(QString::number(coins));
+  lblwin->setMeter(QString::fromStdString(dollarmeter(coins)));
+}
+
+void Zarn::showgoodluck() {
+  LABWIN->setMeter("  Good luck");
+  lblwin->setMeter(" ");
+}
+
+void Zarn::setmarkers() {
+  for (int n = 1; n <= 25; ++n) lin[n]->setPicture(QString("marker.lit.%1").arg(n));
+  lin[26]->setPicture("marker.lit.1");
+  for (int n = st_.lines + 1; n <= 25; ++n) lin[n]->setPicture(QString("marker.unlit.%1").arg(n));
+}
+
+void Zarn::hideflashers() {
+  for (int b = 1; b <= 15; ++b) flasher[b]->hide();
+}
+
+void Zarn::showstate() {
+  floormeters(st_);
+  refreshcreditmeters();
+  refreshbetmeters();
+  refreshjackpotmeters();
+  setmarkers();
+  for (int n = 1; n <= 25; ++n) lin[n]->setEnabled(false);
+  lin[26]->setEnabled(true);
+  for (int k = 1; k <= 8; ++k) num[k]->hide();
+}
+
+void Zarn::effect(int id, bool loop) {
+  if (st_.soundonoff == -1) sv_.sound.play(id, loop);
+}
+
+void Zarn::showreels(bool on) {
+  for (int r = 1; r <= 5; ++r) Picture[r]->setVisible(on);
+}
+
+}  // namespace zarn

@@ -1,0 +1,168 @@
+// The machine window `zarn`: every control at its place, the spin cycle, the
+// selectors, the win presentation and jackpot time.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "bonus.h"
+#include "clock.h"
+#include "controls.h"
+#include "qtplatform.h"
+#include "slotmachine.h"
+#include "sound.h"
+#include "winrules.h"
+
+namespace zarn {
+
+// Everything the window needs from outside, owned by the caller.
+struct Services {
+  Clock& clock;
+  RandomSource& random;
+  SoundPlayer& sound;
+  MediaCommands& media;
+  Messages& messages;
+  SettingsMedium& settings;
+};
+
+class Zarn : public QWidget {
+ public:
+  explicit Zarn(Services services, QWidget* parent = nullptr);
+  ~Zarn() override;
+
+  MachineState& state() { return st_; }
+  const MachineState& state() const { return st_; }
+
+  // Zoom (1 = the 800 x 600 machine); re-places every control.
+  void setZoom(double zoom);
+  double zoom() const { return zoom_; }
+
+  // Fills the meters, bet and markers from the state record.
+  void showstate();
+
+  // ---- Handlers (public so tests and the program can drive them) ----
+  void insertcredit();          // coinsin MouseDown
+  void nextbetlevel();          // btnbet MouseDown
+  void nextlinecount();         // payline MouseDown
+  void pressspin();             // btnspin Click: presses btnstartall
+  void startspin();             // btnstartall Click
+  void spacekey(int keycode);   // KeyPress of the window
+  void autoplayswitch();        // autoplayon MouseDown
+  void presstakewin();          // takewin Click
+
+  // ---- Named controls ----
+  std::array<ReelWindow*, 6> Picture{};        // 1..5
+  std::array<PictureBox*, 16> flasher{};       // 1..15
+  std::array<PictureBox*, 27> lin{};           // 1..26
+  std::array<PictureBox*, 9> num{};            // 1..8
+  MeterLabel *panelbank, *Lblcredit, *lbllines, *lblbet, *lbllast, *lbltotallast, *LABWIN, *lblwin;
+  MeterLabel *lblgrand, *lblmajor, *lblminor, *spinsleft, *lbljackpotwon, *lblwinsx, *lblspinswon;
+  PictureBox *panfreespin, *coinsin, *payline, *btnbet, *btnspin, *doublebutton, *autoplayon;
+  PictureBox *btnoptions, *btnopenmenu, *takewin, *btnunloadpays, *Btnreturn2game, *btnaccept, *btnreject;
+  PictureBox *menupic, *about, *mnuviewpaytable, *viewpaylines, *xit;
+  PictureBox *jackpotframe, *jackpotpicture, *imgfreespinswon;
+  PictureBox *jackpotball11, *jackpotball21, *jackpotball31, *nefira2, *winsx1, *flashfrees1;
+  PictureBox* pandouble;
+  QLabel* pannomoney;
+  QPushButton* btnstartall;
+
+  // The payline segments drawn on the window surface: Lineflash(1..6).
+  struct Segment {
+    QPoint a, b;  // twips
+    QColor colour;
+    bool visible = false;
+  };
+  std::array<Segment, 7> Lineflash{};
+
+  // ---- Timers ----
+  std::unique_ptr<Timer> tmrtick, tmrshowbuttons, Timerwincounter, tmrlineflash, Timer4, tmrbell, tmrautospin,
+      Timerrespin, Timerscatters, tmrccatforfrees, tmrdecidespins, tmrshowspins, tmrchariot, tmrmultiplier,
+      tmrshowmultiplier, tmrshowjackpot, tmrdecidejackpot;
+
+  // ---- Window-level state of the presentation ----
+  LineDisplay linedisplay;      // showline, lineticks, lineblink
+  std::int16_t wildframe = 0;
+  std::int32_t scatterframe = 0;
+  std::int16_t scatterticks = 0;
+  std::int16_t boardticks = 0;
+  std::int16_t jackpotticks = 0;
+  std::int16_t starpose = 0;
+  std::int16_t wonframe = 0;
+  StarChase star;
+  std::int16_t rollpause = 0;
+
+  // Ticks (public for tests).
+  void tick();              // tmrtick
+  void showbuttons();       // tmrshowbuttons
+  void autospintick();      // tmrautospin
+  void respintick();        // Timerrespin
+  void wincountertick();    // Timerwincounter
+  void lineflashtick();     // tmrlineflash
+  void wildtick();          // Timer4
+  void scattertick();       // Timerscatters
+  void awardtick();         // tmrccatforfrees
+  void belltick();          // tmrbell
+  void decidejackpottick(); // tmrdecidejackpot
+  void showjackpottick();   // tmrshowjackpot
+
+  void markerhover(int i);  // mouse move over lin(i)
+  void openpaylines();      // viewpaylines Click
+  void closepaylines();     // Btnreturn2game Click
+  void drawline(int n, bool on);
+
+  void startjackpottime();  // the press drew 1 in 110
+
+  // The music file written at start-up (opened by free spins).
+  std::string musicpath;
+
+  // Counters the tests read.
+  int spinsrun = 0;
+  int framespainted = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+
+ private:
+  void build();
+  void place(QWidget* w, int l, int t, int wd = -1, int ht = -1);
+  void label(MeterLabel*& l, int left, int top, const char* colour, FontSpec font, Qt::Alignment align = Qt::AlignLeft);
+  PictureBox* picture(QWidget* parent, const QString& pic, int l, int t, int w, int h);
+  void relayout();
+
+  void effect(int id, bool loop = false);
+  void refreshcreditmeters();
+  void refreshbetmeters();
+  void refreshjackpotmeters();
+  void setmarkers();
+  void hideflashers();
+  void pressLook(PictureBox* b, bool pressed) { b->setPictureShown(!pressed); }
+  void showwin(std::int32_t coins);
+  void showgoodluck();
+
+  void runspin();            // draw (with re-draws), animation, settlement
+  void preparedraw();
+  void animatereels();
+  void settle();
+  void freespinswon();
+  void seriescomplete();
+  void showreels(bool on);
+  void movetwips(QWidget* w, int left, int top);
+  void movestar(PictureBox* star, int cell);
+
+  Services sv_;
+  MachineState st_;
+  double zoom_ = 1.0;
+  bool spinning_ = false;
+  std::vector<std::pair<QWidget*, QRect>> placed_;  // twips geometry (-1 sizes: self-sizing)
+  std::vector<std::pair<QWidget*, FontSpec>> fonts_;
+  int jackpotcellshown_ = 0;
+  Award award_;
+};
+
+}  // namespace zarn
