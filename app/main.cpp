@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   zarn::Zarn window(zarn::Services{clock, random, audio, audio, messages, settings});
   messages.setParent(&window);
   window.musicpath = musicpath;
+  window.removemusic = [&musicpath] { zarn::removeMusicFile(musicpath); };
   window.setWindowIcon(QIcon(QPixmap::fromImage(zarn::art::render("icon", QSize(64, 64)))));
   window.state().soundonoff = -1;
   window.move(0, 0);
@@ -57,13 +58,7 @@ int main(int argc, char** argv) {
 
   const int rc = app.exec();
 
-  audio.send("close belvane1");
-  zarn::removeMusicFile(musicpath);
-  QCoreApplication::processEvents();
-  audio.play(130);
-  for (auto* t : {window.tmrlineflash.get(), window.Timerscatters.get(), window.Timer4.get(),
-                  window.tmrautospin.get(), window.Timerwincounter.get()})
-    t->stop();
-  QCoreApplication::processEvents();
+  window.shutdown();
+  clock.wait(150);  // let the closing click be heard
   return rc;
 }

@@ -366,4 +366,14 @@ void Zarn::presstakewin() {
   st_.spinready = true;
 }
 
+void Zarn::shutdown() {
+  sv_.media.send("close belvane1");
+  if (removemusic) removemusic();
+  sv_.clock.yield();
+  sv_.sound.play(130);
+  for (Timer* t : {tmrlineflash.get(), Timerscatters.get(), Timer4.get(), tmrautospin.get(), Timerwincounter.get()})
+    t->stop();
+  sv_.clock.yield();
+}
+
 }  // namespace zarn

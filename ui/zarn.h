@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,11 @@ class Zarn : public QWidget {
   void drawline(int n, bool on);
 
   void startjackpottime();  // the press drew 1 in 110
+
+  // The end of the program: music closed and its file removed, the closing
+  // click (whatever the sound preference), timers stopped.
+  void shutdown();
+  std::function<void()> removemusic;
 
   // The music file written at start-up (opened by free spins).
   std::string musicpath;

@@ -1,0 +1,194 @@
+// bench_window: timing of the real machine window on a real X display.
+//
+//   Xvfb :99 -screen 0 1024x768x24 &  DISPLAY=:99 bench_window [spins per speed] [idle seconds]
+//
+// For every reel speed 1..10 it runs whole spins (startspin() runs a spin to its
+// end) with the real clock and reports the frames painted, the measured spin
+// time against the sum of the frame delays (frames x delay), and the overhead
+// per frame. Then it lets a fresh window idle and reports the CPU it used, as a
+// percentage of one core. Sound and media commands do nothing here.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "animation.h"
+#include "qtplatform.h"
+#include "random.h"
+#include "slotmachine.h"
+#include "sound.h"
+#include "zarn.h"
+
+namespace {
+
+class SilentSound final : public zarn::SoundPlayer {
+ public:
+  void play(int, bool) override {}
+  void stop() override {}
+};
+
+class SilentMedia final : public zarn::MediaCommands {
+ public:
+  int send(const std::string&) override { return 0; }
+};
+
+// Runs the event loop for ms (timers fire, the window paints).
+void pump(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return secs(u.ru_utime) + secs(u.ru_stime);
+}
+
+// One window with its own services.
+struct Machine {
+  zarn::QtClock clock;
+  zarn::ProductionRandom random;
+  SilentSound sound;
+  SilentMedia media;
+  zarn::ScriptedMessages messages;
+  zarn::MemorySettings settings;
+  std::unique_ptr<zarn::Zarn> w;
+
+  Machine() {
+    w = std::make_unique<zarn::Zarn>(zarn::Services{clock, random, sound, media, messages, settings});
+    w->move(0, 0);
+    w->show();
+    pump(300);  // mapped and painted once
+  }
+  ~Machine() {
+    w->hide();
+    w.reset();
+    QCoreApplication::processEvents();
+  }
+};
+
+struct Sample {
+  int frames;
+  double ms;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "bench_window needs an X display (for example: Xvfb :99 & DISPLAY=:99 bench_window)\n");
+    return 2;
+  }
+  const int spins = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+  QApplication app(argc, argv);
+
+  std::printf("Spin timing, %d spins per speed (median; jackpot-time presses are skipped)\n", spins);
+  std::printf("%5s %6s %6s %11s %11s %11s %9s %9s %8s\n", "speed", "frames", "delay", "delays ms", "measured", "min..max",
+              "ovh/frame", "overhead", "skipped");
+
+  auto machine = std::make_unique<Machine>();
+  for (int speed = 1; speed <= 10; ++speed) {
+    std::vector<Sample> samples;
+    int skipped = 0;
+    const int delay = zarn::reelspeedparams(speed).delay;
+    while (static_cast<int>(samples.size()) < spins) {
+      zarn::Zarn& w = *machine->w;
+      if (!zarn::canafford(w.state())) w.insertcredit();
+      w.state().reelspeed = static_cast<std::int16_t>(speed);
+      w.state().spinready = true;
+      const int before = w.framespainted;
+      QElapsedTimer t;
+      t.start();
+      w.startspin();
+      const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+      const int frames = w.framespainted - before;
+      // A press that opened jackpot time, or a spin that won free spins, leaves
+      // the window busy with its own timers: start again with a fresh one.
+      const bool jackpot = frames == 0;
+      const bool feature = w.state().freespinmode != 0 || w.tmrccatforfrees->active();
+      if (jackpot) {
+        ++skipped;
+      } else {
+        samples.push_back({frames, ms});
+      }
+      if (jackpot || feature) {
+        machine.reset();
+        machine = std::make_unique<Machine>();
+        continue;
+      }
+      w.state().spinready = true;
+      pump(60);
+    }
+    std::vector<double> times;
+    for (const Sample& s : samples) times.push_back(s.ms);
+    const double measured = median(times);
+    const int frames = samples.front().frames;
+    bool sameFrames = std::all_of(samples.begin(), samples.end(), [&](const Sample& s) { return s.frames == frames; });
+    const double delays = static_cast<double>(frames) * delay;
+    const double over = measured - delays;
+    std::printf("%5d %5d%s %4d ms %8.0f ms %8.0f ms %5.0f..%-5.0f %6.2f ms %7.1f %% %8d\n", speed, frames,
+                sameFrames ? " " : "*", delay, delays, measured, *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), over / frames, 100.0 * over / delays, skipped);
+  }
+  std::printf("(* frames differed between spins; the first spin's count is shown)\n\n");
+
+  // The cost of painting the five reels once, without the frame delay.
+  {
+    zarn::Zarn& w = *machine->w;
+    const int n = 200;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i)
+      for (int r = 1; r <= 5; ++r) w.Picture[r]->repaint();
+    QCoreApplication::processEvents();
+    std::printf("Repaint of the five reels: %.3f ms per frame (%d frames)\n\n",
+                static_cast<double>(t.nsecsElapsed()) / 1e6 / n, n);
+  }
+
+  // Idle CPU: a fresh window, no credit, no spin.
+  machine.reset();
+  machine = std::make_unique<Machine>();
+  {
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    pump(idleSeconds * 1000);
+    const double wall = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpu0;
+    std::printf("Idle window (fresh), %.1f s: %.3f s CPU = %.2f %% of one core\n", wall, cpu, 100.0 * cpu / wall);
+  }
+  // Idle after one spin: the tick and any win presentation timers run.
+  {
+    zarn::Zarn& w = *machine->w;
+    w.insertcredit();
+    w.state().reelspeed = 10;
+    w.startspin();
+    pump(200);
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    pump(idleSeconds * 1000);
+    const double wall = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpu0;
+    std::printf("Idle window after a spin, %.1f s: %.3f s CPU = %.2f %% of one core\n", wall, cpu,
+                100.0 * cpu / wall);
+  }
+  return 0;
+}

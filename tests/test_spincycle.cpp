@@ -1,0 +1,267 @@
+// Whole spins of the machine window on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
+
+using namespace zarn;
+using zarn::testing::Machine;
+
+TEST(SpinCycle, TwoPressesWithin50msStartOneSpin) {
+  Machine m;
+  m.w->insertcredit();
+  m.script({3, 3, 3, 3, 3});
+  m.w->pressspin();
+  m.w->pressspin();
+  EXPECT_EQ(m.w->spinsrun, 1);
+  EXPECT_EQ(m.st().games, 1);
+  m.clock.advance(40);
+  m.w->pressspin();
+  EXPECT_EQ(m.w->spinsrun, 1);
+  m.clock.advance(20);  // the tick after the settlement turns the ready flag on
+  m.script({3, 3, 3, 3, 3});
+  m.w->pressspin();
+  EXPECT_EQ(m.w->spinsrun, 2);
+}
+
+TEST(SpinCycle, AnimationPaintsEveryFrameAndRestsOnTheDraw) {
+  const struct { int speed; int frames; int delay; } cases[] = {{1, 169, 11}, {2, 181, 12}, {10, 229, 15}};
+  for (const auto& c : cases) {
+    Machine m;
+    m.st().reelspeed = static_cast<std::int16_t>(c.speed);
+    m.w->insertcredit();
+    m.script({4, 9, 13, 17, 22});
+    const long long before = m.clock.waited();
+    m.w->pressspin();
+    EXPECT_EQ(m.w->framespainted, c.frames);
+    EXPECT_EQ(m.clock.waited() - before, static_cast<long long>(c.frames) * c.delay);
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(m.w->Picture[r]->top(), m.st().reeltop[r]);
+    EXPECT_EQ(m.st().reeltop[1], -1875 * 4);
+  }
+}
+
+TEST(SpinCycle, TooLittleCreditShowsThePanelAndStopsAutoplay) {
+  Machine m;
+  m.st().autoplay = 10;
+  m.w->pressspin();
+  EXPECT_TRUE(m.w->pannomoney->isVisible());
+  EXPECT_EQ(m.st().autoplay, 0);
+  EXPECT_EQ(m.w->spinsrun, 0);
+  EXPECT_EQ(m.st().games, 0);
+  EXPECT_FALSE(m.w->btnspin->isEnabled());
+  ASSERT_GE(m.sound.log.size(), 2u);
+  EXPECT_EQ(m.sound.log[m.sound.log.size() - 2], "play 141");
+  EXPECT_EQ(m.sound.log.back(), "play 103");
+  // Credit hides the panel again.
+  m.w->insertcredit();
+  EXPECT_FALSE(m.w->pannomoney->isVisible());
+  EXPECT_TRUE(m.w->btnspin->isEnabled());
+}
+
+TEST(SpinCycle, JackpotTimeChanceComesBeforeTheCreditCheck) {
+  Machine m;
+  m.rng.push(1);
+  m.w->pressspin();
+  EXPECT_FALSE(m.w->pannomoney->isVisible());
+  EXPECT_TRUE(m.clock.isRunning("tmrbell"));
+  EXPECT_EQ(m.w->spinsleft->text(), "****           JACKPOT TIME              ****");
+  EXPECT_EQ(m.st().games, 0);
+}
+
+TEST(SpaceBar, SpinsOnlyWhenTheMachineIsOpenToIt) {
+  Machine m;
+  m.w->insertcredit();
+  m.script({3, 3, 3, 3, 3});
+  m.w->spacekey(32);
+  EXPECT_EQ(m.w->spinsrun, 1);
+
+  // Any other key only takes the ready flag away until the next tick.
+  m.clock.advance(60);
+  m.w->spacekey('a');
+  EXPECT_EQ(m.w->spinsrun, 1);
+  EXPECT_FALSE(m.st().spinready);
+  m.w->spacekey(32);
+  EXPECT_EQ(m.w->spinsrun, 1);
+  m.clock.advance(60);
+
+  // Hidden button bar.
+  m.w->panfreespin->hide();
+  m.w->spacekey(32);
+  EXPECT_EQ(m.w->spinsrun, 1);
+  m.w->panfreespin->show();
+  m.clock.advance(60);
+
+  // Free spins.
+  m.st().freespinmode = -1;
+  m.w->spacekey(32);
+  EXPECT_EQ(m.w->spinsrun, 1);
+  EXPECT_TRUE(m.st().spinready);  // ignored altogether
+  m.st().freespinmode = 0;
+
+  // Autoplay.
+  m.st().autoplay = 10;
+  m.w->spacekey(32);
+  EXPECT_EQ(m.w->spinsrun, 1);
+  m.st().autoplay = 0;
+  m.clock.advance(60);
+
+  // Too little credit: the panel, no spin.
+  m.st().bank = 3;
+  m.w->spacekey(32);
+  EXPECT_EQ(m.w->spinsrun, 1);
+  EXPECT_TRUE(m.w->pannomoney->isVisible());
+  EXPECT_EQ(m.sound.log.back(), "play 103");
+}
+
+TEST(Autoplay, NoticeOnceThenSpinsPacedByTheWinBands) {
+  Machine m;
+  m.w->insertcredit();
+  m.w->insertcredit();
+  m.bet(1, 20);
+  m.script({1, 1, 10, 10, 1});  // 400 coins: 30 ticks
+  m.w->autoplayswitch();
+  ASSERT_EQ(m.messages.shown.size(), 1u);
+  EXPECT_EQ(m.messages.shown[0].title, "Slots_zarn");
+  EXPECT_TRUE(m.messages.shown[0].text.startsWith(" ..............PLEASE READ"));
+  EXPECT_EQ(m.settings.read("marivelslot", "notice", "autoplay"), "-1");
+  EXPECT_EQ(m.w->spinsrun, 1);
+  EXPECT_EQ(m.st().spinwin, 400);
+  EXPECT_EQ(m.st().autopause, 30);
+  EXPECT_FALSE(m.w->btnspin->isEnabled());
+  EXPECT_FALSE(m.w->btnbet->isEnabled());
+
+  // The next spin waits for the win band's ticks of 50 ms after the
+  // settlement and starts at a tick of the 800 ms autoplay timer.
+  const long long settled = m.clock.now();
+  m.script({1, 5, 10, 3, 3});  // then 100 coins: 15 ticks
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spinsrun == 2; }, 20000, 5));
+  const long long gap1 = m.clock.now() - settled - 169 * 11;
+  EXPECT_GE(gap1, 30 * 50);
+  EXPECT_EQ(m.st().spinwin, 100);
+  EXPECT_EQ(m.st().autopause, 15);
+  const long long second = m.clock.now();
+  m.script({3, 3, 3, 3, 3});
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spinsrun == 3; }, 20000, 5));
+  const long long gap2 = m.clock.now() - second - 169 * 11;
+  EXPECT_GE(gap2, 15 * 50);
+  EXPECT_LT(gap2, gap1);
+
+  // Off, then on again: no second notice.
+  m.w->autoplayswitch();
+  EXPECT_EQ(m.st().autoplay, 0);
+  EXPECT_TRUE(m.w->btnspin->isEnabled());
+  m.clock.advance(60);
+  m.script({3, 3, 3, 3, 3});
+  m.w->autoplayswitch();
+  EXPECT_EQ(m.messages.shown.size(), 1u);
+}
+
+TEST(Selectors, ButtonsFollowTheCreditAndTheBet) {
+  Machine m;
+  m.st().bank = 99;
+  m.bet(25, 20);
+  m.w->btnspin->setEnabled(false);
+  m.w->nextbetlevel();  // 1 coin: 25
+  EXPECT_TRUE(m.w->btnspin->isEnabled());
+  m.w->nextbetlevel();
+  m.w->nextbetlevel();
+  m.w->nextbetlevel();  // 5 coins: 125, the spin button stays enabled
+  EXPECT_TRUE(m.w->btnspin->isEnabled());
+  EXPECT_EQ(m.w->lbllast->text(), "125");
+  EXPECT_EQ(m.w->lbltotallast->text(), "$1.25");
+  EXPECT_EQ(m.sound.count("play 130"), 4);
+
+  m.w->nextlinecount();
+  EXPECT_EQ(m.st().lines, 1);
+  EXPECT_EQ(m.w->lin[2]->picture(), "marker.unlit.2");
+  EXPECT_EQ(m.w->lin[1]->picture(), "marker.lit.1");
+  EXPECT_EQ(m.w->lin[26]->picture(), "marker.lit.1");
+}
+
+TEST(Meters, CreditTexts) {
+  Machine m;
+  m.w->insertcredit();
+  EXPECT_EQ(m.w->panelbank->text(), "5000");
+  EXPECT_EQ(m.w->Lblcredit->text(), "$ 50");
+  m.st().bank = 1234567;
+  m.w->insertcredit();
+  EXPECT_EQ(m.w->panelbank->text(), "1239567");
+  EXPECT_EQ(m.w->Lblcredit->text(), "$ 12395.67");
+  EXPECT_EQ(m.w->lblgrand->text(), "$ 2000");
+  // The label grows with its text.
+  EXPECT_GE(m.w->panelbank->width(), m.w->panelbank->fontMetrics().horizontalAdvance("1239567"));
+}
+
+TEST(Meters, InsertCreditDuringFreeSpinsDoesNothing) {
+  Machine m;
+  m.st().freespinmode = -1;
+  m.w->insertcredit();
+  EXPECT_EQ(m.st().bank, 0);
+  EXPECT_TRUE(m.sound.log.empty());
+}
+
+TEST(FreeSpins, ThreeScattersStartASeriesThatPaysAtTakeWin) {
+  Machine m;
+  m.w->insertcredit();
+  m.bet(25, 1);
+  m.script({10, 7, 4, 1, 1});  // three scatters: 125
+  m.w->pressspin();
+  EXPECT_EQ(m.st().freespinmode, -1);
+  EXPECT_EQ(m.st().featurewin, 125);
+  EXPECT_FALSE(m.w->panfreespin->isVisible());
+  EXPECT_TRUE(m.sound.has("close belvane1"));
+  EXPECT_EQ(m.sound.log.back(), "play 121");
+  const std::int32_t bank = m.st().bank;
+  EXPECT_EQ(bank, 5000 - 25);
+
+  // The award: 5 spins (ball 2), multiplier 3 (ball 3); every free spin loses.
+  m.rng.push({2, 3});
+  m.rng.setFallback(2);
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().freespinsawarded == 5; }, 10000));
+  EXPECT_EQ(m.st().multiplier, 3);
+  EXPECT_EQ(m.w->spinsleft->text(), "Freespins Remaining  5 All wins X  3");
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->takewin->isVisible(); }, 60000));
+  EXPECT_EQ(m.st().freespinsplayed, 5);
+  EXPECT_EQ(m.w->spinsleft->text(), "Freespins Completed          ");
+  EXPECT_EQ(m.st().bank, bank);  // nothing paid yet
+  m.w->presstakewin();
+  EXPECT_EQ(m.st().bank, bank + m.st().takenwin);
+  EXPECT_GE(m.st().takenwin, 125);
+  EXPECT_TRUE(m.w->panfreespin->isVisible());
+  EXPECT_EQ(m.st().freespinmode, 0);
+}
+
+TEST(FreeSpins, EachFreeSpinWaitsThreeSecondsAfterTheLast) {
+  Machine m;
+  m.w->insertcredit();
+  m.st().freespinmode = -1;
+  m.st().freespinsawarded = 3;
+  m.st().multiplier = 2;
+  m.rng.push({10, 6, 1, 1, 1, 10, 6, 1, 1, 1});  // two losing free spins
+  m.w->Timerwincounter->start();
+  // The counter pauses 31 ticks, then the re-spin timer waits for 60 ticks.
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spinsrun == 1; }, 10000, 5));
+  const long long first = m.clock.now();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spinsrun == 2; }, 10000, 5));
+  EXPECT_GE(m.clock.now() - first, 3000);
+  EXPECT_LE(m.clock.now() - first, 3000 + 169 * 11 + 400);
+  EXPECT_EQ(m.st().games, 0);
+  EXPECT_EQ(m.st().bank, 5000);
+}
+
+TEST(Shutdown, OnlyTheClosingClickWithSoundOff) {
+  Machine m;
+  m.st().soundonoff = 0;
+  bool removed = false;
+  m.w->removemusic = [&] { removed = true; };
+  m.w->insertcredit();
+  m.script({1, 1, 10, 10, 1});
+  m.w->pressspin();
+  m.clock.advance(3000);
+  m.w->shutdown();
+  EXPECT_TRUE(removed);
+  std::vector<std::string> played;
+  for (const auto& e : m.sound.log)
+    if (e.rfind("play", 0) == 0 || e.rfind("loop", 0) == 0) played.push_back(e);
+  EXPECT_EQ(played, std::vector<std::string>{"play 130"});
+  EXPECT_EQ(m.sound.log[m.sound.log.size() - 2], "close belvane1");
+}
