@@ -1,5 +1,7 @@
 #include "slotmachine.h"
 
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace zarn {
@@ -72,11 +74,12 @@ void cleardraw(MachineState& s) {
   s.scatterbox.fill(0);
   s.wildbox.fill(0);
   s.scattercount = 0;
-  for (auto& m : s.marks) m.fill(0);
+  s.marks = {};
   s.wildmark.fill(0);
 }
 
 namespace {
+
 // The number of lines in each row group (the rest of a group is zero padding).
 struct GroupSizes {
   std::array<std::array<std::uint8_t, kRows>, kReels + 1> n{};
@@ -90,9 +93,11 @@ struct GroupSizes {
   }
 };
 const GroupSizes kGroupSizes;
-}  // namespace
 
-void markreel(MachineState& s, int r) {
+// Marks reel r by walking its three rows and their row groups. This is the
+// rule itself; the tables below are built from it, and it still serves stops
+// the tables do not hold.
+void markrows(MachineState& s, int r) {
   const std::int16_t w = reelweight[r];
   const int stop = s.reelstop[r];
   bool scatterseen = false;
@@ -121,23 +126,126 @@ void markreel(MachineState& s, int r) {
   s.reeltop[r] = -kCellTwips * stop;
 }
 
-void drawreels(MachineState& s, RandomSource& rng) {
-  cleardraw(s);
+// The marks as one flat run of bytes, symbol after symbol (the layout of
+// MachineState::marks), padded to whole 16-byte blocks so that the sums below
+// compile to plain vector adds. A mark never exceeds 51, the sum of all five
+// weights, so bytes hold it.
+constexpr int kMarkCells = kPayingSymbols * (kLines + 1);
+constexpr int kMarkBytes = (kMarkCells + 15) / 16 * 16;
+static_assert(sizeof(MachineState::marks) == kMarkCells * sizeof(std::int16_t));
+
+// What a reel resting at one stop adds to a cleared draw. Taken from markrows
+// on an empty record, so it is the rule's own result, not a second copy of it.
+struct StopMarks {
+  alignas(16) std::array<std::uint8_t, kMarkBytes> marks{};
+  std::uint32_t wildlines = 0;  // bit L: line L crosses the wild
+  std::int16_t scatterbox = 0;
+  std::int16_t wildbox = 0;
+  bool scatter = false;
+};
+
+struct ReelTables {
+  // stop[r][k] for k = 1..22.
+  std::array<std::array<StopMarks, kStops + 1>, kReels + 1> stop{};
+  ReelTables() {
+    for (int r = 1; r <= kReels; ++r)
+      for (int k = 1; k <= kStops; ++k) {
+        MachineState s;
+        cleardraw(s);
+        s.reelstop[r] = static_cast<std::int16_t>(k);
+        markrows(s, r);
+        StopMarks& t = stop[r][k];
+        for (int sym = 0; sym < kPayingSymbols; ++sym)
+          for (int L = 0; L <= kLines; ++L) t.marks[sym * (kLines + 1) + L] = static_cast<std::uint8_t>(s.marks[sym][L]);
+        for (int L = 0; L <= kLines; ++L)
+          if (s.wildmark[L] != 0) t.wildlines |= 1u << L;
+        t.scatterbox = s.scatterbox[r];
+        t.wildbox = s.wildbox[r];
+        t.scatter = s.scattercount != 0;
+      }
+  }
+};
+const ReelTables kReelTables;
+
+bool intable(int stop) { return stop >= 1 && stop <= kStops; }
+
+// Adds a table row to the marks (markreel on top of whatever the record holds).
+void addstop(MachineState& s, int r, const StopMarks& t) {
+  for (int sym = 0; sym < kPayingSymbols; ++sym)
+    for (int L = 0; L <= kLines; ++L)
+      s.marks[sym][L] = static_cast<std::int16_t>(s.marks[sym][L] + t.marks[sym * (kLines + 1) + L]);
+  for (std::uint32_t b = t.wildlines; b != 0; b &= b - 1) s.wildmark[std::countr_zero(b)] = reelweight[r];
+  if (t.scatter) {
+    ++s.scattercount;
+    s.scatterbox[r] = t.scatterbox;
+  }
+  if (t.wildbox != 0) s.wildbox[r] = t.wildbox;
+}
+
+// cleardraw followed by markreel for reels 1..5 on stops that are all in the
+// tables, in one pass: five table rows summed bytewise, widened once.
+void markall(MachineState& s) {
+  const StopMarks* t[kReels + 1];
+  for (int r = 1; r <= kReels; ++r) t[r] = &kReelTables.stop[r][s.reelstop[r]];
+
+  alignas(16) std::uint8_t sum[kMarkBytes];
+  for (int i = 0; i < kMarkBytes; ++i)
+    sum[i] = static_cast<std::uint8_t>(t[1]->marks[i] + t[2]->marks[i] + t[3]->marks[i] + t[4]->marks[i] + t[5]->marks[i]);
+  alignas(16) std::int16_t wide[kMarkBytes];
+  for (int i = 0; i < kMarkBytes; ++i) wide[i] = sum[i];
+  std::memcpy(s.marks.data(), wide, sizeof s.marks);
+
+  // The wildmark is not a sum: a later reel's wild overwrites an earlier one.
+  s.wildmark.fill(0);
+  s.scattercount = 0;
+  s.scatterbox[0] = 0;
+  s.wildbox[0] = 0;
   for (int r = 1; r <= kReels; ++r) {
-    s.reelstop[r] = static_cast<std::int16_t>(rng.draw(kStops));
-    markreel(s, r);
+    for (std::uint32_t b = t[r]->wildlines; b != 0; b &= b - 1) s.wildmark[std::countr_zero(b)] = reelweight[r];
+    s.scattercount = static_cast<std::int16_t>(s.scattercount + t[r]->scatter);
+    s.scatterbox[r] = t[r]->scatterbox;
+    s.wildbox[r] = t[r]->wildbox;
+    s.reeltop[r] = -kCellTwips * s.reelstop[r];
   }
 }
 
-void setreels(MachineState& s, const std::array<int, kReels>& stops) {
+// Marks all five reels at their reelstops on a cleared draw.
+void markstops(MachineState& s) {
+  bool all = true;
+  for (int r = 1; r <= kReels; ++r) all = all && intable(s.reelstop[r]);
+  if (all) {
+    markall(s);
+    return;
+  }
   cleardraw(s);
+  for (int r = 1; r <= kReels; ++r) markreel(s, r);
+}
+
+}  // namespace
+
+void markreel(MachineState& s, int r) {
+  const int stop = s.reelstop[r];
+  if (r < 1 || r > kReels || !intable(stop)) {
+    markrows(s, r);
+    return;
+  }
+  addstop(s, r, kReelTables.stop[r][stop]);
+  s.reeltop[r] = -kCellTwips * stop;
+}
+
+void drawreels(MachineState& s, RandomSource& rng) {
+  for (int r = 1; r <= kReels; ++r) s.reelstop[r] = static_cast<std::int16_t>(rng.draw(kStops));
+  markstops(s);
+}
+
+void setreels(MachineState& s, const std::array<int, kReels>& stops) {
   for (int r = 1; r <= kReels; ++r) {
     int stop = stops[r - 1];
     if (stop < 1) stop = 1;
     if (stop > kStops) stop = kStops;
     s.reelstop[r] = static_cast<std::int16_t>(stop);
-    markreel(s, r);
   }
+  markstops(s);
 }
 
 // ---- The evaluation ----

@@ -85,7 +85,8 @@ void drawBarButton(QPainter& p, const BarButton& b) {
 constexpr std::array<double, 5> kReelLeft = {1000, 3050, 5075, 7100, 9100};
 constexpr double kReelTop = 722, kReelW = 1875, kReelH = 5644;
 
-void jackpotDisplay(QPainter& p, double centreX, const QString& title, const QColor& color) {
+void jackpotDisplay(QPainter& p, double centreX, const QString& title, const QColor& color, const QColor& glassTop,
+                    const QColor& glassBottom) {
   const double w = 124;
   const QRectF box(centreX - w / 2, tw(6525), w, tw(6900 - 6525));
   // Title tab hanging from the reel frame.
@@ -101,11 +102,12 @@ void jackpotDisplay(QPainter& p, double centreX, const QString& title, const QCo
   p.drawPath(tp);
   outlinedText(p, tab.adjusted(2, 0.5, -2, -0.2), title.toUpper(), titleFont(11), QColor(255, 255, 255),
                QColor(0, 0, 0, 200), 1.0);
-  // Amount window: dark glass inside a gold rim.
+  // Amount window: glass inside a gold rim, dark or light to suit the colour
+  // of the amount shown on it.
   goldFrame(p, box, 2.5, 5);
   QRectF glass = box.adjusted(2.5, 2.5, -2.5, -2.5);
   p.setPen(Qt::NoPen);
-  p.setBrush(vgrad(glass, QColor(0x10, 0x08, 0x20), QColor(0x28, 0x18, 0x40)));
+  p.setBrush(vgrad(glass, glassTop, glassBottom));
   p.drawRoundedRect(glass, 3, 3);
   QRectF gl = glass.adjusted(2, 1, -2, 0);
   gl.setHeight(glass.height() * 0.4);
@@ -207,9 +209,10 @@ void drawBackground(QPainter& p) {
   p.setBrush(vgrad(console, QColor(0x24, 0x18, 0x80), QColor(0x10, 0x08, 0x44)));
   p.drawRect(console);
   // Jackpot displays.
-  jackpotDisplay(p, tw(2655 + 700), "Grand", QColor(0xF0, 0xB0, 0x10));
-  jackpotDisplay(p, tw(6300 + 700), "Major", QColor(0xE0, 0x30, 0x30));
-  jackpotDisplay(p, tw(9630 + 500), "Minor", QColor(0x20, 0xA0, 0x40));
+  // The grand amount is yellow, the major olive, the minor black.
+  jackpotDisplay(p, tw(2655 + 700), "Grand", QColor(0xF0, 0xB0, 0x10), QColor(0x10, 0x08, 0x20), QColor(0x28, 0x18, 0x40));
+  jackpotDisplay(p, tw(6300 + 700), "Major", QColor(0xE0, 0x30, 0x30), QColor(0xFF, 0xFB, 0xE8), QColor(0xF0, 0xE6, 0xC8));
+  jackpotDisplay(p, tw(9630 + 500), "Minor", QColor(0x20, 0xA0, 0x40), QColor(0xF4, 0xFF, 0xF4), QColor(0xD8, 0xF0, 0xD8));
   // Meters.
   meterBox(p, 780, 3000, "Credit");
   meterBox(p, 3300, 4200, "Lines");
