@@ -193,7 +193,9 @@ void markall(MachineState& s) {
     sum[i] = static_cast<std::uint8_t>(t[1]->marks[i] + t[2]->marks[i] + t[3]->marks[i] + t[4]->marks[i] + t[5]->marks[i]);
   alignas(16) std::int16_t wide[kMarkBytes];
   for (int i = 0; i < kMarkBytes; ++i) wide[i] = sum[i];
-  std::memcpy(s.marks.data(), wide, sizeof s.marks);
+  // Row by row: a copy this size in one piece becomes a slow string move.
+  for (int sym = 0; sym < kPayingSymbols; ++sym)
+    std::memcpy(s.marks[sym].data(), wide + sym * (kLines + 1), sizeof s.marks[sym]);
 
   // The wildmark is not a sum: a later reel's wild overwrites an earlier one.
   s.wildmark.fill(0);

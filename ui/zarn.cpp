@@ -167,6 +167,13 @@ void Zarn::build() {
   btnoptions->setToolTip("Options, CLICK to VIEW");
   btnopenmenu = picture(this, "menu", 10440, 6975, 1110, 690);
   btnopenmenu->setMouseTracking(true);
+  btnopenmenu->onMove = [this](QMouseEvent*) {
+    if (st_.freespinmode != -1) {
+      menupic->show();
+      menupic->raise();
+    }
+  };
+  btnopenmenu->onUp = [this](QMouseEvent*) { menupic->hide(); };
   takewin = picture(this, "takewin", 6390, 7800, 2460, 750);
   takewin->hide();
   takewin->onClick = [this] { presstakewin(); };
@@ -195,6 +202,7 @@ void Zarn::build() {
   viewpaylines = picture(menupic, "menu.viewpaylines", 120, 1320, 1560, 510);
   viewpaylines->onClick = [this] { openpaylines(); };
   xit = picture(menupic, "menu.exit", 135, 1890, 1560, 510);
+  xit->onClick = [this] { close(); };
 
   pannomoney = new QLabel(this);
   pannomoney->setText(
