@@ -1,6 +1,7 @@
 #include "random.h"
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <random>
 
@@ -39,7 +40,11 @@ void ProductionRandom::seed(std::uint64_t s) {
 }
 
 std::uint64_t ProductionRandom::steadyNanos() {
-  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // The reading std::chrono::steady_clock gives, without its extra call layer:
+  // the clock is read before every draw.
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
 }
 
 std::uint64_t ProductionRandom::next() {
@@ -66,7 +71,12 @@ double ProductionRandom::uniform() { return static_cast<double>(next() >> 11) * 
 
 int ProductionRandom::draw(int n) {
   stir();
-  return scaledraw(uniform(), n);
+  const double u = uniform();
+  if (n < 1) return 1;
+  // scaledraw for u in [0, 1): u * n is not negative, so truncation is the
+  // floor (without a call to floor), and it stays below n.
+  const int k = static_cast<int>(u * n) + 1;
+  return k > n ? n : k;
 }
 
 int ScriptedRandom::draw(int n) {

@@ -294,6 +294,20 @@ constexpr std::array<std::int8_t, 52> kRunOfMark = [] {
 
 int runfrommark(int mark) { return mark >= 0 && mark < 52 ? kRunOfMark[mark] : 0; }
 
+namespace {
+// The stops whose three rows all lie on the strip.
+constexpr int kLastStop = kCells - kRows;
+
+// What reel 1 shows on every line, per stop: the symbol a line can pay with.
+using LineSymbols = std::array<Symbol, kLines + 1>;
+const std::array<LineSymbols, kLastStop + 1> kFirstReel = [] {
+  std::array<LineSymbols, kLastStop + 1> t{};
+  for (int k = 0; k <= kLastStop; ++k)
+    for (int L = 1; L <= kLines; ++L) t[k][L] = strips[1][k + paylines[L][1]];
+  return t;
+}();
+}  // namespace
+
 Outcome evaluatespin(MachineState& s, RandomSource& rng) {
   if (s.reelspeed == 0) s.reelspeed = 1;
   const bool freespin = s.freespinmode == -1;
@@ -310,10 +324,19 @@ Outcome evaluatespin(MachineState& s, RandomSource& rng) {
   std::int32_t win = static_cast<std::int16_t>(bet * scatterfactor(s.scattercount));
 
   const int lines = s.lines < 0 ? 0 : (s.lines > kLines ? kLines : s.lines);
+  const int stop1 = s.reelstop[1];
+  LineSymbols offtable;
+  const Symbol* shown = nullptr;
+  if (stop1 >= 0 && stop1 <= kLastStop) {
+    shown = kFirstReel[stop1].data();
+  } else {
+    for (int L = 1; L <= lines; ++L) offtable[L] = strips[1][stop1 + paylines[L][1]];
+    shown = offtable.data();
+  }
   for (int L = 1; L <= lines; ++L) {
     // Every paying mark includes reel 1, which carries no wild: of the ten
     // symbols only the one reel 1 shows on the line can pay there.
-    const Symbol sym = strips[1][s.reelstop[1] + paylines[L][1]];
+    const Symbol sym = shown[L];
     if (sym >= kPayingSymbols) continue;
     const int run = runfrommark(s.marks[sym][L]);
     if (run >= 3) {

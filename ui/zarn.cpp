@@ -173,6 +173,7 @@ void Zarn::build() {
       menupic->raise();
     }
   };
+  btnopenmenu->onDown = [](QMouseEvent*) {};
   btnopenmenu->onUp = [this](QMouseEvent*) { menupic->hide(); };
   takewin = picture(this, "takewin", 6390, 7800, 2460, 750);
   takewin->hide();
@@ -270,9 +271,9 @@ void Zarn::paintEvent(QPaintEvent*) {
   }
 }
 
-void Zarn::mouseMoveEvent(QMouseEvent*) {
-  // Over the bare window the menu closes.
-  menupic->hide();
+void Zarn::mouseMoveEvent(QMouseEvent* e) {
+  // Over the bare window (not over a control) the menu closes.
+  if (!childAt(e->position().toPoint())) menupic->hide();
 }
 
 void Zarn::keyPressEvent(QKeyEvent* e) {
