@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -80,7 +81,17 @@ struct Machine {
 struct Sample {
   int frames;
   double ms;
+  double cpums;
 };
+
+// How long a sleep of ms really takes, on average (the frame delay is a sleep).
+double sleepms(int ms) {
+  const int n = 50;
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < n; ++i) QThread::msleep(static_cast<unsigned long>(ms));
+  return static_cast<double>(t.nsecsElapsed()) / 1e6 / n;
+}
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -100,8 +111,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   std::printf("Spin timing, %d spins per speed (median; jackpot-time presses are skipped)\n", spins);
-  std::printf("%5s %6s %6s %11s %11s %11s %9s %9s %8s\n", "speed", "frames", "delay", "delays ms", "measured", "min..max",
-              "ovh/frame", "overhead", "skipped");
+  std::printf("%5s %6s %6s %10s %10s %11s %9s %8s %10s %9s %7s\n", "speed", "frames", "delay", "delays", "measured",
+              "min..max", "ovh/frame", "overhead", "sleep+/fr", "cpu/frame", "skipped");
+  bool anyFramesDiffer = false;
 
   auto machine = std::make_unique<Machine>();
   for (int speed = 1; speed <= 10; ++speed) {
@@ -114,10 +126,12 @@ int main(int argc, char** argv) {
       w.state().reelspeed = static_cast<std::int16_t>(speed);
       w.state().spinready = true;
       const int before = w.framespainted;
+      const double cpu0 = cpuSeconds();
       QElapsedTimer t;
       t.start();
       w.startspin();
       const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+      const double cpums = (cpuSeconds() - cpu0) * 1e3;
       const int frames = w.framespainted - before;
       // A press that opened jackpot time, or a spin that won free spins, leaves
       // the window busy with its own timers: start again with a fresh one.
@@ -126,7 +140,7 @@ int main(int argc, char** argv) {
       if (jackpot) {
         ++skipped;
       } else {
-        samples.push_back({frames, ms});
+        samples.push_back({frames, ms, cpums});
       }
       if (jackpot || feature) {
         machine.reset();
@@ -136,18 +150,27 @@ int main(int argc, char** argv) {
       w.state().spinready = true;
       pump(60);
     }
-    std::vector<double> times;
-    for (const Sample& s : samples) times.push_back(s.ms);
+    std::vector<double> times, cpu;
+    for (const Sample& s : samples) {
+      times.push_back(s.ms);
+      cpu.push_back(s.cpums / s.frames);
+    }
     const double measured = median(times);
     const int frames = samples.front().frames;
-    bool sameFrames = std::all_of(samples.begin(), samples.end(), [&](const Sample& s) { return s.frames == frames; });
+    const bool sameFrames =
+        std::all_of(samples.begin(), samples.end(), [&](const Sample& s) { return s.frames == frames; });
+    anyFramesDiffer = anyFramesDiffer || !sameFrames;
     const double delays = static_cast<double>(frames) * delay;
     const double over = measured - delays;
-    std::printf("%5d %5d%s %4d ms %8.0f ms %8.0f ms %5.0f..%-5.0f %6.2f ms %7.1f %% %8d\n", speed, frames,
-                sameFrames ? " " : "*", delay, delays, measured, *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()), over / frames, 100.0 * over / delays, skipped);
+    std::printf("%5d %5d%s %3d ms %7.0f ms %7.0f ms %5.0f..%-5.0f %6.2f ms %6.1f %% %7.2f ms %6.2f ms %7d\n", speed,
+                frames, sameFrames ? " " : "*", delay, delays, measured, *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), over / frames, 100.0 * over / delays,
+                sleepms(delay) - delay, median(cpu), skipped);
   }
-  std::printf("(* frames differed between spins; the first spin's count is shown)\n\n");
+  if (anyFramesDiffer) std::printf("(* frames differed between spins; the first spin's count is shown)\n");
+  std::printf(
+      "delays = frames x delay; overhead = measured - delays; sleep+/fr = how much longer a sleep of `delay` "
+      "really takes;\ncpu/frame = CPU time of this process per frame during the spin (median).\n\n");
 
   // The cost of painting the five reels once, without the frame delay.
   {

@@ -221,6 +221,43 @@ void Zarn::build() {
   pandouble = picture(this, "gamble", 3015, 380, 4230, 6030);
   pandouble->setFill(QColor(0x00, 0x00, 0xC0));
   pandouble->hide();
+  {
+    auto panellabel = [this](MeterLabel*& l, int left, int top, const char* colour, double points) {
+      l = new MeterLabel(pandouble);
+      l->setStyleSheet(QString("color: %1; background: transparent;").arg(colour));
+      fonts_.push_back({l, FontSpec{"Times New Roman", points, true}});
+      place(l, left, top);
+    };
+    risklab = new MeterLabel(pandouble);
+    risklab->setStyleSheet("color: black; background: transparent;");
+    risklab->setAlignment(Qt::AlignCenter);
+    fonts_.push_back({risklab, FontSpec{"Times New Roman", 18, true}});
+    place(risklab, 615, 195, 2895, 540);
+    panellabel(lblsuit, 240, 525, "#0000C0", 12);
+    lblsuit->hide();
+    panellabel(lblblackred, 240, 750, "#0000C0", 12);
+    piccardholder = picture(pandouble, "card.5", 1275, 1080, 1560, 2355);
+    const int suitpos[5][2] = {{0, 0}, {390, 1110}, {2925, 1110}, {390, 2640}, {2925, 2640}};
+    const char* const suittips[5] = {"", "Bet on Hearts", "Bet on Clubs", "Bet on Diamonds", "Bet on Spades"};
+    for (int k = 1; k <= 4; ++k) {
+      suitbet[k] = picture(pandouble, QString("suit.%1").arg(5 + k), suitpos[k][0], suitpos[k][1], 810, 810);
+      suitbet[k]->setToolTip(suittips[k]);
+    }
+    betred = picture(pandouble, "gamble.red", 180, 3480, 1020, 450);
+    betred->setToolTip("Bet on Red");
+    cancelbet = picture(pandouble, "gamble.takewin", 1215, 3480, 1560, 450);
+    cancelbet->setToolTip("Chicken out and take win");
+    betblack = picture(pandouble, "gamble.black", 2790, 3480, 1020, 450);
+    betblack->setToolTip("Bet on Black");
+    for (int k = 1; k <= 5; ++k) {
+      historypic[k] = picture(pandouble, QString(), 500 + 600 * (k - 1), 3960, 495, 495);
+      historypic[k]->hide();
+    }
+    gamblewin = picture(pandouble, "gamble.win", 1005, 4545, 2340, 510);
+    gamblewin->hide();
+    gamblelose = picture(pandouble, "gamble.lose", 990, 4545, 2340, 510);
+    gamblelose->hide();
+  }
 
   jackpotball11 = picture(this, "star.1", 1743, 2500, 1860, 2220);
   jackpotball21 = picture(this, "star.2", 5400, 7785, 1950, 1365);

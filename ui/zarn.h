@@ -68,6 +68,11 @@ class Zarn : public QWidget {
   PictureBox *jackpotframe, *jackpotpicture, *imgfreespinswon;
   PictureBox *jackpotball11, *jackpotball21, *jackpotball31, *nefira2, *winsx1, *flashfrees1;
   PictureBox* pandouble;
+  // The gamble panel's controls (inside pandouble).
+  MeterLabel *risklab, *lblsuit, *lblblackred;
+  PictureBox *piccardholder, *betred, *cancelbet, *betblack, *gamblewin, *gamblelose;
+  std::array<PictureBox*, 5> suitbet{};     // 1..4
+  std::array<PictureBox*, 6> historypic{};  // 1..5
   QLabel* pannomoney;
   QPushButton* btnstartall;
 
