@@ -202,7 +202,9 @@ int main(int argc, char** argv) {
     zarn::Zarn& w = *machine->w;
     w.insertcredit();
     w.state().reelspeed = 10;
+    const int before = w.framespainted;
     w.startspin();
+    const char* what = w.framespainted == before ? "jackpot time" : "a spin";
     pump(200);
     const double cpu0 = cpuSeconds();
     QElapsedTimer t;
@@ -210,7 +212,7 @@ int main(int argc, char** argv) {
     pump(idleSeconds * 1000);
     const double wall = static_cast<double>(t.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpu0;
-    std::printf("Idle window after a spin, %.1f s: %.3f s CPU = %.2f %% of one core\n", wall, cpu,
+    std::printf("Idle window after %s, %.1f s: %.3f s CPU = %.2f %% of one core\n", what, wall, cpu,
                 100.0 * cpu / wall);
   }
   return 0;

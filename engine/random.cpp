@@ -39,13 +39,17 @@ void ProductionRandom::seed(std::uint64_t s) {
   if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
 }
 
-std::uint64_t ProductionRandom::steadyNanos() {
-  // The reading std::chrono::steady_clock gives, without its extra call layer:
-  // the clock is read before every draw.
+namespace {
+// What std::chrono::steady_clock::now() reads (CLOCK_MONOTONIC in
+// nanoseconds), without its call layer: the clock is read before every draw.
+inline std::uint64_t monotonicnanos() {
   timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
   return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
 }
+}  // namespace
+
+std::uint64_t ProductionRandom::steadyNanos() { return monotonicnanos(); }
 
 std::uint64_t ProductionRandom::next() {
   const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
@@ -59,23 +63,31 @@ std::uint64_t ProductionRandom::next() {
   return result;
 }
 
-void ProductionRandom::stir() {
-  if (!clock_) return;
-  std::uint64_t c = clock_();
+namespace {
+// The stir, shared by stir() and draw() so that draw() has it in line.
+inline void stirstate(std::uint64_t (&s)[4], ProductionRandom::ClockFn clock) {
+  if (!clock) return;
+  // The usual clock is read in place rather than through the pointer.
+  std::uint64_t c = clock == &ProductionRandom::steadyNanos ? monotonicnanos() : clock();
   // XOR a mixed clock reading into one word: the state keeps all it had.
-  s_[3] ^= splitmix(c);
-  if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+  s[3] ^= splitmix(c);
+  if ((s[0] | s[1] | s[2] | s[3]) == 0) s[0] = 1;
 }
+}  // namespace
+
+void ProductionRandom::stir() { stirstate(s_, clock_); }
 
 double ProductionRandom::uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 
 int ProductionRandom::draw(int n) {
-  stir();
-  const double u = uniform();
+  stirstate(s_, clock_);
+  const std::uint64_t bits = next() >> 11;
   if (n < 1) return 1;
-  // scaledraw for u in [0, 1): u * n is not negative, so truncation is the
-  // floor (without a call to floor), and it stays below n.
-  const int k = static_cast<int>(u * n) + 1;
+  // scaledraw(uniform(), n), shortened. (bits * 2^-53) * n and
+  // bits * (n * 2^-53) are one rounding of the same exact product, since
+  // scaling by a power of two is exact. The product is not negative, so
+  // truncation is the floor, and it stays below n.
+  const int k = static_cast<int>(static_cast<double>(bits) * (n * 0x1.0p-53)) + 1;
   return k > n ? n : k;
 }
 

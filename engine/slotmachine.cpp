@@ -126,18 +126,16 @@ void markrows(MachineState& s, int r) {
   s.reeltop[r] = -kCellTwips * stop;
 }
 
-// The marks as one flat run of bytes, symbol after symbol (the layout of
-// MachineState::marks), padded to whole 16-byte blocks so that the sums below
-// compile to plain vector adds. A mark never exceeds 51, the sum of all five
-// weights, so bytes hold it.
-constexpr int kMarkCells = kPayingSymbols * (kLines + 1);
-constexpr int kMarkBytes = (kMarkCells + 15) / 16 * 16;
-static_assert(sizeof(MachineState::marks) == kMarkCells * sizeof(std::int16_t));
+// The marks of one symbol as bytes, padded to two 16-byte blocks so that the
+// sums below compile to plain vector adds. A mark never exceeds 51, the sum of
+// all five weights, so bytes hold it.
+constexpr int kRowBytes = 32;
+static_assert(kLines + 1 <= kRowBytes);
 
 // What a reel resting at one stop adds to a cleared draw. Taken from markrows
 // on an empty record, so it is the rule's own result, not a second copy of it.
 struct StopMarks {
-  alignas(16) std::array<std::uint8_t, kMarkBytes> marks{};
+  alignas(16) std::array<std::array<std::uint8_t, kRowBytes>, kPayingSymbols> marks{};
   std::uint32_t wildlines = 0;  // bit L: line L crosses the wild
   std::int16_t scatterbox = 0;
   std::int16_t wildbox = 0;
@@ -156,7 +154,7 @@ struct ReelTables {
         markrows(s, r);
         StopMarks& t = stop[r][k];
         for (int sym = 0; sym < kPayingSymbols; ++sym)
-          for (int L = 0; L <= kLines; ++L) t.marks[sym * (kLines + 1) + L] = static_cast<std::uint8_t>(s.marks[sym][L]);
+          for (int L = 0; L <= kLines; ++L) t.marks[sym][L] = static_cast<std::uint8_t>(s.marks[sym][L]);
         for (int L = 0; L <= kLines; ++L)
           if (s.wildmark[L] != 0) t.wildlines |= 1u << L;
         t.scatterbox = s.scatterbox[r];
@@ -173,7 +171,7 @@ bool intable(int stop) { return stop >= 1 && stop <= kStops; }
 void addstop(MachineState& s, int r, const StopMarks& t) {
   for (int sym = 0; sym < kPayingSymbols; ++sym)
     for (int L = 0; L <= kLines; ++L)
-      s.marks[sym][L] = static_cast<std::int16_t>(s.marks[sym][L] + t.marks[sym * (kLines + 1) + L]);
+      s.marks[sym][L] = static_cast<std::int16_t>(s.marks[sym][L] + t.marks[sym][L]);
   for (std::uint32_t b = t.wildlines; b != 0; b &= b - 1) s.wildmark[std::countr_zero(b)] = reelweight[r];
   if (t.scatter) {
     ++s.scattercount;
@@ -188,14 +186,15 @@ void markall(MachineState& s) {
   const StopMarks* t[kReels + 1];
   for (int r = 1; r <= kReels; ++r) t[r] = &kReelTables.stop[r][s.reelstop[r]];
 
-  alignas(16) std::uint8_t sum[kMarkBytes];
-  for (int i = 0; i < kMarkBytes; ++i)
-    sum[i] = static_cast<std::uint8_t>(t[1]->marks[i] + t[2]->marks[i] + t[3]->marks[i] + t[4]->marks[i] + t[5]->marks[i]);
-  alignas(16) std::int16_t wide[kMarkBytes];
-  for (int i = 0; i < kMarkBytes; ++i) wide[i] = sum[i];
-  // Row by row: a copy this size in one piece becomes a slow string move.
-  for (int sym = 0; sym < kPayingSymbols; ++sym)
-    std::memcpy(s.marks[sym].data(), wide + sym * (kLines + 1), sizeof s.marks[sym]);
+  for (int sym = 0; sym < kPayingSymbols; ++sym) {
+    alignas(16) std::uint8_t sum[kRowBytes];
+    for (int i = 0; i < kRowBytes; ++i)
+      sum[i] = static_cast<std::uint8_t>(t[1]->marks[sym][i] + t[2]->marks[sym][i] + t[3]->marks[sym][i] +
+                                         t[4]->marks[sym][i] + t[5]->marks[sym][i]);
+    alignas(16) std::int16_t wide[kRowBytes];
+    for (int i = 0; i < kRowBytes; ++i) wide[i] = sum[i];
+    std::memcpy(s.marks[sym].data(), wide, sizeof s.marks[sym]);
+  }
 
   // The wildmark is not a sum: a later reel's wild overwrites an earlier one.
   s.wildmark.fill(0);
@@ -295,17 +294,22 @@ constexpr std::array<std::int8_t, 52> kRunOfMark = [] {
 int runfrommark(int mark) { return mark >= 0 && mark < 52 ? kRunOfMark[mark] : 0; }
 
 namespace {
-// The stops whose three rows all lie on the strip.
-constexpr int kLastStop = kCells - kRows;
-
-// What reel 1 shows on every line, per stop: the symbol a line can pay with.
-using LineSymbols = std::array<Symbol, kLines + 1>;
-const std::array<LineSymbols, kLastStop + 1> kFirstReel = [] {
-  std::array<LineSymbols, kLastStop + 1> t{};
-  for (int k = 0; k <= kLastStop; ++k)
-    for (int L = 1; L <= kLines; ++L) t[k][L] = strips[1][k + paylines[L][1]];
+// The lines (bit L) that cross reel 1 on each of its rows.
+const std::array<std::uint32_t, kRows> kFirstReelRows = [] {
+  std::array<std::uint32_t, kRows> t{};
+  for (int L = 1; L <= kLines; ++L) t[paylines[L][1]] |= 1u << L;
   return t;
 }();
+
+// Bit m set: mark m names a run. A single test per line instead of a bounds
+// check and a table load.
+constexpr std::uint64_t kRunMarks = [] {
+  std::uint64_t bits = 0;
+  for (std::size_t m = 0; m < kRunOfMark.size(); ++m)
+    if (kRunOfMark[m] != 0) bits |= std::uint64_t{1} << m;
+  return bits;
+}();
+inline bool namesrun(int mark) { return static_cast<unsigned>(mark) < 64 && ((kRunMarks >> mark) & 1) != 0; }
 }  // namespace
 
 Outcome evaluatespin(MachineState& s, RandomSource& rng) {
@@ -324,19 +328,28 @@ Outcome evaluatespin(MachineState& s, RandomSource& rng) {
   std::int32_t win = static_cast<std::int16_t>(bet * scatterfactor(s.scattercount));
 
   const int lines = s.lines < 0 ? 0 : (s.lines > kLines ? kLines : s.lines);
+  // Every paying mark includes reel 1, which carries no wild: of the ten
+  // symbols only the one reel 1 shows on the line can pay there. The lines
+  // of one row of reel 1 share that symbol, so a row at a time the lines whose
+  // mark names a run are picked out; only those are looked at closely. Most
+  // spins have few or none.
   const int stop1 = s.reelstop[1];
-  LineSymbols offtable;
-  const Symbol* shown = nullptr;
-  if (stop1 >= 0 && stop1 <= kLastStop) {
-    shown = kFirstReel[stop1].data();
-  } else {
-    for (int L = 1; L <= lines; ++L) offtable[L] = strips[1][stop1 + paylines[L][1]];
-    shown = offtable.data();
+  const std::uint32_t played = (2u << lines) - 2u;  // bits 1..lines
+  std::uint32_t candidates = 0;
+  for (int row = 0; row < kRows; ++row) {
+    std::uint32_t rowlines = kFirstReelRows[row] & played;
+    if (rowlines == 0) continue;
+    const Symbol sym = strips[1][stop1 + row];
+    if (sym >= kPayingSymbols) continue;
+    const Lines16& m = s.marks[sym];
+    for (; rowlines != 0; rowlines &= rowlines - 1) {
+      const int L = std::countr_zero(rowlines);
+      if (namesrun(m[L])) candidates |= 1u << L;
+    }
   }
-  for (int L = 1; L <= lines; ++L) {
-    // Every paying mark includes reel 1, which carries no wild: of the ten
-    // symbols only the one reel 1 shows on the line can pay there.
-    const Symbol sym = shown[L];
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const int L = std::countr_zero(candidates);
+    const Symbol sym = strips[1][stop1 + paylines[L][1]];
     if (sym >= kPayingSymbols) continue;
     const int run = runfrommark(s.marks[sym][L]);
     if (run >= 3) {
@@ -435,7 +448,10 @@ Settlement settlespin(MachineState& s) {
   if (s.spinwin > 0) {
     const int lines = s.lines > kLines ? kLines : s.lines;
     for (int L = 1; L <= lines; ++L)
-      if (s.wildmark[L] >= 1) st.wildanimation = true;
+      if (s.wildmark[L] >= 1) {
+        st.wildanimation = true;
+        break;
+      }
     st.lineflash = true;
   }
   if (st.freespin) {

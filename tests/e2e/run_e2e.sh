@@ -48,6 +48,7 @@ mkdir -m 700 "$PRIV/config" "$PRIV/runtime" "$PRIV/cache" "$PRIV/data" "$PRIV/tm
 
 XVFB_PID=""
 ZARN_PID=""
+# shellcheck disable=SC2317  # called through the EXIT trap
 cleanup() {
   if [ -n "$ZARN_PID" ] && kill -0 "$ZARN_PID" 2>/dev/null; then
     kill -KILL "$ZARN_PID" 2>/dev/null
