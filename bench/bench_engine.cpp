@@ -7,11 +7,14 @@
 
 namespace {
 
+// One paid spin as the machine plays it: every draw (the five reels, the
+// payout test, the redraws of voided outcomes) stirs the generator with the
+// clock first.
 void BM_PaidSpin(benchmark::State& state) {
   zarn::MachineState s;
   s.machinepay = 4;
   s.bank = 1000000000;
-  zarn::ProductionRandom rng;
+  zarn::ProductionRandom rng;  // seeded at random, stirred with steadyNanos
   for (auto _ : state) {
     s.linecount.fill(0);
     zarn::drawuntilkept(s, rng);
@@ -23,6 +26,15 @@ void BM_PaidSpin(benchmark::State& state) {
   state.counters["spins/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PaidSpin);
+
+// One reel draw with its clock stir, and without: the difference is what
+// reading the clock costs.
+void BM_Draw(benchmark::State& state) {
+  zarn::ProductionRandom rng(5, state.range(0) != 0 ? &zarn::ProductionRandom::steadyNanos : nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(rng.draw(zarn::kStops));
+  state.counters["draws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Draw)->ArgName("stir")->Arg(1)->Arg(0);
 
 void BM_HeadlessMachine(benchmark::State& state) {
   for (auto _ : state) {

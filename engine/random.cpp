@@ -1,6 +1,9 @@
 #include "random.h"
 
 #include <time.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 #include <cmath>
 #include <random>
@@ -44,12 +47,25 @@ namespace {
 // nanoseconds), without its call layer: the clock is read before every draw.
 inline std::uint64_t monotonicnanos() {
   timespec t;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
 }
 }  // namespace
 
 std::uint64_t ProductionRandom::steadyNanos() { return monotonicnanos(); }
+
+namespace {
+// The clock the stir reads before every draw: the processor's time-stamp
+// counter where there is one (a clock of sub-nanosecond resolution that costs
+// a few nanoseconds to read), the monotonic clock elsewhere.
+inline std::uint64_t stirclock() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __rdtsc();
+#else
+  return monotonicnanos();
+#endif
+}
+}  // namespace
 
 std::uint64_t ProductionRandom::next() {
   const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
@@ -68,7 +84,7 @@ namespace {
 inline void stirstate(std::uint64_t (&s)[4], ProductionRandom::ClockFn clock) {
   if (!clock) return;
   // The usual clock is read in place rather than through the pointer.
-  std::uint64_t c = clock == &ProductionRandom::steadyNanos ? monotonicnanos() : clock();
+  std::uint64_t c = clock == &ProductionRandom::steadyNanos ? stirclock() : clock();
   // XOR a mixed clock reading into one word: the state keeps all it had.
   s[3] ^= splitmix(c);
   if ((s[0] | s[1] | s[2] | s[3]) == 0) s[0] = 1;

@@ -181,7 +181,8 @@ void addstop(MachineState& s, int r, const StopMarks& t) {
 }
 
 // cleardraw followed by markreel for reels 1..5 on stops that are all in the
-// tables, in one pass: five table rows summed bytewise, widened once.
+// tables, in one pass: per symbol five table rows summed bytewise, then
+// widened into the record.
 void markall(MachineState& s) {
   const StopMarks* t[kReels + 1];
   for (int r = 1; r <= kReels; ++r) t[r] = &kReelTables.stop[r][s.reelstop[r]];
@@ -225,13 +226,12 @@ void markstops(MachineState& s) {
 }  // namespace
 
 void markreel(MachineState& s, int r) {
-  const int stop = s.reelstop[r];
-  if (r < 1 || r > kReels || !intable(stop)) {
+  if (r < 1 || r > kReels || !intable(s.reelstop[r])) {
     markrows(s, r);
     return;
   }
-  addstop(s, r, kReelTables.stop[r][stop]);
-  s.reeltop[r] = -kCellTwips * stop;
+  addstop(s, r, kReelTables.stop[r][s.reelstop[r]]);
+  s.reeltop[r] = -kCellTwips * s.reelstop[r];
 }
 
 void drawreels(MachineState& s, RandomSource& rng) {

@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHash>
 #include <QMouseEvent>
@@ -56,7 +57,15 @@ void PictureBox::setPictureShown(bool shown) {
 void PictureBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (fill_.isValid()) p.fillRect(rect(), fill_);
-  if (shown_ && !picture_.isEmpty()) p.drawImage(QPoint(0, 0), artimage(picture_, size()));
+  if (shown_ && !picture_.isEmpty()) {
+    if (dim_ && !isEnabled()) p.setOpacity(0.45);
+    p.drawImage(QPoint(0, 0), artimage(picture_, size()));
+  }
+}
+
+void PictureBox::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::EnabledChange && dim_) update();
+  QWidget::changeEvent(e);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) {

@@ -38,6 +38,8 @@ class PictureBox : public QWidget {
   void setPictureShown(bool shown);
   bool pictureShown() const { return shown_; }
   void setFill(const QColor& c) { fill_ = c; update(); }
+  // Buttons look dimmed while disabled.
+  void setDimmedWhenDisabled(bool on) { dim_ = on; }
 
   std::function<void(QMouseEvent*)> onDown, onUp, onMove;
   std::function<void()> onClick;
@@ -47,8 +49,10 @@ class PictureBox : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  bool dim_ = false;
   QString picture_;
   bool shown_ = true;
   QColor fill_;

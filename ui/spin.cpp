@@ -270,6 +270,9 @@ void Zarn::runspin() {
 
 void Zarn::animatereels() {
   const ReelAnimation a = animationframes(st_.reelspeed, st_.reeltop);
+  // Frames are paced by deadlines one delay apart, so the time spent painting
+  // a frame is taken out of its delay rather than added to it.
+  long long deadline = sv_.clock.now();
   for (const ReelFrame& f : a.frames) {
     if (f.stopped)
       for (int id : reelstopsounds(st_, f.stopped)) effect(id);
@@ -278,7 +281,9 @@ void Zarn::animatereels() {
     for (int r = 1; r <= 5; ++r)
       if (f.set & (1u << r)) Picture[r]->repaint();
     ++framespainted;
-    sv_.clock.wait(a.delay);
+    deadline += a.delay;
+    const long long left = deadline - sv_.clock.now();
+    sv_.clock.wait(static_cast<int>(left > 0 ? left : 0));
   }
 }
 

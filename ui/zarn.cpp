@@ -150,6 +150,7 @@ void Zarn::build() {
   autoplayon = picture(panfreespin, "bar.autoplayon", 9200, 0, 1710, 810);
   autoplayon->setToolTip("CLICK to turn AUTOPLAY ON or OFF");
 
+  for (PictureBox* b : {coinsin, payline, btnbet, btnspin, doublebutton, autoplayon}) b->setDimmedWhenDisabled(true);
   coinsin->onDown = [this](QMouseEvent*) { insertcredit(); };
   coinsin->onUp = [this](QMouseEvent*) { coinsin->setPictureShown(true); };
   btnbet->onDown = [this](QMouseEvent*) { nextbetlevel(); };
@@ -166,6 +167,8 @@ void Zarn::build() {
   btnoptions = picture(this, "options", 9200, 6975, 1200, 690);
   btnoptions->setToolTip("Options, CLICK to VIEW");
   btnopenmenu = picture(this, "menu", 10440, 6975, 1110, 690);
+  btnoptions->setDimmedWhenDisabled(true);
+  btnopenmenu->setDimmedWhenDisabled(true);
   btnopenmenu->setMouseTracking(true);
   btnopenmenu->onMove = [this](QMouseEvent*) {
     if (st_.freespinmode != -1) {

@@ -214,11 +214,11 @@ void drawBackground(QPainter& p) {
   jackpotDisplay(p, tw(6300 + 700), "Major", QColor(0xE0, 0x30, 0x30), QColor(0xFF, 0xFB, 0xE8), QColor(0xF0, 0xE6, 0xC8));
   jackpotDisplay(p, tw(9630 + 500), "Minor", QColor(0x20, 0xA0, 0x40), QColor(0xF4, 0xFF, 0xF4), QColor(0xD8, 0xF0, 0xD8));
   // Meters.
-  meterBox(p, 780, 3000, "Credit");
+  meterBox(p, 700, 3000, "Credit");
   meterBox(p, 3300, 4200, "Lines");
   meterBox(p, 4350, 5300, "Bet");
-  meterBox(p, 5400, 6900, "Total Bet");
-  meterBox(p, 7050, 9100, "Winner Paid");
+  meterBox(p, 5340, 6900, "Total Bet");
+  meterBox(p, 7040, 9100, "Winner Paid");
   // Recess for the OPTIONS and MENU buttons.
   const QRectF recess = twRect(9200, 6975, 11550 - 9200, 7665 - 6975);
   p.setPen(QPen(QColor(0x60, 0x50, 0xC0), 1.0));
