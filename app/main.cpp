@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QSocketNotifier>
 #include <csignal>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "art/art.h"
 #include "qtplatform.h"
@@ -27,7 +31,13 @@ std::vector<std::uint8_t> resource(const QString& name) {
   return std::vector<std::uint8_t>(b.begin(), b.end());
 }
 
-void quitOnSignal(int) { QMetaObject::invokeMethod(qApp, "quit", Qt::QueuedConnection); }
+// SIGINT and SIGTERM end the program through its normal shut-down: the
+// handler only writes a byte to a socket that the event loop watches.
+int signalfds[2] = {-1, -1};
+void onsignal(int) {
+  const char b = 1;
+  [[maybe_unused]] const ssize_t n = ::write(signalfds[0], &b, 1);
+}
 
 }  // namespace
 
@@ -35,8 +45,21 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("zarn");
   app.setQuitOnLastWindowClosed(true);
-  std::signal(SIGINT, quitOnSignal);
-  std::signal(SIGTERM, quitOnSignal);
+  std::unique_ptr<QSocketNotifier> signalnotifier;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalfds) == 0) {
+    signalnotifier = std::make_unique<QSocketNotifier>(signalfds[1], QSocketNotifier::Read);
+    QObject::connect(signalnotifier.get(), &QSocketNotifier::activated, &app, [] {
+      char b;
+      [[maybe_unused]] const ssize_t n = ::read(signalfds[1], &b, 1);
+      QCoreApplication::quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onsignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+  }
 
   zarn::QtClock clock;
   zarn::ProductionRandom random;

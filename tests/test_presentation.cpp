@@ -103,13 +103,22 @@ TEST(PaylinesView, EachLineIsDrawnWithItsSegments) {
   EXPECT_TRUE(m.w->Btnreturn2game->isVisible());
   EXPECT_FALSE(m.st().spinready);
   for (int i = 1; i <= 26; ++i) EXPECT_TRUE(m.w->lin[i]->isEnabled());
-  const struct { int line; int segs; } cases[] = {{14, 6}, {4, 2}, {25, 2}, {8, 5}};
-  for (const auto& c : cases) {
-    m.w->markerhover(c.line);
-    for (int k = 1; k <= 6; ++k) EXPECT_EQ(m.w->Lineflash[k].visible, k <= c.segs) << c.line << " " << k;
-    EXPECT_EQ(m.w->Lineflash[1].colour, QColor::fromRgb(linegeometry[c.line].colour));
-    EXPECT_EQ(m.w->Lineflash[1].a, QPoint(linegeometry[c.line].segs[0].x1, linegeometry[c.line].segs[0].y1));
+  // Every line, in an order that makes shorter lines follow longer ones.
+  for (int line : {14, 4, 25, 8, 1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}) {
+    m.w->markerhover(line);
+    const LineGeometry& g = linegeometry[line];
+    const int segs = static_cast<int>(g.segs.size());
+    for (int k = 1; k <= 6; ++k) {
+      EXPECT_EQ(m.w->Lineflash[k].visible, k <= segs) << line << " " << k;
+      if (k > segs) continue;
+      EXPECT_EQ(m.w->Lineflash[k].colour, QColor::fromRgb(g.colour));
+      EXPECT_EQ(m.w->Lineflash[k].a, QPoint(g.segs[k - 1].x1, g.segs[k - 1].y1));
+      EXPECT_EQ(m.w->Lineflash[k].b, QPoint(g.segs[k - 1].x2, g.segs[k - 1].y2));
+    }
   }
+  EXPECT_EQ(linegeometry[4].segs.size(), 2u);
+  EXPECT_EQ(linegeometry[14].segs.size(), 6u);
+  EXPECT_EQ(linegeometry[25].segs.size(), 2u);
   m.w->closepaylines();
   EXPECT_TRUE(m.w->Picture[1]->isVisible());
   EXPECT_TRUE(m.w->panfreespin->isVisible());

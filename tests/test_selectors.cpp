@@ -96,3 +96,37 @@ TEST(Arithmetic, CheckedAddSkipsOverflow) {
   EXPECT_TRUE(addchecked16(h, -32767));
   EXPECT_EQ(h, 0);
 }
+
+TEST(Random, StirKeepsTheStateAndDrawsStayInRange) {
+  // A clock that never moves: the draws must still differ, since the stir
+  // mixes the clock into the running state instead of reseeding from it.
+  ProductionRandom stuck(1, [] { return std::uint64_t{12345}; });
+  int counts[23] = {};
+  for (int i = 0; i < 22000; ++i) {
+    const int k = stuck.draw(22);
+    ASSERT_GE(k, 1);
+    ASSERT_LE(k, 22);
+    ++counts[k];
+  }
+  for (int k = 1; k <= 22; ++k) {
+    EXPECT_GT(counts[k], 800) << k;
+    EXPECT_LT(counts[k], 1200) << k;
+  }
+  // Without the stir a seed gives the same draws every time.
+  ProductionRandom a(7, nullptr), b(7, nullptr);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(a.draw(110), b.draw(110));
+  // The real clock stirs: two generators with one seed part ways.
+  ProductionRandom c(7), d(7);
+  int same = 0;
+  for (int i = 0; i < 100; ++i) same += c.draw(1000000) == d.draw(1000000);
+  EXPECT_LT(same, 5);
+}
+
+TEST(Random, ScaledDrawStaysWithinOneToN) {
+  EXPECT_EQ(scaledraw(0.0, 22), 1);
+  EXPECT_EQ(scaledraw(0.99999999999999989, 22), 22);
+  EXPECT_EQ(scaledraw(1.0, 22), 22);
+  EXPECT_EQ(scaledraw(0.5, 110), 56);
+  EXPECT_EQ(scaledraw(0.3, 0), 1);
+  EXPECT_EQ(scaledraw(0.3, 1), 1);
+}
