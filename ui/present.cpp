@@ -83,8 +83,8 @@ namespace {
 bool ownbox(int reel, int box) { return box >= 1 && box <= 15 && (box - 1) / 3 + 1 == reel; }
 }  // namespace
 
-void Zarn::scattertick() {
-  if (++scatterframe >= 23) scatterframe = 1;
+// Shows the current scatter frame in the box of every scatter in view.
+void Zarn::showscatterframe() {
   for (int r = 1; r <= 5; ++r) {
     const int b = st_.scatterbox[r];
     if (!ownbox(r, b)) continue;
@@ -93,14 +93,16 @@ void Zarn::scattertick() {
   }
 }
 
+// Two scatters: frames 1..22, until the next spin stops the timer.
+void Zarn::scattertick() {
+  if (++scatterframe >= 23) scatterframe = 1;
+  showscatterframe();
+}
+
+// Free spins won: frames 1..23 for 31 ticks, then the award.
 void Zarn::awardtick() {
   if (++scatterframe >= 24) scatterframe = 1;
-  for (int r = 1; r <= 5; ++r) {
-    const int b = st_.scatterbox[r];
-    if (!ownbox(r, b)) continue;
-    flasher[b]->setPicture(QString("scatter.%1").arg(scatterframe));
-    flasher[b]->show();
-  }
+  showscatterframe();
   if (++scatterticks <= 30) return;
   scatterticks = 0;
   tmrccatforfrees->stop();

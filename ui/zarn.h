@@ -163,6 +163,7 @@ class Zarn : public QWidget {
   void freespinswon();
   void seriescomplete();
   void showreels(bool on);
+  void showscatterframe();
   void movetwips(QWidget* w, int left, int top);
   void movestar(PictureBox* star, int cell);
 
