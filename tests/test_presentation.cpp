@@ -20,7 +20,6 @@ TEST(WinCounter, RollsUpThenShowsTheCredit) {
   m.script({1, 1, 10, 10, 1});  // 400
   m.w->pressspin();
   EXPECT_EQ(m.w->panelbank->text(), "4980");  // the bet is taken, the win not shown yet
-  m.w->tmrlineflash->stop();  // its blocking pause would slow the counter's ticks
   std::vector<QString> shown;
   for (int i = 0; i < 40 && m.clock.isRunning("Timerwincounter"); ++i) {
     m.clock.advance(50);
@@ -56,14 +55,14 @@ TEST(WinLines, WinningSpinCyclesItsLinesWithBoxesAndMarkers) {
   m.w->pressspin();
   EXPECT_TRUE(m.clock.isRunning("tmrlineflash"));
   EXPECT_TRUE(m.clock.isRunning("Timer4"));
-  m.clock.advance(100);  // first display tick: line on
+  m.clock.advance(kLineTickMs);  // first display tick: line on
   EXPECT_TRUE(m.w->Lineflash[1].visible);
   EXPECT_EQ(m.w->Lineflash[1].colour, QColor(0x00, 0xFF, 0xFF));
   EXPECT_FALSE(m.w->lin[1]->pictureShown());
   EXPECT_FALSE(m.w->lin[26]->pictureShown());
   for (int box : {2, 5, 8, 11}) EXPECT_TRUE(m.w->flasher[box]->isVisible()) << box;
   EXPECT_FALSE(m.w->flasher[14]->isVisible());
-  m.clock.advance(250);  // the tick blocks 150 ms: next tick, line off
+  m.clock.advance(kLineTickMs);  // next tick: line off
   EXPECT_FALSE(m.w->Lineflash[1].visible);
   EXPECT_TRUE(m.w->lin[1]->pictureShown());
   EXPECT_TRUE(m.w->flasher[8]->isVisible());  // the wild stays lit, animating

@@ -136,6 +136,7 @@ TEST(Autoplay, NoticeOnceThenSpinsPacedByTheWinBands) {
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spinsrun == 2; }, 20000, 5));
   const long long gap1 = m.clock.now() - settled - 169 * 11;
   EXPECT_GE(gap1, 30 * 50);
+  EXPECT_LT(gap1, 30 * 50 + 800 + 50);  // at the autoplay timer's next tick
   EXPECT_EQ(m.st().spinwin, 100);
   EXPECT_EQ(m.st().autopause, 15);
   const long long second = m.clock.now();
@@ -143,7 +144,7 @@ TEST(Autoplay, NoticeOnceThenSpinsPacedByTheWinBands) {
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spinsrun == 3; }, 20000, 5));
   const long long gap2 = m.clock.now() - second - 169 * 11;
   EXPECT_GE(gap2, 15 * 50);
-  EXPECT_LT(gap2, gap1);
+  EXPECT_LT(gap2, 15 * 50 + 800 + 50);
 
   // Off, then on again: no second notice.
   m.w->autoplayswitch();

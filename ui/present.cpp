@@ -66,7 +66,6 @@ void Zarn::lineflashtick() {
     flasher[b.box]->setVisible(b.visible);
   }
   sv_.clock.yield();
-  sv_.clock.wait(150);
 }
 
 void Zarn::wildtick() {

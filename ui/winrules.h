@@ -23,6 +23,10 @@ RollTick rolltick(MachineState& s);
 // What the meter shows tick by tick for a win (countstep starts at 1).
 std::vector<std::int32_t> rollupsequence(std::int32_t win, bool roll);
 
+// The win-line display's cadence: a tick every 100 ms followed by a 150 ms
+// pause, as one 250 ms interval.
+constexpr int kLineTickMs = 100 + 150;
+
 struct BoxChange {
   int box;  // 1..15
   bool visible;

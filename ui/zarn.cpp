@@ -44,7 +44,9 @@ Zarn::Zarn(Services services, QWidget* parent) : QWidget(parent), sv_(services) 
   tmrtick = sv_.clock.timer("tmrtick", 50, [this] { tick(); });
   tmrshowbuttons = sv_.clock.timer("tmrshowbuttons", 200, [this] { showbuttons(); });
   Timerwincounter = sv_.clock.timer("Timerwincounter", 50, [this] { wincountertick(); });
-  tmrlineflash = sv_.clock.timer("tmrlineflash", 100, [this] { lineflashtick(); });
+  // The win-line display ticks every 100 ms and pauses 150 ms after each tick;
+  // the pause is part of the interval, so it holds up no other timer.
+  tmrlineflash = sv_.clock.timer("tmrlineflash", kLineTickMs, [this] { lineflashtick(); });
   Timer4 = sv_.clock.timer("Timer4", 100, [this] { wildtick(); });
   tmrbell = sv_.clock.timer("tmrbell", 100, [this] { belltick(); });
   tmrautospin = sv_.clock.timer("tmrautospin", 800, [this] { autospintick(); });

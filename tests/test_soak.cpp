@@ -1,0 +1,71 @@
+// Long autoplay on the virtual clock with real draws: the machine never
+// stalls and never loses or makes up credit.
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
+
+using namespace zarn;
+
+namespace {
+struct Silent : SoundPlayer, MediaCommands {
+  void play(int, bool) override {}
+  void stop() override {}
+  int send(const std::string&) override { return 0; }
+};
+}  // namespace
+
+TEST(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
+  VirtualClock clock;
+  ProductionRandom rng(2024, nullptr);
+  Silent sound;
+  ScriptedMessages messages;
+  MemorySettings settings;
+  Zarn w(Services{clock, rng, sound, sound, messages, settings});
+  MachineState& st = w.state();
+  st.machinepay = 2;
+  st.reelspeed = 10;
+  clock.advance(60);
+  for (int i = 0; i < 20; ++i) w.insertcredit();
+  w.nextbetlevel();  // 2 coins a line, 25 lines
+  const std::int32_t start = st.bank;
+
+  long long jackpots = 0;
+  bool showing = false;
+  int lastgames = 0;
+  long long lastprogress = clock.now();
+  int features = 0;
+  bool infeature = false;
+  w.autoplayswitch();
+  while (st.games < 400) {
+    clock.advance(50);
+    if (showing && !clock.isRunning("tmrshowjackpot")) jackpots += st.jackpotprize;
+    showing = clock.isRunning("tmrshowjackpot");
+    if (st.freespinmode == -1 && !infeature) ++features;
+    infeature = st.freespinmode == -1;
+    if (st.games != lastgames || st.freespinmode == -1) {
+      lastgames = st.games;
+      lastprogress = clock.now();
+    }
+    // Nothing may hold the machine (a free-spin series counts as progress).
+    ASSERT_LT(clock.now() - lastprogress, 60 * 1000)
+        << "stalled after " << st.games << " games; running: " << [&] {
+             std::string r;
+             for (const auto& n : clock.running()) r += n + " ";
+             return r + " spinready " + std::to_string(st.spinready) + " tick " + std::to_string(st.tickcount) +
+                    " pause " + std::to_string(st.autopause) + " fsm " + std::to_string(st.freespinmode) +
+                    " awarded " + std::to_string(st.freespinsawarded) + " played " + std::to_string(st.freespinsplayed);
+           }();
+    ASSERT_EQ(st.autoplay, 10) << "autoplay stopped after " << st.games << " games";
+  }
+  w.autoplayswitch();  // off
+  ASSERT_TRUE(clock.advanceUntil([&] { return st.freespinmode == 0 && !clock.isRunning("tmrshowjackpot"); },
+                                 30 * 60 * 1000, 50));
+  if (showing && !clock.isRunning("tmrshowjackpot")) jackpots += st.jackpotprize;
+
+  EXPECT_EQ(st.bank, start - st.wager + st.total + jackpots);
+  EXPECT_GT(st.total, 0);
+  EXPECT_EQ(st.featurewin, 0);
+  // Over 400 games something of every kind should have happened with this seed.
+  EXPECT_GT(features, 0);
+  EXPECT_GT(jackpots, 0);
+}
