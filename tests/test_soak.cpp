@@ -36,7 +36,7 @@ TEST(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
   int features = 0;
   bool infeature = false;
   w.autoplayswitch();
-  while (st.games < 400) {
+  while (st.games < 2000) {
     clock.advance(50);
     if (showing && !clock.isRunning("tmrshowjackpot")) jackpots += st.jackpotprize;
     showing = clock.isRunning("tmrshowjackpot");
@@ -65,7 +65,7 @@ TEST(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
   EXPECT_EQ(st.bank, start - st.wager + st.total + jackpots);
   EXPECT_GT(st.total, 0);
   EXPECT_EQ(st.featurewin, 0);
-  // Over 400 games something of every kind should have happened with this seed.
+  // Over 2000 games something of every kind should have happened with this seed.
   EXPECT_GT(features, 0);
   EXPECT_GT(jackpots, 0);
 }
