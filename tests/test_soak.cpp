@@ -61,6 +61,8 @@ TEST(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
   ASSERT_TRUE(clock.advanceUntil([&] { return st.freespinmode == 0 && !clock.isRunning("tmrshowjackpot"); },
                                  30 * 60 * 1000, 50));
   if (showing && !clock.isRunning("tmrshowjackpot")) jackpots += st.jackpotprize;
+  // A series that ended after autoplay was switched off waits for Take Win.
+  if (w.takewin->isVisibleTo(&w)) w.presstakewin();
 
   EXPECT_EQ(st.bank, start - st.wager + st.total + jackpots);
   EXPECT_GT(st.total, 0);
