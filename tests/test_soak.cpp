@@ -14,15 +14,17 @@ struct Silent : SoundPlayer, MediaCommands {
 };
 }  // namespace
 
-TEST(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
+class Soak : public ::testing::TestWithParam<std::pair<std::uint64_t, int>> {};
+
+TEST_P(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
   VirtualClock clock;
-  ProductionRandom rng(2024, nullptr);
+  ProductionRandom rng(GetParam().first, nullptr);
   Silent sound;
   ScriptedMessages messages;
   MemorySettings settings;
   Zarn w(Services{clock, rng, sound, sound, messages, settings});
   MachineState& st = w.state();
-  st.machinepay = 2;
+  st.machinepay = static_cast<std::int16_t>(GetParam().second);
   st.reelspeed = 10;
   clock.advance(60);
   for (int i = 0; i < 20; ++i) w.insertcredit();
@@ -71,3 +73,7 @@ TEST(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
   EXPECT_GT(features, 0);
   EXPECT_GT(jackpots, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(SeedsAndPayouts, Soak,
+                         ::testing::Values(std::make_pair(std::uint64_t{2024}, 2), std::make_pair(std::uint64_t{7}, 1),
+                                           std::make_pair(std::uint64_t{99}, 5)));
