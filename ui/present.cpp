@@ -98,25 +98,6 @@ void Zarn::scattertick() {
   showscatterframe();
 }
 
-// Free spins won: frames 1..23 for 31 ticks, then the award.
-void Zarn::awardtick() {
-  if (++scatterframe >= 24) scatterframe = 1;
-  showscatterframe();
-  if (++scatterticks <= 30) return;
-  scatterticks = 0;
-  tmrccatforfrees->stop();
-  tmrautospin->stop();
-  // The award: spins and multiplier are drawn and taken, the series begins.
-  award_ = drawaward(sv_.random);
-  acceptaward(st_, award_);
-  spinsleft->setMeter(QString::fromStdString(spinslefttext(st_)));
-  spinsleft->show();
-  hideflashers();
-  sv_.media.send("open " + musicpath + " type sequencer alias belvane1");
-  if (st_.soundonoff == -1) sv_.media.send("play belvane1 ");
-  Timerwincounter->start();
-}
-
 // ---- Paylines view and marker hover ----
 
 void Zarn::markerhover(int i) {

@@ -53,11 +53,11 @@ Zarn::Zarn(Services services, QWidget* parent) : QWidget(parent), sv_(services) 
   Timerrespin = sv_.clock.timer("Timerrespin", 200, [this] { respintick(); });
   Timerscatters = sv_.clock.timer("Timerscatters", 100, [this] { scattertick(); });
   tmrccatforfrees = sv_.clock.timer("tmrccatforfrees", 100, [this] { awardtick(); });
-  tmrdecidespins = sv_.clock.timer("tmrdecidespins", 100, [] {});
-  tmrshowspins = sv_.clock.timer("tmrshowspins", 200, [] {});
-  tmrchariot = sv_.clock.timer("tmrchariot", 600, [] {});
-  tmrmultiplier = sv_.clock.timer("tmrmultiplier", 100, [] {});
-  tmrshowmultiplier = sv_.clock.timer("tmrshowmultiplier", 100, [] {});
+  tmrdecidespins = sv_.clock.timer("tmrdecidespins", 100, [this] { decidespinstick(); });
+  tmrshowspins = sv_.clock.timer("tmrshowspins", 200, [this] { showspinstick(); });
+  tmrchariot = sv_.clock.timer("tmrchariot", 600, [this] { chariottick(); });
+  tmrmultiplier = sv_.clock.timer("tmrmultiplier", 100, [this] { multipliertick(); });
+  tmrshowmultiplier = sv_.clock.timer("tmrshowmultiplier", 100, [this] { showmultipliertick(); });
   tmrshowjackpot = sv_.clock.timer("tmrshowjackpot", 200, [this] { showjackpottick(); });
   tmrdecidejackpot = sv_.clock.timer("tmrdecidejackpot", 900, [this] { decidejackpottick(); });
   tmrtick->start();
@@ -163,7 +163,7 @@ void Zarn::build() {
   btnspin->onUp = [this](QMouseEvent*) { btnspin->setPictureShown(true); };
   autoplayon->onDown = [this](QMouseEvent*) { autoplayswitch(); };
   autoplayon->onUp = [this](QMouseEvent*) { autoplayon->setPictureShown(true); };
-  doublebutton->onDown = [this](QMouseEvent*) { doublebutton->setPictureShown(false); };
+  doublebutton->onDown = [this](QMouseEvent*) { gamblestart(); };
   doublebutton->onUp = [this](QMouseEvent*) { doublebutton->setPictureShown(true); };
 
   btnoptions = picture(this, "options", 9200, 6975, 1200, 690);
@@ -191,8 +191,10 @@ void Zarn::build() {
   Btnreturn2game->onClick = [this] { closepaylines(); };
   btnaccept = picture(this, "accept", 1845, 4000, 1290, 600);
   btnaccept->hide();
+  btnaccept->onClick = [this] { acceptspins(); };
   btnreject = picture(this, "reject", 8910, 4000, 1335, 600);
   btnreject->hide();
+  btnreject->onClick = [this] { rejectspins(); };
 
   btnstartall = new QPushButton("Command1", this);
   place(btnstartall, 105, 7035, 435, 540);
@@ -248,12 +250,16 @@ void Zarn::build() {
       suitbet[k] = picture(pandouble, QString("suit.%1").arg(5 + k), suitpos[k][0], suitpos[k][1], 810, 810);
       suitbet[k]->setToolTip(suittips[k]);
     }
+    for (int k = 1; k <= 4; ++k) suitbet[k]->onClick = [this, k] { betsuit(k); };
     betred = picture(pandouble, "gamble.red", 180, 3480, 1020, 450);
+    betred->onClick = [this] { betcolour(true); };
     betred->setToolTip("Bet on Red");
     cancelbet = picture(pandouble, "gamble.takewin", 1215, 3480, 1560, 450);
     cancelbet->setToolTip("Chicken out and take win");
+    cancelbet->onClick = [this] { collect(); };
     betblack = picture(pandouble, "gamble.black", 2790, 3480, 1020, 450);
     betblack->setToolTip("Bet on Black");
+    betblack->onClick = [this] { betcolour(false); };
     for (int k = 1; k <= 5; ++k) {
       historypic[k] = picture(pandouble, QString(), 500 + 600 * (k - 1), 3960, 495, 495);
       historypic[k]->hide();

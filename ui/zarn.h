@@ -16,6 +16,8 @@
 #include "qtplatform.h"
 #include "slotmachine.h"
 #include "sound.h"
+#include "awardstate.h"
+#include "gamblestate.h"
 #include "winrules.h"
 
 namespace zarn {
@@ -93,7 +95,6 @@ class Zarn : public QWidget {
   LineDisplay linedisplay;      // showline, lineticks, lineblink
   std::int16_t wildframe = 0;
   std::int32_t scatterframe = 0;
-  std::int16_t scatterticks = 0;
   std::int16_t boardticks = 0;
   std::int16_t jackpotticks = 0;
   std::int16_t starpose = 0;
@@ -110,7 +111,24 @@ class Zarn : public QWidget {
   void lineflashtick();     // tmrlineflash
   void wildtick();          // Timer4
   void scattertick();       // Timerscatters
-  void awardtick();         // tmrccatforfrees
+  // Free-spins award and multiplier stage (award.cpp).
+  void awardtick();           // tmrccatforfrees
+  void chariottick();         // tmrchariot: the balloon flight
+  void spingenerator();       // sets up the wheel and draws spins and multiplier
+  void decidespinstick();     // tmrdecidespins: the spins chase
+  void showspinstick();       // tmrshowspins: the offer display
+  void acceptspins();         // btnaccept Click
+  void rejectspins();         // btnreject Click
+  void multipliertick();      // tmrmultiplier: the multiplier chase
+  void showmultipliertick();  // tmrshowmultiplier: the multiplier display
+  AwardState award;
+
+  // Gamble (gamble.cpp).
+  void gamblestart();         // doublebutton MouseDown
+  void betcolour(bool red);   // betred / betblack Click
+  void betsuit(int suit);     // suitbet(1..4) Click
+  void collect();             // cancelbet Click
+  GambleState gamble;
   void belltick();          // tmrbell
   void decidejackpottick(); // tmrdecidejackpot
   void showjackpottick();   // tmrshowjackpot
