@@ -74,10 +74,9 @@ int main(int argc, char** argv) {
   window.musicpath = musicpath;
   window.removemusic = [&musicpath] { zarn::removeMusicFile(musicpath); };
   window.setWindowIcon(QIcon(QPixmap::fromImage(zarn::art::render("icon", QSize(64, 64)))));
-  window.state().soundonoff = -1;
   window.move(0, 0);
+  window.startup();
   window.show();
-  if (window.state().soundonoff == -1) audio.play(112);
 
   const int rc = app.exec();
 

@@ -98,27 +98,40 @@ QString IniSettings::fileFor(const std::string& app) const {
   return folder_ + "/" + QString::fromStdString(app) + ".ini";
 }
 
+QSettings& IniSettings::storeFor(const std::string& app) {
+  auto& slot = open_[app];
+  if (!slot) slot = std::make_unique<QSettings>(fileFor(app), QSettings::IniFormat);
+  return *slot;
+}
+
 std::string IniSettings::read(const std::string& app, const std::string& section, const std::string& key) {
-  QSettings store(fileFor(app), QSettings::IniFormat);
-  const QVariant v = store.value(QString::fromStdString(section) + "/" + QString::fromStdString(key));
+  const QVariant v = storeFor(app).value(QString::fromStdString(section) + "/" + QString::fromStdString(key));
   if (!v.isValid()) return {};
   return v.toString().toStdString();
 }
 
 bool IniSettings::write(const std::string& app, const std::string& section, const std::string& key,
                         const std::string& value) {
+  QSettings& store = storeFor(app);
+  if (!store.isWritable()) return false;
+  store.setValue(QString::fromStdString(section) + "/" + QString::fromStdString(key), QString::fromStdString(value));
+  return true;
+}
+
+bool IniSettings::flush() {
   if (!QDir().mkpath(folder_)) {
     qCWarning(lcPlatform) << "cannot make the settings folder" << folder_;
     return false;
   }
-  QSettings store(fileFor(app), QSettings::IniFormat);
-  store.setValue(QString::fromStdString(section) + "/" + QString::fromStdString(key), QString::fromStdString(value));
-  store.sync();
-  if (store.status() != QSettings::NoError) {
-    qCWarning(lcPlatform) << "cannot write the settings file" << fileFor(app);
-    return false;
+  bool ok = true;
+  for (auto& [app, store] : open_) {
+    store->sync();  // an atomic rewrite of the file
+    if (store->status() != QSettings::NoError) {
+      qCWarning(lcPlatform) << "cannot write the settings file" << fileFor(app);
+      ok = false;
+    }
   }
-  return true;
+  return ok;
 }
 
 std::string MemorySettings::read(const std::string& app, const std::string& section, const std::string& key) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QSize>
 #include <QString>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -77,6 +79,8 @@ class SettingsMedium {
   // Returns false when the value could not be stored.
   virtual bool write(const std::string& app, const std::string& section, const std::string& key,
                      const std::string& value) = 0;
+  // Makes what was written lasting; false when it could not be stored.
+  virtual bool flush() { return true; }
 };
 
 // One INI file per application (APP.ini) in a folder: by default the user's
@@ -88,10 +92,13 @@ class IniSettings final : public SettingsMedium {
   std::string read(const std::string& app, const std::string& section, const std::string& key) override;
   bool write(const std::string& app, const std::string& section, const std::string& key,
              const std::string& value) override;
+  bool flush() override;
   QString fileFor(const std::string& app) const;
 
  private:
+  QSettings& storeFor(const std::string& app);
   QString folder_;
+  std::map<std::string, std::unique_ptr<QSettings>> open_;
 };
 
 class MemorySettings final : public SettingsMedium {

@@ -66,6 +66,7 @@ TEST(IniSettings, ReadsBackWhatItWrote) {
   EXPECT_TRUE(s.write("marivelslot", "notice", "autoplay", "-1"));
   EXPECT_TRUE(s.write("allslot", "player1", "grand", "200050"));
   EXPECT_TRUE(s.write("marivelslot", "player1", "currentplayer", "Ann Lee; x=1"));
+  EXPECT_TRUE(s.flush());
   IniSettings again(dir.path() + "/store");
   EXPECT_EQ(again.read("marivelslot", "player1", "bank"), "5000");
   EXPECT_EQ(again.read("marivelslot", "notice", "autoplay"), "-1");
@@ -78,6 +79,6 @@ TEST(IniSettings, ReadsBackWhatItWrote) {
 
 TEST(IniSettings, AnUnwritableFolderFailsQuietly) {
   IniSettings s("/proc/zarn-cannot-be-here");
-  EXPECT_FALSE(s.write("marivelslot", "player1", "bank", "1"));
+  EXPECT_FALSE(s.write("marivelslot", "player1", "bank", "1") && s.flush());
   EXPECT_EQ(s.read("marivelslot", "player1", "bank"), "");
 }

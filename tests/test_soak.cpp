@@ -66,7 +66,7 @@ TEST_P(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
   // A series that ended after autoplay was switched off waits for Take Win.
   if (w.takewin->isVisibleTo(&w)) w.presstakewin();
 
-  EXPECT_EQ(st.bank, start - st.wager + st.total + jackpots);
+  EXPECT_EQ(st.bank, start - st.wager + st.total + jackpots) << "games " << st.games << " wager " << st.wager << " total " << st.total << " start " << start;
   EXPECT_GT(st.total, 0);
   EXPECT_EQ(st.featurewin, 0);
   // Over 2000 games something of every kind should have happened with this seed.

@@ -164,6 +164,7 @@ void Zarn::autoplayswitch() {
     if (st_.autoplaynotice == 0) sv_.messages.show("Slots_zarn", kAutoplayNotice, Icon::information, Buttons::ok);
     st_.autoplaynotice = -1;
     sv_.settings.write("marivelslot", "notice", "autoplay", "-1");
+    sv_.settings.flush();
     tmrautospin->start();
     st_.autoplay = 10;
     btnspin->setEnabled(false);
@@ -217,6 +218,7 @@ void Zarn::tick() {
 }
 
 void Zarn::showbuttons() {
+  if (!spinning_ && recordsnapshot() != saved_) saverecord();
   btnoptions->setPictureShown(true);
   btnoptions->show();
   autoplayon->setPictureShown(true);
@@ -226,6 +228,38 @@ void Zarn::showbuttons() {
   btnspin->setPictureShown(true);
   btnspin->show();
   sv_.clock.yield();
+}
+
+// ---- The player record ----
+
+void Zarn::startup() {
+  loadatstartup(sv_.settings, st_, player);
+  saved_ = recordsnapshot();
+  setWindowTitle(QString::fromStdString("Current Player       " + player.currentplayer));
+  refreshcreditmeters();
+  floormeters(st_);
+  refreshjackpotmeters();
+  st_.lines = 25;
+  st_.linestep = 0;
+  st_.betlevel = 1;
+  st_.betperline = 1;
+  refreshbetmeters();
+  setmarkers();
+  for (int n = 1; n <= 25; ++n) lin[n]->setEnabled(false);
+  for (int k = 1; k <= 8; ++k) num[k]->hide();
+  effect(112);
+}
+
+std::vector<std::int64_t> Zarn::recordsnapshot() const {
+  return {st_.bank,       st_.wager,      st_.total,      st_.games,      st_.amountinvested, st_.howmanyspins,
+          st_.machinepay, st_.reelspeed,  st_.soundonoff, st_.winroll,    st_.grand,          st_.major,
+          st_.minor,      st_.grandwon,   st_.majorwon,   st_.minorwon,   st_.jackpotbank};
+}
+
+void Zarn::saverecord() {
+  // Saved at exit and, so that nothing is lost when the program does not end
+  // normally, whenever the record has changed and no spin is running.
+  if (zarn::saveplayer(sv_.settings, currentslot, st_, player)) saved_ = recordsnapshot();
 }
 
 // ---- The draw, the animation and the settlement ----
@@ -376,6 +410,7 @@ void Zarn::shutdown() {
   if (removemusic) removemusic();
   sv_.clock.yield();
   sv_.sound.play(130);
+  saverecord();
   for (Timer* t : {tmrlineflash.get(), Timerscatters.get(), Timer4.get(), tmrautospin.get(), Timerwincounter.get()})
     t->stop();
   sv_.clock.yield();

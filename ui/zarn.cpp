@@ -185,6 +185,7 @@ void Zarn::build() {
   takewin->onClick = [this] { presstakewin(); };
   btnunloadpays = picture(this, "exitpays", 9000, 1220, 1770, 645);
   btnunloadpays->hide();
+  btnunloadpays->onClick = [this] { closepaytable(); };
   Btnreturn2game = picture(this, "return2game", 360, 7785, 11220, 885);
   Btnreturn2game->setToolTip("RETURN TO GAME");
   Btnreturn2game->hide();
@@ -206,7 +207,9 @@ void Zarn::build() {
   menupic->setFill(Qt::black);
   menupic->hide();
   about = picture(menupic, "menu.about", 135, 135, 1560, 510);
+  about->onClick = [this] { openabout(); };
   mnuviewpaytable = picture(menupic, "menu.paytable", 120, 720, 1560, 510);
+  mnuviewpaytable->onClick = [this] { openpaytable(); };
   viewpaylines = picture(menupic, "menu.viewpaylines", 120, 1320, 1560, 510);
   viewpaylines->onClick = [this] { openpaylines(); };
   xit = picture(menupic, "menu.exit", 135, 1890, 1560, 510);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bonus.h"
+#include "playerstore.h"
 #include "clock.h"
 #include "controls.h"
 #include "qtplatform.h"
@@ -135,10 +136,20 @@ class Zarn : public QWidget {
 
   void markerhover(int i);  // mouse move over lin(i)
   void openpaylines();      // viewpaylines Click
+  void openpaytable();      // mnuviewpaytable Click
+  void closepaytable();     // btnunloadpays Click
+  void openabout();         // about Click
   void closepaylines();     // Btnreturn2game Click
   void drawline(int n, bool on);
 
   void startjackpottime();  // the press drew 1 in 110
+
+  // Start-up: player slot 1 read from the store, meters, bet and markers set,
+  // the start-up sound.
+  void startup();
+  PlayerText player;
+  int currentslot = 1;
+  void saverecord();
 
   // The end of the program: music closed and its file removed, the closing
   // click (whatever the sound preference), timers stopped.
@@ -192,6 +203,8 @@ class Zarn : public QWidget {
   std::vector<std::pair<QWidget*, QRect>> placed_;  // twips geometry (-1 sizes: self-sizing)
   std::vector<std::pair<QWidget*, FontSpec>> fonts_;
   int jackpotcellshown_ = 0;
+  std::vector<std::int64_t> recordsnapshot() const;
+  std::vector<std::int64_t> saved_;
   Award award_;
 };
 

@@ -1,0 +1,44 @@
+// The player record in the settings store: six slots, each a section
+// "player1".."player6" under the application "marivelslot" (the record) and
+// "allslot" (the jackpot meters).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "qtplatform.h"
+#include "slotmachine.h"
+
+namespace zarn {
+
+// The two texts of the record; the numbers live in the machine state.
+struct PlayerText {
+  std::string sizescreen;     // "800", "600" or empty
+  std::string currentplayer;  // 1 to 12 characters, empty for a vacant slot
+};
+
+std::string slotsection(int slot);
+
+// Text to integer of a given width: plain decimal, an optional leading '-',
+// blanks around it allowed. Empty text, other characters or a value outside
+// the width give nothing.
+std::optional<std::int32_t> toint32(const std::string& text);
+std::optional<std::int16_t> toint16(const std::string& text);
+
+// Writes the sixteen keys of the record and the three meters into the slot's
+// sections. Without withname, currentplayer is not written. Returns false
+// when any write failed (the others are still made).
+bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const PlayerText& t, bool withname = true);
+
+// Reads the slot into the variables; a key that is missing or does not
+// convert leaves its variable as it was. Returns the number of integer keys
+// that failed (missing or not a number).
+int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t);
+
+// Start-up: every variable from zero, slot 1 read, then the fix-ups (meters
+// to their floors, payout 0 to 4, reel speed below 1 to 1). A first start
+// (nothing stored for the slot) turns the sound on.
+void loadatstartup(SettingsMedium& store, MachineState& s, PlayerText& t);
+
+}  // namespace zarn

@@ -1,0 +1,145 @@
+// The player record in the settings store, start-up and saving.
+#include <gtest/gtest.h>
+
+#include "playerstore.h"
+#include "window_fixture.h"
+
+using namespace zarn;
+
+TEST(PlayerStore, SavesAndLoadsEveryKey) {
+  MemorySettings store;
+  MachineState s;
+  s.bank = 123456;
+  s.wager = 9000;
+  s.total = 7000;
+  s.games = 360;
+  s.amountinvested = 10000;
+  s.howmanyspins = 4;
+  s.soundonoff = -1;
+  s.machinepay = 3;
+  s.winroll = 1;
+  s.reelspeed = 8;
+  s.grandwon = 1;
+  s.majorwon = 2;
+  s.minorwon = 3;
+  s.jackpotbank = 250000;
+  s.grand = 200550;
+  s.major = 20330;
+  s.minor = 2220;
+  PlayerText t{"800", "Ann"};
+  ASSERT_TRUE(saveplayer(store, 3, s, t));
+  EXPECT_EQ(store.read("marivelslot", "player3", "bank"), "123456");
+  EXPECT_EQ(store.read("marivelslot", "player3", "soundonoff"), "-1");
+  EXPECT_EQ(store.read("allslot", "player3", "grand"), "200550");
+  EXPECT_EQ(store.read("marivelslot", "player3", "currentplayer"), "Ann");
+  EXPECT_EQ(store.values.size(), 19u);
+
+  MachineState r;
+  PlayerText rt;
+  EXPECT_EQ(loadplayer(store, 3, r, rt), 0);
+  EXPECT_EQ(rt.sizescreen, "800");
+  EXPECT_EQ(rt.currentplayer, "Ann");
+  const auto fields32 = {&MachineState::bank, &MachineState::wager, &MachineState::total, &MachineState::games,
+                         &MachineState::amountinvested, &MachineState::jackpotbank, &MachineState::grand,
+                         &MachineState::major, &MachineState::minor};
+  for (auto f : fields32) EXPECT_EQ(r.*f, s.*f);
+  const auto fields16 = {&MachineState::howmanyspins, &MachineState::soundonoff, &MachineState::machinepay,
+                         &MachineState::winroll, &MachineState::reelspeed, &MachineState::grandwon,
+                         &MachineState::majorwon, &MachineState::minorwon};
+  for (auto f : fields16) EXPECT_EQ(r.*f, s.*f);
+
+  // Without the name, the stored name stays.
+  t.currentplayer = "Bob";
+  saveplayer(store, 3, s, t, false);
+  EXPECT_EQ(store.read("marivelslot", "player3", "currentplayer"), "Ann");
+}
+
+TEST(PlayerStore, TextsThatDoNotConvertLeaveTheVariable) {
+  const struct { const char* text; std::optional<std::int16_t> v16; std::optional<std::int32_t> v32; } cases[] = {
+      {"25", 25, 25},          {"-1", -1, -1},        {" 12 ", 12, 12},     {"", {}, {}},
+      {"abc", {}, {}},         {"12abc", {}, {}},     {"1.5", {}, {}},      {"40000", {}, 40000},
+      {"-32768", -32768, -32768}, {"2147483647", {}, 2147483647}, {"2147483648", {}, {}}, {"+5", {}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(toint16(c.text), c.v16) << c.text;
+    EXPECT_EQ(toint32(c.text), c.v32) << c.text;
+  }
+  MemorySettings store;
+  store.write("marivelslot", "player1", "howmanyspins", "40000");
+  store.write("marivelslot", "player1", "bank", "lots");
+  MachineState s;
+  s.howmanyspins = 7;
+  s.bank = 99;
+  PlayerText t;
+  loadplayer(store, 1, s, t);
+  EXPECT_EQ(s.howmanyspins, 7);
+  EXPECT_EQ(s.bank, 99);
+}
+
+TEST(PlayerStore, StartUpReadsSlotOneAndFixesItUp) {
+  // First start: nothing stored.
+  MemorySettings empty;
+  MachineState s;
+  s.bank = 555;
+  PlayerText t{"800", "x"};
+  loadatstartup(empty, s, t);
+  EXPECT_EQ(s.bank, 0);
+  EXPECT_EQ(s.grand, 200000);
+  EXPECT_EQ(s.major, 20000);
+  EXPECT_EQ(s.minor, 2000);
+  EXPECT_EQ(s.machinepay, 4);
+  EXPECT_EQ(s.reelspeed, 1);
+  EXPECT_EQ(s.winroll, 0);
+  EXPECT_EQ(s.soundonoff, -1);  // the first start turns the sound on
+  EXPECT_EQ(t.currentplayer, "");
+  EXPECT_EQ(t.sizescreen, "");
+
+  // Slot 1 is read even when slot 2 holds a record.
+  MemorySettings store;
+  MachineState two;
+  two.bank = 777;
+  saveplayer(store, 2, two, PlayerText{"", "Two"});
+  MachineState one;
+  one.bank = 4321;
+  one.soundonoff = 0;
+  one.machinepay = 0;
+  one.reelspeed = 0;
+  one.grand = 5;
+  saveplayer(store, 1, one, PlayerText{"600", "One"});
+  loadatstartup(store, s, t);
+  EXPECT_EQ(s.bank, 4321);
+  EXPECT_EQ(t.currentplayer, "One");
+  EXPECT_EQ(s.soundonoff, 0);
+  EXPECT_EQ(s.machinepay, 4);
+  EXPECT_EQ(s.reelspeed, 1);
+  EXPECT_EQ(s.grand, 200000);
+}
+
+TEST(PlayerStore, WindowStartsFromTheStoreAndSavesWhatChanged) {
+  zarn::testing::Machine m;
+  MachineState stored;
+  stored.bank = 2500;
+  stored.soundonoff = 0;
+  stored.machinepay = 1;
+  saveplayer(m.settings, 1, stored, PlayerText{"", "Zoe"});
+  m.w->startup();
+  EXPECT_EQ(m.w->windowTitle(), "Current Player       Zoe");
+  EXPECT_EQ(m.w->panelbank->text(), "2500");
+  EXPECT_EQ(m.w->lbllines->text(), "25");
+  EXPECT_EQ(m.w->lbltotallast->text(), "$0.25");
+  EXPECT_FALSE(m.sound.has("play 112"));  // sound off for this player
+
+  // A settled spin reaches the store without waiting for the exit.
+  m.clock.advance(60);
+  m.script({10, 6, 1, 1, 1});
+  m.w->pressspin();
+  m.clock.advance(250);
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "2475");
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "games"), "1");
+
+  // The exit saves as well.
+  m.w->insertcredit();
+  m.w->shutdown();
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "7475");
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "currentplayer"), "Zoe");
+}

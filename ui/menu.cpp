@@ -1,0 +1,56 @@
+// The menu's pay table and about window.
+#include "about.h"
+#include "zarn.h"
+
+namespace zarn {
+
+void Zarn::openpaytable() {
+  if (st_.freespinmode == -1) return;
+  effect(128);
+  tmrlineflash->stop();
+  pannomoney->hide();
+  panfreespin->hide();
+  for (int i = 1; i <= 25; ++i) {
+    lin[i]->setEnabled(false);
+    lin[i]->show();
+    lin[i]->setPictureShown(true);
+  }
+  lin[26]->show();
+  showreels(false);
+  movetwips(jackpotframe, 1000, 675);
+  jackpotframe->setPicture("paytable");
+  jackpotframe->show();
+  btnunloadpays->show();
+  btnunloadpays->raise();
+  menupic->hide();
+  Btnreturn2game->hide();
+}
+
+void Zarn::closepaytable() {
+  tmrlineflash->start();
+  effect(128);
+  pannomoney->hide();
+  jackpotframe->hide();
+  panfreespin->show();
+  for (int r = 1; r <= 5; ++r) Picture[r]->setPictureVisible(true);
+  showreels(true);
+  menupic->show();
+  menupic->raise();
+  btnunloadpays->hide();
+  Btnreturn2game->hide();
+}
+
+void Zarn::openabout() {
+  if (st_.freespinmode == -1) return;
+  effect(128);
+  setEnabled(false);
+  auto* box = new AboutZarn(this, zoom_);
+  QObject::connect(box, &QObject::destroyed, this, [this] { setEnabled(true); });
+  box->lblTitle->show();
+  box->show();
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+    box->move(geometry().center() - QPoint(box->width() / 2, box->height() / 2));
+  menupic->hide();
+}
+
+}  // namespace zarn
