@@ -138,6 +138,16 @@ int main(int argc, char** argv) {
   }
   {
     Scene s;
+    s.w.openpaytable();
+    check(s.save(dir, "paytable"));
+  }
+  {
+    Scene s;
+    s.w.btnopenmenu->onMove(nullptr);
+    check(s.save(dir, "menu"));
+  }
+  {
+    Scene s;
     s.w.setZoom(1.6);
     s.w.insertcredit();
     s.spin({21, 1, 10, 10, 18});

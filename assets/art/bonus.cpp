@@ -199,7 +199,9 @@ void drawPaytable(QPainter& p) {
   QLinearGradient tg(QPointF(0, 6), QPointF(0, 32));
   tg.setColorAt(0, QColor(0xFF, 0xFF, 0xC0));
   tg.setColorAt(1, QColor(0xFF, 0xA0, 0x00));
-  outlinedText(p, QRectF(150, 5, 375, 28), "Pay Schedule", serifFont(30), tg, QColor(0x40, 0x00, 0x10), 1.5,
+  // The title band leaves its right end free: the window lays the Exit Pays
+  // button over it there.
+  outlinedText(p, QRectF(60, 18, 420, 48), "Pay Schedule", serifFont(40), tg, QColor(0x40, 0x00, 0x10), 1.5,
                Qt::AlignCenter, 1.5);
   struct Entry { Symbol s; const char* text; };
   const Entry entries[] = {
@@ -211,14 +213,14 @@ void drawPaytable(QPainter& p) {
       {island, "Substitutes\nfor all except\nscatters"},
       {sunset, "2 scatters 1,\n3 scatters 5,\n4 scatters 10,\n5 scatters 20\ntimes the coins"},
   };
-  const double colW = 212, rowH = 75, x0 = 14, y0 = 38;
+  const double colW = 212, rowH = 63, x0 = 14, y0 = 84;
   for (int i = 0; i < 12; ++i) {
     const double x = x0 + (i % 3) * (colW + 5.5), y = y0 + (i / 3) * rowH;
     const QRectF slot(x, y, colW, rowH - 5);
     p.setPen(QPen(QColor(0xFF, 0xD0, 0x60, 120), 1.0));
     p.setBrush(QColor(0, 0, 0, 70));
     p.drawRoundedRect(slot, 6, 6);
-    const QRectF icon(x + 4, y + 3, 64, 64);
+    const QRectF icon(x + 4, y + 3, 52, 52);
     p.save();
     p.translate(icon.topLeft());
     p.scale(icon.width() / 125.0, icon.height() / 125.0);
@@ -228,7 +230,7 @@ void drawPaytable(QPainter& p) {
     drawSymbol(p, entries[i].s, 0.0);
     p.restore();
     const QString text = QString::fromLatin1(entries[i].text);
-    const QRectF tr(x + 74, y + 4, colW - 80, rowH - 13);
+    const QRectF tr(x + 64, y + 2, colW - 70, rowH - 9);
     if (entries[i].s == island || entries[i].s == sunset) {
       outlinedText(p, tr, text, titleFont(entries[i].s == island ? 13 : 12), QColor(255, 255, 255),
                    QColor(0, 0, 0, 180), 0.6, Qt::AlignLeft | Qt::AlignVCenter);
@@ -237,7 +239,7 @@ void drawPaytable(QPainter& p) {
     // Counts in gold, pays in white, one line each.
     const QStringList lines = text.split('\n');
     const double n = static_cast<double>(lines.size());
-    const double lh = std::min(17.0, tr.height() / n);
+    const double lh = std::min(16.0, tr.height() / n);
     const double top = tr.center().y() - lh * n / 2;
     for (int k = 0; k < lines.size(); ++k) {
       const QString count = lines[k].section(' ', 0, 0), pay = lines[k].section(' ', -1);
