@@ -53,4 +53,14 @@ void Zarn::openabout() {
   menupic->hide();
 }
 
+void Zarn::openoptions() {
+  if (st_.freespinmode == -1 || st_.autoplay == 10 || pandouble->isVisible()) return;
+  effect(130);
+  doublebutton->setEnabled(false);
+  setEnabled(false);
+  auto* options = new ZarnOptions(this, *this, sv_.settings, sv_.messages);
+  options->setEnabled(true);
+  options->opening();
+}
+
 }  // namespace zarn

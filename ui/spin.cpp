@@ -247,6 +247,7 @@ void Zarn::startup() {
   setmarkers();
   for (int n = 1; n <= 25; ++n) lin[n]->setEnabled(false);
   for (int k = 1; k <= 8; ++k) num[k]->hide();
+  if (player.sizescreen == "800") setdisplaymode(800, 600);
   effect(112);
 }
 
@@ -411,6 +412,7 @@ void Zarn::shutdown() {
   sv_.clock.yield();
   sv_.sound.play(130);
   saverecord();
+  setdisplaymode(0, 0);
   for (Timer* t : {tmrlineflash.get(), Timerscatters.get(), Timer4.get(), tmrautospin.get(), Timerwincounter.get()})
     t->stop();
   sv_.clock.yield();

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "art/art.h"
+#include "zarnoptions.h"
 
 Q_LOGGING_CATEGORY(lcZarn, "zarn.window")
 
@@ -168,6 +169,7 @@ void Zarn::build() {
 
   btnoptions = picture(this, "options", 9200, 6975, 1200, 690);
   btnoptions->setToolTip("Options, CLICK to VIEW");
+  btnoptions->onClick = [this] { openoptions(); };
   btnopenmenu = picture(this, "menu", 10440, 6975, 1110, 690);
   btnoptions->setDimmedWhenDisabled(true);
   btnopenmenu->setDimmedWhenDisabled(true);
@@ -294,14 +296,16 @@ void Zarn::setZoom(double zoom) {
 }
 
 void Zarn::relayout() {
-  setFixedSize(px(12000, zoom_), px(9000, zoom_));
+  if (!fullscreen_) setFixedSize(px(12000, zoom_), px(9000, zoom_));
   for (auto& [w, f] : fonts_) w->setFont(makefont(f, zoom_));
   for (auto& [w, r] : placed_) {
+    const QPoint o = w->parentWidget() == this ? origin_ : QPoint();
     if (r.width() < 0) {
-      w->move(px(r.left(), zoom_), px(r.top(), zoom_));
+      w->move(o + QPoint(px(r.left(), zoom_), px(r.top(), zoom_)));
       w->adjustSize();
     } else {
-      w->setGeometry(px(r.left(), zoom_), px(r.top(), zoom_), px(r.width(), zoom_), px(r.height(), zoom_));
+      w->setGeometry(o.x() + px(r.left(), zoom_), o.y() + px(r.top(), zoom_), px(r.width(), zoom_),
+                     px(r.height(), zoom_));
     }
   }
   for (int r = 1; r <= 5; ++r) Picture[r]->setZoom(zoom_);
@@ -310,7 +314,9 @@ void Zarn::relayout() {
 
 void Zarn::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), artimage("background", QSize(px(12000, zoom_), px(9000, zoom_))));
+  if (fullscreen_) p.fillRect(rect(), Qt::black);
+  p.drawImage(origin_, artimage("background", QSize(px(12000, zoom_), px(9000, zoom_))));
+  p.translate(origin_);
   // The payline segments lie on the window surface beneath every control.
   p.setRenderHint(QPainter::Antialiasing);
   for (int i = 1; i <= 6; ++i) {
@@ -390,6 +396,37 @@ void Zarn::showstate() {
 
 void Zarn::effect(int id, bool loop) {
   if (st_.soundonoff == -1) sv_.sound.play(id, loop);
+}
+
+void Zarn::showplayer() {
+  refreshcreditmeters();
+  setWindowTitle("Current Player       " + QString::fromStdString(player.currentplayer).toUpper());
+}
+
+void Zarn::blankcredit() {
+  panelbank->setMeter("");
+  Lblcredit->setMeter("");
+}
+
+QSize Zarn::screensize() const { return QtDisplay().screenSize(); }
+
+void Zarn::setdisplaymode(int width, int height) {
+  if (width == 800 && height == 600) {
+    const QSize screen = screensize();
+    const double z = std::min(screen.width() / 800.0, screen.height() / 600.0);
+    if (z <= 0) return;
+    fullscreen_ = true;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    origin_ = QPoint((screen.width() - px(12000, z)) / 2, (screen.height() - px(9000, z)) / 2);
+    setZoom(z);
+    showFullScreen();
+  } else {
+    fullscreen_ = false;
+    origin_ = QPoint();
+    setZoom(1.0);
+    if (isFullScreen()) showNormal();
+  }
 }
 
 void Zarn::showreels(bool on) {

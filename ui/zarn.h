@@ -20,6 +20,7 @@
 #include "awardstate.h"
 #include "gamblestate.h"
 #include "winrules.h"
+#include "zarnoptions.h"
 
 namespace zarn {
 
@@ -33,7 +34,7 @@ struct Services {
   SettingsMedium& settings;
 };
 
-class Zarn : public QWidget {
+class Zarn : public QWidget, public OptionsHost {
  public:
   explicit Zarn(Services services, QWidget* parent = nullptr);
   ~Zarn() override;
@@ -139,6 +140,23 @@ class Zarn : public QWidget {
   void openpaytable();      // mnuviewpaytable Click
   void closepaytable();     // btnunloadpays Click
   void openabout();         // about Click
+  void openoptions();       // btnoptions Click
+
+  // What the options window needs of the machine.
+  MachineState& record() override { return st_; }
+  PlayerText& playertext() override { return player; }
+  int& slot() override { return currentslot; }
+  void showplayer() override;
+  void blankcredit() override;
+  void hideboxes() override { hideflashers(); }
+  void disablegamble() override { doublebutton->setEnabled(false); }
+  void setmachineenabled(bool on) override { setEnabled(on); }
+  // 800 x 600: the machine fills the screen, scaled and letterboxed; 0 x 0:
+  // the normal 800 x 600 window.
+  void setdisplaymode(int width, int height) override;
+  QSize screensize() const override;
+  void placemachine() override { move(0, 0); }
+  bool fullscreen() const { return fullscreen_; }
   void closepaylines();     // Btnreturn2game Click
   void drawline(int n, bool on);
 
@@ -199,6 +217,8 @@ class Zarn : public QWidget {
   Services sv_;
   MachineState st_;
   double zoom_ = 1.0;
+  QPoint origin_;  // where the machine starts inside the window (letterbox)
+  bool fullscreen_ = false;
   bool spinning_ = false;
   std::vector<std::pair<QWidget*, QRect>> placed_;  // twips geometry (-1 sizes: self-sizing)
   std::vector<std::pair<QWidget*, FontSpec>> fonts_;

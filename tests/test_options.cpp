@@ -1,0 +1,200 @@
+// The options window: slots, names, statistics, preferences and closing.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPushButton>
+
+#include "window_fixture.h"
+#include "zarnoptions.h"
+
+using namespace zarn;
+using zarn::testing::Machine;
+
+namespace {
+ZarnOptions* openoptions(Machine& m) {
+  // Windows closed earlier are deleted once events run.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m.w->openoptions();
+  auto* o = m.w->findChild<ZarnOptions*>();
+  EXPECT_NE(o, nullptr);
+  return o;
+}
+void type(ZarnOptions* o, const QString& text) {
+  o->player1->setText(text);
+  o->entername();
+}
+}  // namespace
+
+TEST(Options, OpeningListsSlotsAndSavesFirst) {
+  Machine m;
+  saveplayer(m.settings, 3, MachineState{}, PlayerText{"", "carol"});
+  ZarnOptions* o = openoptions(m);
+  ASSERT_TRUE(o);
+  EXPECT_FALSE(m.w->isEnabled());
+  EXPECT_EQ(o->machine[1]->text(), "Vacant");
+  EXPECT_EQ(o->machine[3]->text(), "CAROL");
+  EXPECT_TRUE(o->machine[1]->isChecked());
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "currentplayer"), "");
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "0");
+  EXPECT_EQ(o->lblgames->text(), "Games Played      ");
+  EXPECT_EQ(o->lblcurrentplayer->text(), "Current Player    ");
+  o->close();
+  EXPECT_TRUE(m.w->isEnabled());
+}
+
+TEST(Options, NamesAreCheckedAndSavedAtOnce) {
+  Machine m;
+  ZarnOptions* o = openoptions(m);
+  type(o, "");
+  ASSERT_EQ(m.messages.shown.size(), 1u);
+  EXPECT_EQ(m.messages.shown[0].text, "Nothing Entered");
+  type(o, "Thirteen char");
+  EXPECT_EQ(m.messages.shown.back().text, "Name Too Long");
+  EXPECT_EQ(m.w->player.currentplayer, "");
+  type(o, "Twelve chars");
+  EXPECT_EQ(m.w->player.currentplayer, "Twelve chars");
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "currentplayer"), "Twelve chars");
+  EXPECT_EQ(o->machine[1]->text(), "TWELVE CHARS");
+  EXPECT_EQ(o->lblcurrentplayer->text(), "Current Player  TWELVE CHARS");
+  EXPECT_EQ(m.w->windowTitle(), "Current Player       TWELVE CHARS");
+  EXPECT_TRUE(o->player1->text().isEmpty());
+  type(o, " ");
+  EXPECT_EQ(o->machine[1]->text(), " ");
+  o->close();
+}
+
+TEST(Options, ChoosingAVacantSlot) {
+  Machine m;
+  m.w->insertcredit();
+  m.st().reelspeed = 8;
+  m.st().winroll = 1;
+  ZarnOptions* o = openoptions(m);
+  o->machine[4]->click();
+  EXPECT_EQ(m.w->currentslot, 4);
+  EXPECT_EQ(m.st().bank, 0);
+  EXPECT_EQ(m.w->panelbank->text(), "0");
+  EXPECT_EQ(m.st().machinepay, 5);
+  EXPECT_TRUE(o->amtpayoutbtn[0]->isChecked());
+  EXPECT_EQ(m.st().reelspeed, 1);
+  EXPECT_TRUE(o->setspeedbtn[0]->isChecked());
+  EXPECT_EQ(m.st().winroll, 0);
+  EXPECT_EQ(o->wincounterbtn[2]->text(), " OFF");
+  EXPECT_EQ(o->lblgames->text(), "Games Played          ");
+  EXPECT_EQ(o->machine[4]->text(), "Vacant");
+  o->close();
+}
+
+TEST(Options, StatisticsOfASlotWithGames) {
+  Machine m;
+  MachineState s;
+  s.games = 10;
+  s.wager = 100;
+  s.total = 29;
+  s.bank = 5000;
+  s.amountinvested = 6000;
+  s.jackpotbank = 200;
+  s.howmanyspins = 2;
+  s.grandwon = 1;
+  s.machinepay = 4;
+  saveplayer(m.settings, 2, s, PlayerText{"", "dan"});
+  m.w->currentslot = 2;
+  MachineState& st = m.st();
+  st = s;
+  m.w->player.currentplayer = "dan";
+  ZarnOptions* o = openoptions(m);
+  // The opening's own texts.
+  EXPECT_EQ(o->lblreturned->text(), "Returned To Player     % 28");
+  EXPECT_EQ(o->lblwinlose->text(), "Winning/Losing -1200");
+  EXPECT_EQ(o->lblgames->text(), "Games Played            10");
+  EXPECT_EQ(o->lblfreespins->text(), "Freespins Won            2");
+  EXPECT_EQ(o->lblgrandwon->text(), "Grand Jackpots Won     1");
+  EXPECT_EQ(o->lblcurrentplayer->text(), "Current Player    DAN");
+  // Payout 4 has no button.
+  EXPECT_FALSE(o->amtpayoutbtn[0]->isChecked() || o->amtpayoutbtn[1]->isChecked() || o->amtpayoutbtn[2]->isChecked());
+  // Chosen again: the slot-choice texts.
+  o->chooseslot(2);
+  EXPECT_EQ(o->lblcurrentplayer->text(), "Current Player   DAN");
+  EXPECT_EQ(o->lblfreespins->text(), "Freespins Won     2");
+  EXPECT_EQ(o->lblgrandwon->text(), "Grand Jackpots Won     ");
+  o->close();
+}
+
+TEST(Options, PreferencesAndAChangeLostToAnotherSlot) {
+  Machine m;
+  saveplayer(m.settings, 2, [] { MachineState s; s.machinepay = 2; return s; }(), PlayerText{"", "eve"});
+  ZarnOptions* o = openoptions(m);
+  o->setspeedbtn[2]->click();
+  EXPECT_EQ(m.st().reelspeed, 4);
+  EXPECT_EQ(o->speedlab->text(), "Current Speed =   3");
+  o->soundsbtn[2]->click();
+  EXPECT_EQ(m.st().soundonoff, 0);
+  o->wincounterbtn[1]->click();
+  EXPECT_EQ(m.st().winroll, 1);
+  EXPECT_EQ(o->wincounterbtn[1]->text(), " ON");
+  o->amtpayoutbtn[1]->click();
+  EXPECT_EQ(m.st().machinepay, 3);
+  o->machine[2]->click();
+  o->btnokplayer->click();
+  EXPECT_EQ(m.st().machinepay, 2);
+  EXPECT_EQ(m.settings.read("marivelslot", "player2", "machinepay"), "2");
+  EXPECT_TRUE(m.w->isEnabled());
+}
+
+TEST(Options, DeleteKeepsTheNameAndBlanksTheCredit) {
+  Machine m;
+  m.w->insertcredit();
+  m.w->player.currentplayer = "fay";
+  m.st().games = 5;
+  m.st().soundonoff = 0;
+  ZarnOptions* o = openoptions(m);
+  m.messages.answers.push_back(Answer::yes);
+  o->Btndeletedetails->click();
+  EXPECT_EQ(m.messages.shown.back().text, "Are you sure you want to Delete Current Player's Details ?");
+  EXPECT_EQ(m.messages.shown.back().icon, Icon::critical);
+  EXPECT_EQ(m.st().bank, 0);
+  EXPECT_EQ(m.st().games, 0);
+  EXPECT_EQ(m.w->player.currentplayer, "fay");
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "currentplayer"), "fay");
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "0");
+  EXPECT_EQ(m.st().soundonoff, 0);
+  EXPECT_TRUE(m.w->panelbank->text().isEmpty());
+  EXPECT_TRUE(m.w->isEnabled());
+}
+
+TEST(Options, ScreenSizeButtons) {
+  Machine m;
+  ZarnOptions* o = openoptions(m);
+  const QSize screen = m.w->screensize();
+  o->cmdlargescreen->click();
+  EXPECT_EQ(m.w->player.sizescreen, "800");
+  if (screen == QSize(800, 600)) {
+    EXPECT_EQ(m.messages.shown.back().text, "Already 800 X 600 resolution !!\r");
+    EXPECT_FALSE(m.w->fullscreen());
+  } else {
+    EXPECT_TRUE(m.w->fullscreen());
+  }
+  EXPECT_TRUE(m.w->isEnabled());
+  o = openoptions(m);
+  o->cmdorigonal->click();
+  EXPECT_EQ(m.w->player.sizescreen, "600");
+  EXPECT_FALSE(m.w->fullscreen());
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "sizescreen"), "600");
+}
+
+TEST(Options, OptionsButtonGuards) {
+  Machine m;
+  m.st().autoplay = 10;
+  m.w->openoptions();
+  EXPECT_EQ(m.w->findChild<ZarnOptions*>(), nullptr);
+  m.st().autoplay = 0;
+  m.st().freespinmode = -1;
+  m.w->openoptions();
+  EXPECT_EQ(m.w->findChild<ZarnOptions*>(), nullptr);
+  m.st().freespinmode = 0;
+  m.w->pandouble->show();
+  m.w->openoptions();
+  EXPECT_EQ(m.w->findChild<ZarnOptions*>(), nullptr);
+  EXPECT_TRUE(m.w->isEnabled());
+}
