@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextEdit>
 #include <cmath>
 
 namespace zarn {
@@ -113,14 +112,19 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(px(8580), px(5745));
   setAttribute(Qt::WA_DeleteOnClose);
+  // The window's controls are laid out for a small sans-serif face.
+  QFont small("Liberation Sans");
+  small.setPixelSize(11);
+  setFont(small);
 
   auto* Framemain = new QGroupBox("Zarn Options", this);
   Framemain->setGeometry(tw(0, 120, 8595, 5415));
 
   lblplayername = new QLabel("Input Players Name                                    Then Enter", Framemain);
-  lblplayername->setGeometry(tw(240, 360, 4200, 255));
+  lblplayername->move(px(240), px(360));
   lblplayername->setStyleSheet("color: blue;");
   lblplayername->setFont(serif(9.75));
+  lblplayername->adjustSize();  // the name box lies over its blanks
   player1 = new QLineEdit(Framemain);
   player1->setGeometry(tw(1900, 240, 1455, 375));
   player1->installEventFilter(this);
@@ -201,11 +205,13 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   cmdlargescreen = new QPushButton("Large Size 800X600", Frame1);
   cmdlargescreen->setGeometry(tw(50, 800, 1900, 300));
   QObject::connect(cmdlargescreen, &QPushButton::clicked, this, [this] { largescreen(); });
-  auto* Text1 = new QTextEdit(Frame1);
+  auto* Text1 = new QLabel("Note :- Some machines \nmay not support this \noption.\n", Frame1);
   Text1->setGeometry(tw(100, 1200, 1750, 705));
-  Text1->setPlainText("Note :- Some machines \nmay not support this \noption.\n");
-  Text1->setReadOnly(true);
-  Text1->setStyleSheet("background: yellow; color: red;");
+  Text1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QFont note("Liberation Sans");
+  note.setPixelSize(10);
+  Text1->setFont(note);
+  Text1->setStyleSheet("background: yellow; color: red; border: 1px solid gray; padding: 1px;");
 }
 
 QString ZarnOptions::slotcaption(int n) {

@@ -148,6 +148,19 @@ int main(int argc, char** argv) {
   }
   {
     Scene s;
+    s.w.insertcredit();
+    s.spin({3, 3, 3, 3, 3});
+    s.w.player.currentplayer = "Traveller";
+    s.w.openoptions();
+    if (auto* o = s.w.findChild<zarn::ZarnOptions*>()) {
+      const bool ok = o->grab().toImage().save(dir + "/options.png");
+      std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(dir + "/options.png"));
+      check(ok);
+      o->close();
+    }
+  }
+  {
+    Scene s;
     s.w.setZoom(1.6);
     s.w.insertcredit();
     s.spin({21, 1, 10, 10, 18});
