@@ -1,7 +1,9 @@
 // The machine window: controls, layout, meters and the surface drawing.
 #include "zarn.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
@@ -421,6 +423,8 @@ void Zarn::setdisplaymode(int width, int height) {
     origin_ = QPoint((screen.width() - px(12000, z)) / 2, (screen.height() - px(9000, z)) / 2);
     setZoom(z);
     showFullScreen();
+    // Without a window manager the full-screen state alone does not resize.
+    if (QScreen* sc = QGuiApplication::primaryScreen()) setGeometry(sc->geometry());
   } else {
     fullscreen_ = false;
     origin_ = QPoint();
