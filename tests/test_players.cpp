@@ -143,3 +143,23 @@ TEST(PlayerStore, WindowStartsFromTheStoreAndSavesWhatChanged) {
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "7475");
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "currentplayer"), "Zoe");
 }
+
+TEST(PlayerStore, AGambleLeftOpenAtExitReturnsItsStake) {
+  zarn::testing::Machine m;
+  m.w->insertcredit();
+  m.bet(1, 2);
+  m.script({21, 20, 16, 1, 18});  // 600
+  m.w->pressspin();
+  ASSERT_EQ(m.st().bank, 5000 - 2 + 600);
+  m.w->gamblestart();
+  ASSERT_TRUE(m.w->gamble.open);
+  EXPECT_EQ(m.st().bank, 5000 - 2);
+  m.clock.advance(250);
+  // Saved between spins: the record with the win stands while the gamble is open.
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "5598");
+  m.w->spacekey(32);
+  EXPECT_EQ(m.w->spinsrun, 1);
+  m.w->shutdown();
+  EXPECT_EQ(m.st().bank, 5000 - 2 + 600);
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "5598");
+}

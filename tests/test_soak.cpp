@@ -60,8 +60,13 @@ TEST_P(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
     ASSERT_EQ(st.autoplay, 10) << "autoplay stopped after " << st.games << " games";
   }
   w.autoplayswitch();  // off
-  ASSERT_TRUE(clock.advanceUntil([&] { return st.freespinmode == 0 && !clock.isRunning("tmrshowjackpot"); },
-                                 30 * 60 * 1000, 50));
+  // An offer of free spins on screen now waits for the player.
+  ASSERT_TRUE(clock.advanceUntil(
+      [&] {
+        if (w.btnaccept->isVisibleTo(&w)) w.acceptspins();
+        return st.freespinmode == 0 && !clock.isRunning("tmrshowjackpot");
+      },
+      30 * 60 * 1000, 50));
   if (showing && !clock.isRunning("tmrshowjackpot")) jackpots += st.jackpotprize;
   // A series that ended after autoplay was switched off waits for Take Win.
   if (w.takewin->isVisibleTo(&w)) w.presstakewin();

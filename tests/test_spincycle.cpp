@@ -217,7 +217,10 @@ TEST(FreeSpins, ThreeScattersStartASeriesThatPaysAtTakeWin) {
   // The award: 5 spins (ball 2), multiplier 3 (ball 3); every free spin loses.
   m.rng.push({2, 3});
   m.rng.setFallback(2);
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().freespinsawarded == 5; }, 10000));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->btnaccept->isVisible(); }, 20000));
+  m.w->acceptspins();
+  EXPECT_EQ(m.st().freespinsawarded, 5);
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("Timerwincounter"); }, 30000));
   EXPECT_EQ(m.st().multiplier, 3);
   EXPECT_EQ(m.w->spinsleft->text(), "Freespins Remaining  5 All wins X  3");
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->takewin->isVisible(); }, 60000));

@@ -132,7 +132,19 @@ int main(int argc, char** argv) {
     s.clock.advance(1000);
     check(s.save(dir, "free-spins-won"));
     s.rng.push({3, 5});
-    s.clock.advanceUntil([&] { return s.w.state().freespinsawarded > 0; }, 10000, 10);
+    s.clock.advanceUntil([&] { return s.clock.isRunning("tmrchariot"); }, 10000, 10);
+    check(s.save(dir, "free-spins-palms"));
+    s.clock.advanceUntil([&] { return s.clock.isRunning("tmrdecidespins"); }, 10000, 10);
+    s.clock.advance(1500);
+    check(s.save(dir, "free-spins-wheel"));
+    s.clock.advanceUntil([&] { return s.w.btnaccept->isVisibleTo(&s.w); }, 20000, 10);
+    s.clock.advance(200);
+    check(s.save(dir, "free-spins-offer"));
+    s.w.acceptspins();
+    s.clock.advanceUntil([&] { return s.clock.isRunning("tmrshowmultiplier"); }, 20000, 10);
+    s.clock.advance(200);
+    check(s.save(dir, "free-spins-multiplier"));
+    s.clock.advanceUntil([&] { return s.clock.isRunning("Timerwincounter"); }, 20000, 10);
     s.clock.advance(2500);
     check(s.save(dir, "free-spins-running"));
   }

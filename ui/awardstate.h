@@ -17,6 +17,11 @@ struct AwardState {
   std::int16_t acceptticks = 0;
   std::int16_t multiplierblink = 0;
   std::int16_t multiplierticks = 0;
+  // The offer display is up: Accept and Reject answer it, once.
+  bool offer = false;
+  // The last balloon flight: frames painted and times the banner came on.
+  int flightframes = 0;
+  int flightbanners = 0;
 };
 
 }  // namespace zarn

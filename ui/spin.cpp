@@ -133,6 +133,8 @@ void Zarn::startspin() {
 
 void Zarn::spacekey(int keycode) {
   if (!st_.spinready || st_.freespinmode == -1) return;
+  // The stake of an open gamble is out of the credit: no spin until it ends.
+  if (gamble.open) return;
   if (!canafford(st_)) {
     effect(103);
     pannomoney->show();
@@ -218,7 +220,9 @@ void Zarn::tick() {
 }
 
 void Zarn::showbuttons() {
-  if (!spinning_ && recordsnapshot() != saved_) saverecord();
+  // While a gamble is open its stake is out of the credit: the record saved
+  // before it, with the win, stands until the gamble ends.
+  if (!spinning_ && !gamble.open && recordsnapshot() != saved_) saverecord();
   btnoptions->setPictureShown(true);
   btnoptions->show();
   autoplayon->setPictureShown(true);
@@ -342,6 +346,7 @@ void Zarn::settle() {
     return;
   }
   btnoptions->setEnabled(true);
+  saverecord();  // the settled spin is kept at once
   if (s.nowin) {
     LABWIN->setMeter("No Win");
     lblwin->setMeter("");
@@ -407,6 +412,11 @@ void Zarn::presstakewin() {
 }
 
 void Zarn::shutdown() {
+  // A gamble left open is collected: its stake returns to the credit.
+  if (gamble.open) {
+    gamble.deciding = false;
+    collect();
+  }
   sv_.media.send("close belvane1");
   if (removemusic) removemusic();
   sv_.clock.yield();

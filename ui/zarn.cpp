@@ -244,7 +244,8 @@ void Zarn::build() {
     };
     risklab = new MeterLabel(pandouble);
     risklab->setStyleSheet("color: black; background: transparent;");
-    risklab->setAlignment(Qt::AlignCenter);
+    // Top-aligned: centred in its box the amount would run into the texts below.
+    risklab->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     fonts_.push_back({risklab, FontSpec{"Times New Roman", 18, true}});
     place(risklab, 615, 195, 2895, 540);
     panellabel(lblsuit, 240, 525, "#0000C0", 12);

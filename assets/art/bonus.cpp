@@ -179,11 +179,22 @@ void drawWheel(QPainter& p) {
   hub.setColorAt(1, QColor(0x80, 0x00, 0x40));
   p.setBrush(hub);
   p.drawEllipse(c, 45, 45);
-  QLinearGradient tg(QPointF(0, c.y() - 25), QPointF(0, c.y() + 25));
-  tg.setColorAt(0, QColor(0xFF, 0xFF, 0xC0));
-  tg.setColorAt(1, QColor(0xFF, 0xB0, 0x00));
-  outlinedText(p, QRectF(c.x() - 38, c.y() - 24, 76, 48), "BONUS\nSPIN", titleFont(22), tg, QColor(0x40, 0x00, 0x10),
-               1.5, Qt::AlignCenter, 1.5);
+  // A compass rose rather than words: the numbers of the award are shown over
+  // the hub and must stay readable.
+  QPainterPath rose;
+  for (int i = 0; i < 16; ++i) {
+    const double a = i * M_PI / 8 - M_PI / 2;
+    const double len = i % 4 == 0 ? 38 : (i % 2 == 0 ? 24 : 10);
+    const QPointF pt(c.x() + len * std::cos(a), c.y() + len * std::sin(a));
+    if (i == 0) rose.moveTo(pt);
+    else rose.lineTo(pt);
+  }
+  rose.closeSubpath();
+  p.setPen(QPen(QColor(0x60, 0x30, 0x00), 1.0));
+  p.setBrush(goldGrad(QRectF(c.x() - 38, c.y() - 38, 76, 76)));
+  p.drawPath(rose);
+  p.setBrush(QColor(0x80, 0x00, 0x40));
+  p.drawEllipse(c, 5, 5);
 }
 
 // ---------------------------------------------------------------- pay schedule
