@@ -108,11 +108,11 @@ ZARN_PID=$!
 WID=""
 for _ in $(seq 1 100); do
   kill -0 "$ZARN_PID" 2>/dev/null || { wait "$ZARN_PID"; fail "zarn exited (status $?) before showing its window"; }
-  WID=$(timeout 5 xdotool search --onlyvisible --name '^Slots_Zarn$' 2>/dev/null | head -n 1)
+  WID=$(timeout 5 xdotool search --onlyvisible --name '^Current Player       ' 2>/dev/null | head -n 1)
   [ -n "$WID" ] && break
   sleep 0.2
 done
-[ -n "$WID" ] || fail "no visible window named Slots_Zarn within 20 s"
+[ -n "$WID" ] || fail "no visible machine window (titled "Current Player ...") within 20 s"
 note "window $WID"
 
 geometry=$(xdotool getwindowgeometry "$WID")
@@ -184,6 +184,21 @@ errors=$(cat "$OUT/zarn.stdout" "$OUT/zarn.stderr" | grep -i 'error' |
 $errors"
 grep -q '^zarn: sound is off: ' "$OUT/zarn.stderr" ||
   fail "zarn did not report that sound is off with audio driver $SDL_AUDIODRIVER"
+
+# What it saved: slot 1 holds the inserted credit and the spin (or, one press
+# in 110, jackpot time instead of it), and the credit adds up.
+INI="$XDG_CONFIG_HOME/zarn/marivelslot.ini"
+[ -f "$INI" ] || fail "no player record was saved in $INI"
+value() { sed -n "s/^$1=//p" "$INI" | head -n 1; }
+[ "$(value amountinvested)" = "5000" ] || fail "saved amountinvested is '$(value amountinvested)', not 5000"
+games=$(value games)
+[ "$games" = "1" ] || [ "$games" = "0" ] || fail "saved games is '$games'"
+bank=$(value bank); wager=$(value wager); total=$(value total); jackpots=$(value jackpotbank)
+[ -n "$bank" ] && [ -n "$wager" ] && [ -n "$total" ] || fail "the saved record lacks bank, wager or total"
+if [ "$games" = "1" ] && [ "$((5000 - wager + total + jackpots))" != "$bank" ]; then
+  fail "saved credit $bank is not 5000 - $wager + $total + $jackpots"
+fi
+note "saved: bank $bank, games $games, wager $wager, total $total"
 
 note "PASS (screenshots in $OUT)"
 exit 0
