@@ -195,7 +195,8 @@ games=$(value games)
 [ "$games" = "1" ] || [ "$games" = "0" ] || fail "saved games is '$games'"
 bank=$(value bank); wager=$(value wager); total=$(value total); jackpots=$(value jackpotbank)
 [ -n "$bank" ] && [ -n "$wager" ] && [ -n "$total" ] || fail "the saved record lacks bank, wager or total"
-if [ "$games" = "1" ] && [ "$((5000 - wager + total + jackpots))" != "$bank" ]; then
+# (A spin that won free spins holds its win in the feature until take win.)
+if [ "$games" = "1" ] && [ "$(value howmanyspins)" = "0" ] && [ "$((5000 - wager + total + jackpots))" != "$bank" ]; then
   fail "saved credit $bank is not 5000 - $wager + $total + $jackpots"
 fi
 note "saved: bank $bank, games $games, wager $wager, total $total"
