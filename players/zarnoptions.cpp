@@ -54,6 +54,15 @@ StatTexts stattexts(const MachineState& s, const PlayerText& t, bool opening, co
     percent = v(static_cast<long long>(std::floor(static_cast<double>(s.total) / static_cast<double>(s.wager) * 100.0)));
     havepercent = true;
   }
+  // The texts that both moments share once the slot has played.
+  const auto withgames = [&] {
+    x.games = "Games Played            " + v(s.games);
+    x.wager = "Total Wagered           " + v(s.wager);
+    x.totalwon = "Total Won                   " + v(s.total);
+    x.winlose = "Winning/Losing " + v(winlose);
+    x.returned = havepercent ? "Returned To Player     % " + percent : previousReturned;
+    x.invested = "Total Invested             " + v(s.amountinvested);
+  };
   if (opening) {
     x.currentplayer = "Current Player    " + name;
     if (!games) {
@@ -68,12 +77,7 @@ StatTexts stattexts(const MachineState& s, const PlayerText& t, bool opening, co
       x.majorwon = "Major jackpots Won     ";
       x.minorwon = "Minor Jackpots Won     ";
     } else {
-      x.games = "Games Played            " + v(s.games);
-      x.wager = "Total Wagered           " + v(s.wager);
-      x.totalwon = "Total Won                   " + v(s.total);
-      x.winlose = "Winning/Losing " + v(winlose);
-      x.returned = havepercent ? "Returned To Player     % " + percent : previousReturned;
-      x.invested = "Total Invested             " + v(s.amountinvested);
+      withgames();
       x.freespins = "Freespins Won            " + v(s.howmanyspins);
       x.grandwon = "Grand Jackpots Won     " + v(s.grandwon);
       x.majorwon = "Major jackpots Won     " + v(s.majorwon);
@@ -91,12 +95,7 @@ StatTexts stattexts(const MachineState& s, const PlayerText& t, bool opening, co
       x.freespins = "Freespins Won     ";
     } else {
       x.currentplayer = "Current Player   " + name;
-      x.games = "Games Played            " + v(s.games);
-      x.wager = "Total Wagered           " + v(s.wager);
-      x.totalwon = "Total Won                   " + v(s.total);
-      x.winlose = "Winning/Losing " + v(winlose);
-      x.returned = havepercent ? "Returned To Player     % " + percent : previousReturned;
-      x.invested = "Total Invested             " + v(s.amountinvested);
+      withgames();
       x.freespins = "Freespins Won     " + v(s.howmanyspins);
     }
     x.grandwon = "Grand Jackpots Won     ";
