@@ -56,8 +56,6 @@ void Zarn::gamblestart() {
 
   gamble.stake = openstake(st_);
   showwin(st_.atrisk);
-  // The amount stands at the top of its box, clear of the two lines of pays
-  // that start inside the box's lower half.
   risklab->setText(risktext(st_.atrisk));
   lblblackred->setMeter("Black/Red Win = " + QString::number(2LL * st_.atrisk));
   lblsuit->setMeter("Suit Win = " + QString::number(4LL * st_.atrisk));
