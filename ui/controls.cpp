@@ -58,8 +58,18 @@ void PictureBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (fill_.isValid()) p.fillRect(rect(), fill_);
   if (shown_ && !picture_.isEmpty()) {
-    if (dim_ && !isEnabled()) p.setOpacity(0.45);
-    p.drawImage(QPoint(0, 0), artimage(picture_, size()));
+    const QImage img = artimage(picture_, size());
+    if (dim_ && !isEnabled()) {
+      // Disabled: the button's own pixels darkened and greyed.
+      QImage dimmed = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      QPainter d(&dimmed);
+      d.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+      d.fillRect(dimmed.rect(), QColor(40, 40, 48, 150));
+      d.end();
+      p.drawImage(QPoint(0, 0), dimmed);
+    } else {
+      p.drawImage(QPoint(0, 0), img);
+    }
   }
 }
 
