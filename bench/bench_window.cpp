@@ -185,35 +185,28 @@ int main(int argc, char** argv) {
                 static_cast<double>(t.nsecsElapsed()) / 1e6 / n, n);
   }
 
-  // Idle CPU: a fresh window, no credit, no spin.
-  machine.reset();
-  machine = std::make_unique<Machine>();
-  {
+  // Idle CPU: a fresh window, no credit, no spin; then after one spin, while
+  // the tick and any win presentation timers run.
+  const auto idle = [&](const char* what) {
     const double cpu0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
     pump(idleSeconds * 1000);
     const double wall = static_cast<double>(t.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpu0;
-    std::printf("Idle window (fresh), %.1f s: %.3f s CPU = %.2f %% of one core\n", wall, cpu, 100.0 * cpu / wall);
-  }
-  // Idle after one spin: the tick and any win presentation timers run.
+    std::printf("Idle window %s, %.1f s: %.3f s CPU = %.2f %% of one core\n", what, wall, cpu, 100.0 * cpu / wall);
+  };
+  machine.reset();
+  machine = std::make_unique<Machine>();
+  idle("(fresh)");
   {
     zarn::Zarn& w = *machine->w;
     w.insertcredit();
     w.state().reelspeed = 10;
     const int before = w.framespainted;
     w.startspin();
-    const char* what = w.framespainted == before ? "jackpot time" : "a spin";
     pump(200);
-    const double cpu0 = cpuSeconds();
-    QElapsedTimer t;
-    t.start();
-    pump(idleSeconds * 1000);
-    const double wall = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds() - cpu0;
-    std::printf("Idle window after %s, %.1f s: %.3f s CPU = %.2f %% of one core\n", what, wall, cpu,
-                100.0 * cpu / wall);
+    idle(w.framespainted == before ? "after jackpot time" : "after a spin");
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <functional>
 
 namespace zarn {
 
@@ -25,6 +26,20 @@ QFont serif(double points, bool bold = true) {
   f.setBold(bold);
   return f;
 }
+QPushButton* pushbutton(const QString& text, QWidget* parent, const QRect& r, QObject* ctx, std::function<void()> onclick) {
+  auto* b = new QPushButton(text, parent);
+  b->setGeometry(r);
+  QObject::connect(b, &QPushButton::clicked, ctx, std::move(onclick));
+  return b;
+}
+
+QGroupBox* bluegroup(const QString& caption, QWidget* parent, const QRect& r) {
+  auto* g = new QGroupBox(caption, parent);
+  g->setGeometry(r);
+  g->setStyleSheet("QGroupBox { color: blue; }");
+  return g;
+}
+
 QFont comic() {
   QFont f("Comic Neue");
   f.setPixelSize(11);
@@ -150,17 +165,12 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   Label1->setGeometry(tw(120, 3360, 1695, 855));
   Label1->setWordWrap(true);
   Label1->setStyleSheet("background: yellow; border: 1px solid gray;");
-  btnokplayer = new QPushButton("O.K. Close and save changes", Framemain);
-  btnokplayer->setGeometry(tw(120, 4800, 4335, 435));
-  QObject::connect(btnokplayer, &QPushButton::clicked, this, [this] { okclose(); });
-  Btndeletedetails = new QPushButton("Delete Current Player", Framemain);
-  Btndeletedetails->setGeometry(tw(4680, 4800, 3615, 435));
-  QObject::connect(Btndeletedetails, &QPushButton::clicked, this, [this] { deletedetails(); });
+  btnokplayer = pushbutton("O.K. Close and save changes", Framemain, tw(120, 4800, 4335, 435), this, [this] { okclose(); });
+  Btndeletedetails =
+      pushbutton("Delete Current Player", Framemain, tw(4680, 4800, 3615, 435), this, [this] { deletedetails(); });
 
   // Preferences.
-  auto* Framecounter = new QGroupBox("Win Counter", Framemain);
-  Framecounter->setGeometry(tw(4710, 330, 1600, 930));
-  Framecounter->setStyleSheet("QGroupBox { color: blue; }");
+  auto* Framecounter = bluegroup("Win Counter", Framemain, tw(4710, 330, 1600, 930));
   Framecounter->setFont(serif(11.25));
   for (int k = 1; k <= 2; ++k) {
     wincounterbtn[k] = new QRadioButton("", Framecounter);
@@ -174,9 +184,7 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   soundsbtn[2] = new QRadioButton(" OFF", soundonof);
   soundsbtn[2]->setGeometry(tw(120, 630, 1300, 300));
   for (int k = 1; k <= 2; ++k) QObject::connect(soundsbtn[k], &QRadioButton::clicked, this, [this, k] { sounds(k); });
-  auto* Framespeed = new QGroupBox("Reel Speed", Framemain);
-  Framespeed->setGeometry(tw(4710, 2350, 3690, 1335));
-  Framespeed->setStyleSheet("QGroupBox { color: blue; }");
+  auto* Framespeed = bluegroup("Reel Speed", Framemain, tw(4710, 2350, 3690, 1335));
   for (int k = 0; k < 5; ++k) {
     setspeedbtn[k] = new QRadioButton(QString::number(k + 1), Framespeed);
     setspeedbtn[k]->setGeometry(tw(120 + 600 * k, 360, 375 + 150, 300));
@@ -195,15 +203,9 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
     amtpayoutbtn[k]->setGeometry(tw(payoutgeom[k][0], 360, payoutgeom[k][1], 300));
     QObject::connect(amtpayoutbtn[k], &QRadioButton::clicked, this, [this, k] { amtpayout(k); });
   }
-  auto* Frame1 = new QGroupBox("Screen Size", this);
-  Frame1->setGeometry(tw(6400, 455, 1980, 2070));
-  Frame1->setStyleSheet("QGroupBox { color: blue; }");
-  cmdorigonal = new QPushButton("Origonal Screen Size", Frame1);
-  cmdorigonal->setGeometry(tw(50, 300, 1900, 300));
-  QObject::connect(cmdorigonal, &QPushButton::clicked, this, [this] { origonalscreen(); });
-  cmdlargescreen = new QPushButton("Large Size 800X600", Frame1);
-  cmdlargescreen->setGeometry(tw(50, 800, 1900, 300));
-  QObject::connect(cmdlargescreen, &QPushButton::clicked, this, [this] { largescreen(); });
+  auto* Frame1 = bluegroup("Screen Size", this, tw(6400, 455, 1980, 2070));
+  cmdorigonal = pushbutton("Origonal Screen Size", Frame1, tw(50, 300, 1900, 300), this, [this] { origonalscreen(); });
+  cmdlargescreen = pushbutton("Large Size 800X600", Frame1, tw(50, 800, 1900, 300), this, [this] { largescreen(); });
   auto* Text1 = new QLabel("Note :- Some machines \nmay not support this \noption.\n", Frame1);
   Text1->setGeometry(tw(100, 1200, 1750, 705));
   Text1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
