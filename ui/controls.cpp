@@ -11,17 +11,24 @@
 
 namespace zarn {
 
-QImage artimage(const QString& name, QSize size) {
+QImage artimage(const QString& name, QSize size, qreal ratio) {
+  // Kept with the ratio already set: a copy handed out is never detached.
   static QHash<QString, QImage> cache;
   if (name.isEmpty() || size.width() <= 0 || size.height() <= 0) return {};
-  const QString key = name + '@' + QString::number(size.width()) + 'x' + QString::number(size.height());
+  if (!(ratio > 0)) ratio = 1;
+  const QSize device(qRound(size.width() * ratio), qRound(size.height() * ratio));
+  const QString key = name + '@' + QString::number(device.width()) + 'x' + QString::number(device.height()) + '/' +
+                      QString::number(ratio);
   auto it = cache.find(key);
   if (it != cache.end()) return *it;
-  QImage img = art::render(name, size);
+  QImage img = art::render(name, device);
+  img.setDevicePixelRatio(ratio);
   if (cache.size() > 600) cache.clear();
   cache.insert(key, img);
   return img;
 }
+
+QImage artimage(const QString& name, QSize size) { return artimage(name, size, 1.0); }
 
 QFont makefont(const FontSpec& f, double zoom) {
   static const QStringList families = QFontDatabase::families();
@@ -58,7 +65,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (fill_.isValid()) p.fillRect(rect(), fill_);
   if (shown_ && !picture_.isEmpty()) {
-    const QImage img = artimage(picture_, size());
+    const QImage img = artimage(picture_, size(), devicePixelRatioF());
     if (dim_ && !isEnabled()) {
       // Disabled: the button's own pixels darkened and greyed.
       QImage dimmed = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -121,7 +128,7 @@ void ReelWindow::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::black);
   if (!picturevisible_) return;
   const int cell = px(kCellTwips, zoom_);
-  const QImage strip = artimage(QString("reel%1").arg(reel_), QSize(cell, cell * kCells));
+  const QImage strip = artimage(QString("reel%1").arg(reel_), QSize(cell, cell * kCells), devicePixelRatioF());
   p.drawImage(QPoint(px(left_, zoom_), px(top_, zoom_)), strip);
 }
 

@@ -14,6 +14,10 @@ namespace zarn {
 
 // Renders art pictures at a given pixel size, once.
 QImage artimage(const QString& name, QSize size);
+// The picture for a place of the given size in device-independent pixels on a
+// device with that pixel ratio: drawn at size x ratio device pixels and
+// carrying the ratio, so it is painted 1:1 onto the device's pixels.
+QImage artimage(const QString& name, QSize size, qreal ratio);
 
 // Twips to pixels at a zoom (15 twips a pixel at zoom 1).
 inline int px(int twips, double zoom) { return static_cast<int>(twips * zoom / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }

@@ -318,7 +318,7 @@ void Zarn::relayout() {
 void Zarn::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (fullscreen_) p.fillRect(rect(), Qt::black);
-  p.drawImage(origin_, artimage("background", QSize(px(12000, zoom_), px(9000, zoom_))));
+  p.drawImage(origin_, artimage("background", QSize(px(12000, zoom_), px(9000, zoom_)), devicePixelRatioF()));
   p.translate(origin_);
   // The payline segments lie on the window surface beneath every control.
   p.setRenderHint(QPainter::Antialiasing);
