@@ -1,9 +1,12 @@
 // zarnassets DIR: writes every picture (PNG), every sound effect (WAVE) and the
 // music (MIDI) into DIR for review. With --sounds-only it writes the sounds and
-// the music alone (the build embeds those).
+// the music alone (the build embeds those); with --scale S the pictures are
+// drawn at S times their design size (1.8 is the full screen of a 1920 x 1080
+// display).
 #include <QGuiApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "art/art.h"
@@ -11,9 +14,17 @@
 
 int main(int argc, char** argv) {
   bool soundsOnly = false;
+  double scale = 1.0;
   const char* dir = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sounds-only") == 0) soundsOnly = true;
+    else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+      scale = std::atof(argv[++i]);
+      if (!(scale > 0 && scale <= 8)) {
+        std::fprintf(stderr, "zarnassets: --scale wants a number above 0 and up to 8\n");
+        return 2;
+      }
+    }
     else if (!dir && argv[i][0] != '-') dir = argv[i];
     else {
       std::fprintf(stderr, "zarnassets: unknown argument %s\n", argv[i]);
@@ -21,7 +32,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!dir) {
-    std::fprintf(stderr, "usage: zarnassets [--sounds-only] DIR\n");
+    std::fprintf(stderr, "usage: zarnassets [--sounds-only] [--scale S] DIR\n");
     return 2;
   }
   if (!QDir().mkpath(QString::fromLocal8Bit(dir))) {
@@ -31,7 +42,7 @@ int main(int argc, char** argv) {
   int written = zarn::audio::writeAll(dir);
   if (!soundsOnly) {
     QGuiApplication app(argc, argv);
-    written += zarn::art::writeAll(QString::fromLocal8Bit(dir));
+    written += zarn::art::writeAll(QString::fromLocal8Bit(dir), scale);
   }
   std::printf("zarnassets: %d files written to %s\n", written, dir);
   return written > 0 ? 0 : 1;

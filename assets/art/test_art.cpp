@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
 
 #include "art/art.h"
+#include "paint.h"
 #include "pictures.h"
 #include "reels.h"
 
@@ -117,6 +119,35 @@ TEST(Art, SymbolsAreDistinctPictures) {
       const QImage ib = render(zarn::art::detail::symbolPicture(static_cast<zarn::Symbol>(b)), 1.0);
       EXPECT_GT(meanDiff(ia, ib), 8.0) << a << " vs " << b;
     }
+}
+
+TEST(Art, EverySymbolStaysInsideItsCellWithAMargin) {
+  // Within kMargin pixels of the cell's edge only the bare cell shows, so no
+  // symbol touches its neighbour on the reel. Also for every animation frame.
+  constexpr int kMargin = 3;
+  QImage bare(125, 125, QImage::Format_ARGB32_Premultiplied);
+  bare.fill(Qt::transparent);
+  {
+    QPainter p(&bare);
+    p.setRenderHints(QPainter::Antialiasing);
+    zarn::art::paint::cellBackground(p, QRectF(0, 0, 125, 125));
+  }
+  QStringList pictures;
+  for (int s = 0; s < zarn::kSymbols; ++s) pictures << zarn::art::detail::symbolPicture(static_cast<zarn::Symbol>(s));
+  for (int i = 1; i <= 23; ++i) pictures << QStringLiteral("scatter.%1").arg(i);
+  for (int i = 1; i <= 6; ++i) pictures << QStringLiteral("wild.%1").arg(i);
+  for (const QString& name : pictures) {
+    const QImage img = render(name, 1.0);
+    int worst = 0, wx = -1, wy = -1;
+    for (int y = 0; y < 125; ++y)
+      for (int x = 0; x < 125; ++x) {
+        if (x >= kMargin && x < 125 - kMargin && y >= kMargin && y < 125 - kMargin) continue;
+        const QRgb a = img.pixel(x, y), b = bare.pixel(x, y);
+        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        if (d > worst) worst = d, wx = x, wy = y;
+      }
+    EXPECT_LE(worst, 6) << name.toStdString() << " at " << wx << "," << wy;
+  }
 }
 
 TEST(Art, BarButtonsAreRaisedOverThePressedBar) {
