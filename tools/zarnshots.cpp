@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "about.h"
 #include "clock.h"
 #include "qtplatform.h"
 #include "sound.h"
@@ -37,8 +38,18 @@ struct Scene {
     for (int k : stops) rng.push(k);
     w.pressspin();
   }
-  bool save(const QString& dir, const QString& name) {
-    const QImage img = w.grab().toImage();
+  bool save(const QString& dir, const QString& name) { return savewidget(&w, dir, name); }
+  // A win of 50 coins offered to the gamble, which opens.
+  void opengamble() {
+    w.insertcredit();
+    w.state().lines = 25;
+    w.state().betperline = 2;
+    spin({10, 7, 1, 1, 1});
+    clock.advance(3000);
+    w.gamblestart();
+  }
+  static bool savewidget(QWidget* widget, const QString& dir, const QString& name) {
+    const QImage img = widget->grab().toImage();
     const bool ok = img.save(dir + "/" + name + ".png");
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(dir + "/" + name + ".png"));
     return ok;
@@ -169,6 +180,61 @@ int main(int argc, char** argv) {
       std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(dir + "/options.png"));
       check(ok);
       o->close();
+    }
+  }
+  // The gamble at the window's size and at the full-screen size of a
+  // 1920 x 1080 display (zoom 1.8).
+  for (double zoom : {1.0, 1.8}) {
+    const QString z = zoom > 1 ? "-full" : "";
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.opengamble();
+      check(s.save(dir, "gamble-open" + z));
+      // Hearts, clubs, diamonds, spades, hearts, diamonds: six won red and
+      // black bets fill the history row and turn it into the ring.
+      for (int suit : {1, 2, 3, 4, 1, 3}) {
+        s.rng.push(suit);
+        s.w.betcolour(suit == 1 || suit == 3);
+      }
+      check(s.save(dir, "gamble-history" + z));
+      // A card being revealed: the suit buttons wait.
+      int yields = 0;
+      bool shot = false;
+      s.clock.onYield = [&] {
+        if (++yields == 8 && !shot) {
+          shot = true;
+          check(s.save(dir, "gamble-reveal" + z));
+        }
+      };
+      s.rng.push(2);
+      s.w.betcolour(true);  // red on clubs: lost
+      s.clock.onYield = nullptr;
+    }
+    {
+      // The three seconds after a loss.
+      Scene s;
+      s.w.setZoom(zoom);
+      s.opengamble();
+      bool shot = false;
+      s.clock.onYield = [&] {
+        if (!shot && s.w.risklab->text() == "    No Win  ") {
+          shot = true;
+          check(s.save(dir, "gamble-lost" + z));
+        }
+      };
+      s.rng.push(4);
+      s.w.betsuit(1);
+      s.clock.onYield = nullptr;
+    }
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.openabout();
+      if (auto* a = s.w.findChild<zarn::AboutZarn*>()) {
+        check(Scene::savewidget(a, dir, "about" + z));
+        a->close();
+      }
     }
   }
   {

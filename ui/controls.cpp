@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "art/art.h"
 #include "reels.h"
@@ -130,6 +131,63 @@ void ReelWindow::paintEvent(QPaintEvent*) {
   const int cell = px(kCellTwips, zoom_);
   const QImage strip = artimage(QString("reel%1").arg(reel_), QSize(cell, cell * kCells), devicePixelRatioF());
   p.drawImage(QPoint(px(left_, zoom_), px(top_, zoom_)), strip);
+}
+
+DropShadow::DropShadow(QWidget* parent, QWidget* panel, std::function<double()> zoom, int spreadTwips,
+                       int offsetTwips)
+    : QWidget(parent), panel_(panel), zoom_(std::move(zoom)), spread_(spreadTwips), offset_(offsetTwips) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+  panel_->installEventFilter(this);
+  follow();
+}
+
+bool DropShadow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == panel_) {
+    switch (e->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::ZOrderChange: follow(); break;
+      default: break;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void DropShadow::follow() {
+  const int s = px(spread_, zoom_()), o = px(offset_, zoom_());
+  setGeometry(panel_->geometry().adjusted(-s + o, -s + o, s + o, s + o));
+  setVisible(panel_->isVisibleTo(parentWidget()));
+  if (isVisible()) stackUnder(panel_);
+}
+
+void DropShadow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  // Bands of falling darkness from the panel's edge outwards, each band its
+  // own shade (no overlaps), the darkness falling off with the square of the
+  // distance.
+  const double z = zoom_();
+  const int s = px(spread_, z);
+  const QRectF core = QRectF(rect()).adjusted(s, s, -s, -s);
+  auto box = [&](double grow) {
+    QPainterPath path;
+    path.addRoundedRect(core.adjusted(-grow, -grow, grow, grow), 2 * z + grow, 2 * z + grow);
+    return path;
+  };
+  constexpr int kBands = 12;
+  constexpr double kDarkest = 150;
+  p.setBrush(QColor(0, 0, 0, static_cast<int>(kDarkest)));
+  p.drawPath(box(0));
+  for (int i = 0; i < kBands; ++i) {
+    const double t = 1.0 - (i + 0.5) / kBands;
+    p.setBrush(QColor(0, 0, 0, static_cast<int>(kDarkest * t * t)));
+    p.drawPath(box(s * (i + 1.0) / kBands).subtracted(box(s * static_cast<double>(i) / kBands)));
+  }
 }
 
 MeterLabel::MeterLabel(QWidget* parent) : QLabel(parent) {

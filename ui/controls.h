@@ -82,6 +82,26 @@ class ReelWindow : public PictureBox {
   bool picturevisible_ = true;
 };
 
+// A soft shadow cast by a panel onto what lies beneath it, so the panel reads
+// as laid over the machine. It follows its panel: shown, hidden, moved and
+// sized with it, always just beneath it. It never takes the mouse.
+class DropShadow : public QWidget {
+ public:
+  // spread and offset in twips, at the window's zoom.
+  DropShadow(QWidget* parent, QWidget* panel, std::function<double()> zoom, int spreadTwips, int offsetTwips);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void follow();
+  QWidget* panel_;
+  std::function<double()> zoom_;
+  int spread_;
+  int offset_;
+};
+
 // A transparent label that sizes itself to its text.
 class MeterLabel : public QLabel {
  public:

@@ -21,6 +21,13 @@ constexpr int kSlideTo = 4800;
 constexpr int kLostPauseMs = 3000;
 
 QString risktext(std::int32_t coins) { return "At Risk  " + QString::number(coins); }
+
+// The six bet buttons: the four suits, RED, BLACK and TAKE WIN. They are off
+// (and look it) while a card is revealed and after a loss.
+void enablebets(Zarn& w, bool on) {
+  for (PictureBox* b : {w.suitbet[1], w.suitbet[2], w.suitbet[3], w.suitbet[4], w.betred, w.betblack, w.cancelbet})
+    b->setEnabled(on);
+}
 }  // namespace
 
 void Zarn::gamblestart() {
@@ -48,7 +55,7 @@ void Zarn::gamblestart() {
   for (int i = 1; i <= 26; ++i) lin[i]->setPictureShown(true);
   update();
 
-  for (PictureBox* b : {betred, betblack, cancelbet}) b->setEnabled(true);
+  enablebets(*this, true);
   pandouble->show();
   pandouble->raise();
   gamblewin->hide();
@@ -85,6 +92,7 @@ void Zarn::betsuit(int betnumber) {
   risklab->setText(risktext(st_.atrisk));
 
   const int suit = sv_.random.draw(4);
+  enablebets(*this, false);
 
   // The reveal: the back peels off the face, frame by frame.
   if (!gamble.peel) {
@@ -128,7 +136,7 @@ void Zarn::betsuit(int betnumber) {
   if (gamblewins(bet, suit)) {
     effect(gamblewinsound(bet));
     if (!raisestake(st_, bet)) qCWarning(lcGamble) << "won amount left as it was:" << st_.atrisk << "cannot be raised";
-    for (PictureBox* b : {betred, betblack, cancelbet}) b->setEnabled(true);
+    enablebets(*this, true);
     risklab->setText(risktext(st_.atrisk));
     lblblackred->setMeter("Black/Red Win = " + QString::number(2LL * st_.atrisk));
     lblsuit->setMeter("Suit Win = " + QString::number(4LL * st_.atrisk));
@@ -143,7 +151,7 @@ void Zarn::betsuit(int betnumber) {
   lblblackred->hide();
   lblsuit->hide();
   risklab->setText("    No Win  ");
-  for (PictureBox* b : {betred, betblack, cancelbet}) b->setEnabled(false);
+  enablebets(*this, false);
   sv_.clock.yield();
   sv_.clock.wait(kLostPauseMs);
   pandouble->hide();

@@ -235,6 +235,8 @@ void Zarn::build() {
   pandouble = picture(this, "gamble", 3015, 380, 4230, 6030);
   pandouble->setFill(QColor(0x00, 0x00, 0xC0));
   pandouble->hide();
+  // The gamble is a card table laid over the machine: it casts a shadow.
+  new DropShadow(this, pandouble, [this] { return zoom_; }, 210, 75);
   {
     auto panellabel = [this](MeterLabel*& l, int left, int top, const char* colour, double points) {
       l = new MeterLabel(pandouble);
@@ -268,6 +270,8 @@ void Zarn::build() {
     betblack = picture(pandouble, "gamble.black", 2790, 3480, 1020, 450);
     betblack->setToolTip("Bet on Black");
     betblack->onClick = [this] { betcolour(false); };
+    for (PictureBox* b : {suitbet[1], suitbet[2], suitbet[3], suitbet[4], betred, cancelbet, betblack})
+      b->setDimmedWhenDisabled(true);
     for (int k = 1; k <= 5; ++k) {
       historypic[k] = picture(pandouble, QString(), 500 + 600 * (k - 1), 3960, 495, 495);
       historypic[k]->hide();
