@@ -20,6 +20,7 @@ struct Registry {
     addMachine(pictures);
     addBoard(pictures);
     addBonus(pictures);
+    addAbout(pictures);
     for (std::size_t i = 0; i < pictures.size(); ++i) index.insert(pictures[i].name, i);
   }
 };

@@ -1,6 +1,7 @@
-// Pictures on a high-density screen: every picture of the window is drawn at
+// The window's pictures. On a high-density screen every picture is drawn at
 // its size on the device (logical size x device pixel ratio), not drawn at 1x
-// and magnified. ctest runs these tests a second time with QT_SCALE_FACTOR=2.
+// and magnified: ctest runs the HiDpi tests a second time with
+// QT_SCALE_FACTOR=2. And the about window's separator and picture.
 #include <gtest/gtest.h>
 
 #include <QPixmap>
@@ -113,4 +114,37 @@ TEST(HiDpi, AboutWindowIconIsDrawnAtItsSizeOnTheDevice) {
   ASSERT_NE(box, nullptr);
   checkleafpictures(box);
   box->close();
+}
+
+TEST(AboutWindow, SeparatorShowsGreyOverWhiteAndThePictureFillsTheSpaceBelow) {
+  for (double zoom : {1.0, 1.5, 1.8}) {
+    SCOPED_TRACE(zoom);
+    Machine m;
+    m.w->setZoom(zoom);
+    m.w->openabout();
+    auto* box = m.w->findChild<AboutZarn*>();
+    ASSERT_NE(box, nullptr);
+    const QRect grey = box->greyline(), white = box->whiteline();
+    EXPECT_FALSE(grey.intersects(white));
+    EXPECT_GE(white.top(), px(2460, zoom));
+    EXPECT_GE(white.height(), 2);
+    const QImage shot = box->grab().toImage();
+    const qreal r = shot.devicePixelRatio();
+    auto pixel = [&](int x, int y) { return shot.pixelColor(qRound(x * r), qRound(y * r)); };
+    const int x = box->width() / 2;
+    EXPECT_EQ(pixel(x, grey.top()), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(pixel(x, grey.bottom()), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(pixel(x, white.top()), QColor(Qt::white));
+    EXPECT_EQ(pixel(x, white.bottom()), QColor(Qt::white));
+    EXPECT_EQ(pixel(x, grey.top() - 1), QColor(Qt::black));
+    // Below the separator most of the window shows something.
+    int lit = 0, all = 0;
+    for (int y = white.bottom() + 1; y < box->height(); y += 2)
+      for (int xx = 0; xx < box->width(); xx += 2, ++all) lit += pixel(xx, y).lightnessF() > 0.08;
+    EXPECT_GT(lit, all * 6 / 10);
+    EXPECT_TRUE(box->picJourney->isVisible());
+    EXPECT_GT(box->picJourney->geometry().top(), white.bottom());
+    EXPECT_LE(box->picJourney->geometry().bottom(), box->height());
+    box->close();
+  }
 }
