@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
   }
   int written = zarn::audio::writeAll(dir);
   if (!soundsOnly) {
+    // Pictures need no screen: without a display Qt draws offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     written += zarn::art::writeAll(QString::fromLocal8Bit(dir));
   }
