@@ -1,6 +1,7 @@
 # Run by CPack in its staging folder before the Debian package is made. Debian
-# keeps games in /usr/games and wants manual pages and the changelog compressed
-# (gzip -9n); a plain `cmake --install` keeps bin/ and the uncompressed files.
+# keeps games in /usr/games, strips the notes a program does not need, and wants
+# manual pages and the changelog compressed (gzip -9n); a plain `cmake --install`
+# keeps bin/ and the files as they are.
 file(GLOB stage "${CPACK_TEMPORARY_DIRECTORY}/*/bin")
 if(NOT stage)
   file(GLOB stage "${CPACK_TEMPORARY_DIRECTORY}/bin")
@@ -11,6 +12,13 @@ if(NOT n EQUAL 1)
 endif()
 get_filename_component(usr "${stage}" DIRECTORY)
 file(RENAME "${usr}/bin" "${usr}/games")
+file(GLOB programs "${usr}/games/*")
+foreach(f IN LISTS programs)
+  execute_process(COMMAND strip --remove-section=.comment --remove-section=.note "${f}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "debian-layout: strip ${f} failed")
+  endif()
+endforeach()
 
 file(GLOB_RECURSE docs "${usr}/share/man/*.6" "${usr}/share/doc/*/changelog")
 if(NOT docs)

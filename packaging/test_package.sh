@@ -71,7 +71,7 @@ zcat "$TMP/x/usr/share/man/man6/zarn.6.gz" | has '^\.TH ZARN 6' || fail "zarn.6.
 note "${#expected[@]} files in the Debian layout"
 
 # ---- lintian: no error, no warning (informational tags are listed) ----
-lintian --info "$DEB" >"$TMP/lintian.log" 2>&1 || true
+lintian -I "$DEB" >"$TMP/lintian.log" 2>&1 || true
 grep -v -e '^N:' -e 'running with root privileges' "$TMP/lintian.log" || true
 if grep -q -e '^E:' -e '^W:' "$TMP/lintian.log"; then fail "lintian reports errors or warnings"; fi
 note "PASS"
