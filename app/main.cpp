@@ -43,6 +43,7 @@ void onsignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Read before QApplication exists, so --help and --version need no display.
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const zarn::CommandLine cli = zarn::readCommandLine(args, QStringLiteral(ZARN_VERSION));
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   app.setApplicationName("zarn");
   app.setApplicationVersion(QStringLiteral(ZARN_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(ZARN_APP_ID));
+  // The window icon at the sizes window managers use; the icon theme gets the same picture.
   QIcon icon;
   for (int px : zarn::art::kIconSizes)
     if (px <= 128) icon.addPixmap(QPixmap::fromImage(zarn::art::renderIcon(px)));
