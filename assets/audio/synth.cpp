@@ -350,25 +350,28 @@ Biquad kHighPass(int rate) {
 
 }  // namespace
 
-double loudness(const std::vector<float>& samples, int rate) {
+double loudness(const std::vector<float>& samples, int rate, int channels) {
   const auto window = static_cast<std::size_t>(0.4 * rate);
   const auto step = std::max<std::size_t>(1, static_cast<std::size_t>(0.01 * rate));
-  const std::size_t n = std::max(samples.size(), window);
-  // Squared K-weighted samples, summed as a running total.
-  Biquad shelf = kShelf(rate), highPass = kHighPass(rate);
+  const std::size_t frames = samples.size() / std::size_t(std::max(1, channels));
+  const std::size_t n = std::max(frames, window);
+  // Squared K-weighted samples, summed over the channels and as a running total.
   std::vector<double> total(n + 1, 0.0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double x = i < samples.size() ? samples[i] : 0.0;
-    const double y = highPass.run(shelf.run(x));
-    total[i + 1] = total[i] + y * y;
+  for (int c = 0; c < channels; ++c) {
+    Biquad shelf = kShelf(rate), highPass = kHighPass(rate);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = i < frames ? samples[i * std::size_t(channels) + std::size_t(c)] : 0.0;
+      const double y = highPass.run(shelf.run(x));
+      sum += y * y;
+      total[i + 1] += sum;
+    }
   }
   double loudest = 0.0;
   for (std::size_t at = 0; at + window <= n; at += step) {
     loudest = std::max(loudest, (total[at + window] - total[at]) / double(window));
   }
-  if (samples.size() > window) {
-    loudest = std::max(loudest, (total[n] - total[n - window]) / double(window));
-  }
+  loudest = std::max(loudest, (total[n] - total[n - window]) / double(window));
   return loudest > 0.0 ? -0.691 + 10.0 * std::log10(loudest) : -INFINITY;
 }
 

@@ -99,8 +99,9 @@ void coin(Buffer& b, Noise& rng, double t, double amp);
 void finish(Buffer& b, double peak, double fadeIn = 0.003, double fadeOut = 0.010);
 
 // The highest peak any effect may have before it is rounded to its sample
-// format: about -1.4 dBFS, leaving room for the dither.
-inline constexpr double kCeiling = 0.85;
+// format: about -1.9 dBFS, leaving room for the dither and for the overshoot
+// of resampling to the device rate.
+inline constexpr double kCeiling = 0.8;
 
 // Like finish(), but sets the loudness (loudness() below) to `lufs` instead
 // of a peak: the sound is scaled up or down, and a smooth limiter keeps every
@@ -115,8 +116,10 @@ void limit(Buffer& b, double ceiling);
 // pre-filter and the 38 Hz high-pass of ITU-R BS.1770, designed for the
 // buffer's rate; no gating). Windows step by 10 ms; a sound shorter than a
 // window is measured with silence after it. A full-scale 1 kHz sine reads
-// about -3.0 LUFS. Silence reads -inf.
-double loudness(const std::vector<float>& samples, int rate);
+// about -3.0 LUFS. Silence reads -inf. With several channels the samples are
+// interleaved frames and the channels' powers add up (front left and right
+// weigh 1), so a sound on both channels reads 3 LU louder than on one.
+double loudness(const std::vector<float>& samples, int rate, int channels = 1);
 
 // Evens out the level (peaks held down, tails brought up): a compressor with
 // a threshold at a third of the peak; amount 0 does nothing, 1 is a 4:1 ratio.
