@@ -176,9 +176,11 @@ Buffer win119() {
   return b;
 }
 
-// 126: win 601-750, a dominant chord resolving home with bells.
+// 126: win 601-750, a dominant chord resolving home with bells, a cymbal and
+// sparkles.
 Buffer win126() {
   Buffer b(44100, 2.53);
+  Noise rng(126);
   chord(b, I::Brass, 0.0, {E4, Gs4, B4, E5}, 0.4, 0.16);
   arpeggio(b, I::Chime, 0.0, 0.06, {E5, Gs5, B5, E6}, 0.25, 0.3);
   note(b, I::Bass, 0.0, E3, 0.4, 0.45);
@@ -188,6 +190,8 @@ Buffer win126() {
   note(b, I::Bell, 1.04, A6, 1.3, 0.25);
   note(b, I::Bell, 1.04, E6, 1.3, 0.18);
   note(b, I::Bass, 0.5, A2, 1.2, 0.5);
+  cymbal(b, rng, 1.04, 0.10, 0.5);
+  for (int k = 0; k < 2; ++k) arpeggio(b, I::Glock, 1.1 + 0.35 * k, 0.045, {A6, Cs7, E7, A7}, 0.08, 0.09);
   compress(b, 0.8);
   finishLoud(b, winLoudness(126), 0.002, 0.25);
   return b;
@@ -206,9 +210,10 @@ Buffer win120() {
   return b;
 }
 
-// 122: win 301-450, a full I-IV-V-I fanfare.
+// 122: win 301-450, a full I-IV-V-I fanfare with a cymbal on the last chord.
 Buffer win122() {
   Buffer b(44100, 2.40);
+  Noise rng(122);
   const double beat = 0.3;
   const int chords[4][4] = {{A3, E4, A4, Cs5}, {D4, Fs4, A4, D5}, {E4, Gs4, B4, E5}, {A3, E4, A4, Cs5}};
   const int top[4] = {E6, Fs6, Gs6, A6};
@@ -220,7 +225,9 @@ Buffer win122() {
     note(b, I::Brass, t, top[k] - 12, d, 0.22);
     note(b, I::Chime, t, top[k], d, 0.3);
     note(b, I::Bass, t, roots[k], d, 0.5);
+    if (k < 3) note(b, I::Glock, t, top[k] + 12, 0.05, 0.08);
   }
+  cymbal(b, rng, 0.9, 0.10, 0.45);
   note(b, I::Bell, 0.9, A6, 1.4, 0.25);
   note(b, I::Bell, 0.9, E7, 1.2, 0.12);
   arpeggio(b, I::Glock, 0.9, 0.04, {A6, Cs7, E7, A7}, 0.1, 0.14);
@@ -262,7 +269,8 @@ Buffer chase() {
   return b;
 }
 
-// 124: win 751-2000, the big fanfare.
+// 124: win 751-2000, the big fanfare: a call, a tune in thirds over I-IV-V,
+// and home with a drum roll, cymbals, bells and coins.
 Buffer bigFanfare() {
   Buffer b(44100, 5.03);
   Noise rng(124);
@@ -280,6 +288,9 @@ Buffer bigFanfare() {
     for (int n : chords[k]) note(b, I::Brass, t, n, 0.45, 0.13);
     note(b, I::Chime, t, tune[k][0], 0.22, 0.3);
     note(b, I::Chime, t + 0.25, tune[k][1], 0.22, 0.3);
+    // A second voice a third below.
+    note(b, I::Chime, t, tune[k][0] - (k == 1 ? 3 : 4), 0.22, 0.18);
+    note(b, I::Chime, t + 0.25, tune[k][1] - (k == 1 ? 4 : 3), 0.22, 0.18);
     note(b, I::Brass, t, tune[k][0] - 12, 0.22, 0.2);
     note(b, I::Brass, t + 0.25, tune[k][1] - 12, 0.22, 0.2);
     note(b, I::Bass, t, roots[k], 0.45, 0.5);
@@ -295,6 +306,8 @@ Buffer bigFanfare() {
     note(b, I::Bass, t, A2, 0.05, 0.18 + 0.1 * (t - home) / 1.8);
   }
   note(b, I::Bass, home + 1.85, A2, 0.8, 0.55);
+  cymbal(b, rng, home, 0.13, 0.8);
+  cymbal(b, rng, home + 1.85, 0.10, 0.6);
   for (int k = 0; k < 3; ++k) arpeggio(b, I::Glock, home + 0.5 * k, 0.035, {A6, Cs7, E7, A7}, 0.08, 0.1);
   for (int k = 0; k < 30; ++k) coin(b, rng, home + 0.2 + 2.0 * rng.uniform(), 0.05 + 0.04 * rng.uniform());
   compress(b, 1.3);
@@ -302,13 +315,16 @@ Buffer bigFanfare() {
   return b;
 }
 
-// 140: win above 2000, a long celebration: a tune over chords, with coins and bells.
+// 140: win above 2000, a long celebration: a tune over chords, with coins,
+// bells and cymbals, growing in its last phrase and ending on a long chord.
 Buffer celebration() {
   Buffer b(11025, 22.83);
   Noise rng(140);
   const double beat = 0.4;  // 150 beats a minute, four to a bar
-  // Sixteen bars of A major: chord roots and triads.
-  const int prog[16] = {A2, D3, E3, A2, Fs3, D3, E3, A2, A2, D3, E3, Fs3, D3, E3, E3, A2};
+  // Twelve bars of A major (chord roots and triads), then the final chord
+  // rings out over the last 3.6 s.
+  constexpr int kBars = 12;
+  const int prog[kBars] = {A2, D3, E3, A2, Fs3, D3, E3, A2, D3, E3, E3, A2};
   auto triad = [](int root) {
     // Major except on F#, which is the relative minor.
     const int third = (root % 12 == Fs3 % 12) ? 3 : 4;
@@ -325,16 +341,12 @@ Buffer celebration() {
       {{0, Fs6, 1}, {1, E6, 0.5}, {1.5, D6, 0.5}, {2, A5, 2}},
       {{0, B5, 1}, {1, Cs6, 0.5}, {1.5, D6, 0.5}, {2, E6, 1}, {3, Gs5, 1}},
       {{0, A5, 4}},
-      {{0, E6, 0.5}, {0.5, E6, 0.5}, {1, Cs6, 1}, {2, E6, 1}, {3, A6, 1}},
-      {{0, Fs6, 1.5}, {1.5, E6, 0.5}, {2, D6, 1}, {3, A5, 1}},
-      {{0, Gs5, 1}, {1, B5, 1}, {2, E6, 1}, {3, D6, 1}},
-      {{0, Cs6, 1}, {1, A5, 1}, {2, Fs5, 2}},
       {{0, Fs5, 1}, {1, A5, 1}, {2, D6, 1}, {3, Fs6, 1}},
       {{0, E6, 2}, {2, Gs6, 2}},
       {{0, B6, 1}, {1, Gs6, 1}, {2, E6, 1}, {3, B5, 1}},
       {{0, A6, 4}},
   };
-  for (int bar = 0; bar < 16; ++bar) {
+  for (int bar = 0; bar < kBars; ++bar) {
     const double t0 = bar * 4 * beat;
     const auto tri = triad(prog[bar]);
     for (const N& n : tune[bar]) note(b, I::Chime, t0 + n.at * beat, n.note, n.len * beat * 0.9, 0.3);
@@ -343,15 +355,28 @@ Buffer celebration() {
       for (int n : tri) note(b, I::Marimba, t0 + k * beat + beat * 0.5, n, beat * 0.3, 0.12);
     }
     for (int n : tri) note(b, I::Pad, t0, n - 12, 4 * beat - 0.2, 0.05);
-    if (bar % 4 == 0) note(b, I::Bell, t0, tri[0] + 12, 2.0, 0.2);
+    if (bar % 4 == 0) {
+      note(b, I::Bell, t0, tri[0] + 12, 2.0, 0.2);
+      cymbal(b, rng, t0, 0.07, 0.5);
+    }
+    // The last phrase grows: brass stabs on beats one and three; and a
+    // sparkle ends every phrase.
+    if (bar >= 8) {
+      for (int k : {0, 2}) {
+        for (int n : tri) note(b, I::Brass, t0 + k * beat, n - 12, beat * 0.6, 0.06);
+      }
+    }
+    if (bar % 4 == 3) arpeggio(b, I::Glock, t0 + 3 * beat, 0.05, {A5, Cs6, E6, A6}, 0.06, 0.08);
   }
   // The final chord rings under a long shower of coins.
-  const double end = 16 * 4 * beat;
+  const double end = kBars * 4 * beat;
   chord(b, I::Chime, end, {A4, Cs5, E5, A5}, 3.0, 0.2, 0.02);
   chord(b, I::Pad, end, {A3, E4, A4, Cs5}, 3.6, 0.08);
   note(b, I::Bell, end, A5, 3.0, 0.3);
   note(b, I::Bell, end + 1.2, E6, 2.4, 0.2);
   note(b, I::Bass, end, A2, 2.0, 0.5);
+  chord(b, I::Brass, end, {A3, E4, A4, Cs5}, 1.6, 0.07);
+  cymbal(b, rng, end, 0.12, 1.2);
   for (double t = 0.0; t < b.seconds();) {
     // Coins fall all along, most thickly at the start and the end.
     const double density = (t < 2.0 || t > end) ? 14.0 : 5.0;

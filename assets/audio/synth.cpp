@@ -245,6 +245,13 @@ void coin(Buffer& b, Noise& rng, double t, double amp) {
   noiseBurst(b, rng, t, 0.006, 0.0015, std::min(5000.0, top), 1.0, amp * 0.8);
 }
 
+void cymbal(Buffer& b, Noise& rng, double t, double amp, double tau) {
+  const double top = 0.42 * b.rate;
+  noiseBurst(b, rng, t, 5.0 * tau, tau, std::min(7000.0, top), 0.7, amp);
+  noiseBurst(b, rng, t, 5.0 * tau, tau * 0.8, std::min(11000.0, top), 1.2, amp * 0.6);
+  noiseBurst(b, rng, t, tau, tau * 0.25, std::min(3200.0, top), 1.5, amp * 0.7);
+}
+
 namespace {
 
 // Removes DC and fades both ends; the fade-out is a squared raised cosine.

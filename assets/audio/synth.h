@@ -93,6 +93,10 @@ void click(Buffer& b, Noise& rng, double t, double ringHz, double amp, double ta
 // A falling coin: a few high inharmonic partials that ring briefly.
 void coin(Buffer& b, Noise& rng, double t, double amp);
 
+// A crash cymbal: a bright noise wash that dies away with time constant tau,
+// over a lower, shorter body.
+void cymbal(Buffer& b, Noise& rng, double t, double amp, double tau);
+
 // Final clean-up: removes DC, fades in/out (seconds), scales to the given peak.
 // The fade-out is a squared raised cosine, so the very end is far below the
 // level it starts from (-41 dB over the last fifth of the fade).
