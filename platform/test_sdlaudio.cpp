@@ -143,11 +143,12 @@ TEST_F(DiskAudio, AnEffectIsHeard) {
 }
 
 TEST_F(DiskAudio, StopSilencesALoopingEffect) {
-  std::size_t before = 0;
+  std::size_t start = 0, before = 0;
   {
     zarn::SdlAudio audio;
     ASSERT_TRUE(audio.ok());
     ASSERT_TRUE(audio.load(114, zarn::audio::wave(114)));
+    start = written();
     audio.play(114, true);
     SDL_Delay(400);
     audio.stop();
@@ -158,7 +159,7 @@ TEST_F(DiskAudio, StopSilencesALoopingEffect) {
   }
   const auto s = output();
   ASSERT_GT(s.size(), samplesFor(0.8));
-  EXPECT_GT(measure(s, 0, samplesFor(0.3)).rms, 0.03);
+  EXPECT_GT(measure(s, start, start + samplesFor(0.3)).rms, 0.03);
   // The last 0.3 s was written well after the stop.
   const std::size_t tail = std::max(before, s.size() - samplesFor(0.3));
   EXPECT_EQ(measure(s, tail, s.size()).peak, 0.0);
