@@ -152,8 +152,13 @@ class SdlAudio::Music {
 
   void mixInto(Uint8* stream, int len) {
     std::lock_guard<std::mutex> lock(mutex_);
-    // Once the piece is over, its last notes still ring out.
     if (!player_) return;
+    // Once the piece is over, its last notes and the reverb ring out; after
+    // that there is nothing left to render.
+    const bool over = fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING &&
+                      fluid_synth_get_active_voice_count(synth_) == 0;
+    ringing_ = over ? ringing_ - len / int(2 * sizeof(Sint16)) : kRingOut;
+    if (ringing_ < 0) return;
     auto* out = reinterpret_cast<Sint16*>(stream);
     int frames = len / int(2 * sizeof(Sint16));
     while (frames > 0) {
@@ -178,6 +183,8 @@ class SdlAudio::Music {
   std::atomic<int> loads_ = 0;
   std::mutex mutex_;  // the player, between the window thread and the device
   fluid_player_t* player_ = nullptr;
+  static constexpr int kRingOut = 3 * kRate;  // frames of reverb after the last note
+  int ringing_ = kRingOut;
   std::array<float, kFrames> left_{}, right_{};
 };
 

@@ -230,13 +230,16 @@ TEST_F(DiskAudio, NothingReachesFullScaleAndTheMusicPlaysUnderTheWinSounds) {
     std::size_t from, to;
   };
   std::vector<Span> spans;
+  // Made before the device runs: meanwhile it would write silence at full speed.
+  std::vector<std::vector<std::uint8_t>> waves;
+  for (int id : zarn::audio::effectIds()) waves.push_back(zarn::audio::wave(id));
   {
     zarn::SdlAudio audio;
     ASSERT_TRUE(audio.ok());
+    for (std::size_t i = 0; i < waves.size(); ++i) ASSERT_TRUE(audio.load(zarn::audio::effectIds()[i], waves[i]));
     // Every effect on its own, then the whole piece, then the piece with the
     // big fanfare over it.
     for (int id : zarn::audio::effectIds()) {
-      ASSERT_TRUE(audio.load(id, zarn::audio::wave(id)));
       const std::size_t from = written();
       audio.play(id);
       while (audio.effectPlaying()) SDL_Delay(1);
