@@ -85,6 +85,12 @@ void Zarn::betsuit(int betnumber) {
   risklab->setText(risktext(st_.atrisk));
 
   const int suit = sv_.random.draw(4);
+  // The bet is booked, and saved, before the card is seen: a restart cannot
+  // take a lost bet back.
+  const bool won = gamblewins(bet, suit);
+  const bool raised = won && raisestake(st_, bet);
+  if (!won) losestake(st_);
+  saverecord();
 
   // The reveal: the back peels off the face, frame by frame.
   if (!gamble.peel) {
@@ -125,9 +131,9 @@ void Zarn::betsuit(int betnumber) {
     }
   };
 
-  if (gamblewins(bet, suit)) {
+  if (won) {
     effect(gamblewinsound(bet));
-    if (!raisestake(st_, bet)) qCWarning(lcGamble) << "won amount left as it was:" << st_.atrisk << "cannot be raised";
+    if (!raised) qCWarning(lcGamble) << "won amount left as it was:" << st_.atrisk << "cannot be raised";
     for (PictureBox* b : {betred, betblack, cancelbet}) b->setEnabled(true);
     risklab->setText(risktext(st_.atrisk));
     lblblackred->setMeter("Black/Red Win = " + QString::number(2LL * st_.atrisk));
