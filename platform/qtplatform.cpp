@@ -10,6 +10,11 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -110,6 +115,11 @@ struct IniSettings::Writer {
   std::thread thread;
 
   void run() {
+    // Below the window thread: waking the writer does not preempt it, and on
+    // a busy machine the window comes first.
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock lock(m);
     for (;;) {
       cv.wait(lock, [this] { return requested || stop; });
