@@ -227,7 +227,35 @@ TEST(Resume, AKillAtAnyMomentOfAFeatureLosesNothing) {
     Files f = readfiles(live.path());
     if (seen.insert(f).second) states.push_back(f);
   };
-  auto advanceuntil = [&](const std::function<bool()>& pred) { ASSERT_TRUE(a.clock.advanceUntil(pred, 60000, 10)); };
+  // Whatever the player can see coming is stored already: the award's draw
+  // while its chase runs, jackpot time's cell while the star slows down, a
+  // gamble's card while it is revealed. A kill then cannot take it back.
+  int seenchecks = 0;
+  auto seenisstored = [&] {
+    const MachineState& s = a.st();
+    const bool chase = a.clock.isRunning("tmrdecidespins") || a.w->award.offer;
+    const bool slowing = a.clock.isRunning("tmrdecidejackpot") && a.w->star.jackpotcell != 0;
+    const bool card = a.w->gamble.deciding;
+    if (!chase && !slowing && !card) return;
+    ++seenchecks;
+    a.ini.finish();
+    auto r = stored(live.path());
+    if (chase) EXPECT_EQ(r["spinsball"], s.spinsball);
+    if (slowing) EXPECT_EQ(r["jackpotcell"], a.w->star.jackpotcell);
+    if (card) {
+      EXPECT_EQ(r["atrisk"], s.atrisk);
+      EXPECT_EQ(r["gamblelost"], s.gamblelost);
+    }
+  };
+  a.clock.onYield = seenisstored;
+  auto advanceuntil = [&](const std::function<bool()>& pred) {
+    ASSERT_TRUE(a.clock.advanceUntil(
+        [&] {
+          seenisstored();
+          return pred();
+        },
+        60000, 10));
+  };
 
   // Free spins won at 25 lines x 2: the award with one reject, then the series.
   a.w->nextbetlevel();
@@ -285,6 +313,9 @@ TEST(Resume, AKillAtAnyMomentOfAFeatureLosesNothing) {
   EXPECT_GT(a.st().jackpotbank, 0);
   EXPECT_EQ(a.st().gamblelost, 600);  // the stake, not the amount it had reached
   EXPECT_EQ(a.st().bank, rightside(a.st()));
+
+  a.clock.onYield = nullptr;
+  EXPECT_GT(seenchecks, 100);
 
   long long lastgames = 0;
   Kinds kinds;
