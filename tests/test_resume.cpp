@@ -335,3 +335,48 @@ TEST(Resume, AKillAtAnyMomentOfAFeatureLosesNothing) {
   EXPECT_GE(kinds.jackpotdecided, 2);
   EXPECT_GE(kinds.gamble, 3);
 }
+
+TEST(Resume, AFailedSaveIsReportedOnceAndAnUnchangedRecordIsNotRewritten) {
+  // A file with a malformed line: saved once the record changes, the line
+  // dropped, and then nothing more while nothing changes.
+  {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writefiles(dir.path(), {{"marivelslot", "[player1]\nbank=9000\namountinvested=9000\nmachinepay=1\n"
+                                            "a line that is no setting\n"}});
+    Machine m(dir.path());
+    ASSERT_EQ(m.st().bank, 9000);
+    m.rng.push({2, 10, 6, 1, 1, 1});
+    m.w->pressspin();
+    m.clock.advance(2000);
+    ASSERT_TRUE(m.ini.finish());
+    const int writes = m.ini.filewrites();
+    EXPECT_GT(writes, 0);
+    m.clock.advance(5000);
+    m.ini.finish();
+    EXPECT_EQ(m.ini.filewrites(), writes);
+    EXPECT_EQ(m.ini.failuresreported(), 0);
+    const Files f = readfiles(dir.path());
+    EXPECT_FALSE(f.at("marivelslot").contains("no setting"));
+    EXPECT_TRUE(f.at("marivelslot").contains("games=1"));
+  }
+  // A folder that cannot be made: one report, however many saves fail.
+  {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile blocker(dir.path() + "/blocked");
+    ASSERT_TRUE(blocker.open(QFile::WriteOnly));
+    blocker.close();
+    Machine m(dir.path() + "/blocked/zarn");
+    m.w->insertcredit();
+    for (int spin = 0; spin < 3; ++spin) {
+      m.clock.advance(60);
+      m.rng.push({2, 10, 6, 1, 1, 1});
+      m.w->pressspin();
+      m.clock.advance(1000);
+    }
+    m.ini.finish();
+    EXPECT_EQ(m.st().games, 3);
+    EXPECT_EQ(m.ini.failuresreported(), 1);
+  }
+}
