@@ -380,3 +380,71 @@ TEST(Resume, AFailedSaveIsReportedOnceAndAnUnchangedRecordIsNotRewritten) {
     EXPECT_EQ(m.ini.failuresreported(), 1);
   }
 }
+
+TEST(Resume, ASlotChosenInTheOptionsWindowContinuesItsSeriesOnceTheWindowCloses) {
+  zarn::testing::Machine m;
+  MachineState two;
+  two.bank = 4000;
+  two.amountinvested = 5000;
+  two.wager = 1000;
+  two.total = 600;
+  two.featurewin = 600;
+  two.freespinmode = -1;
+  two.freespinsawarded = 10;
+  two.freespinsplayed = 4;
+  two.multiplier = 3;
+  two.betlevel = 3;
+  two.lines = 5;
+  two.linestep = 2;
+  two.machinepay = 1;
+  two.soundonoff = -1;
+  saveplayer(m.settings, 2, two, PlayerText{"", "Two"});
+  // Slot 3 had an open gamble: a stake of 50, out of the credit, grown to 200.
+  MachineState three;
+  three.bank = 950;
+  three.amountinvested = 1000;
+  three.wager = 100;
+  three.total = 100;
+  three.gamblestake = 50;
+  three.atrisk = 200;
+  saveplayer(m.settings, 3, three, PlayerText{"", "Three"});
+
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m.w->openoptions();
+  auto* o = m.w->findChild<ZarnOptions*>();
+  ASSERT_NE(o, nullptr);
+  o->chooseslot(3);
+  o->chooseslot(2);
+  m.clock.advance(1000);
+  EXPECT_FALSE(m.clock.isRunning("Timerwincounter"));  // nothing runs while the window is open
+  o->okclose();
+  m.clock.advance(250);
+  MachineState& s = m.st();
+  EXPECT_EQ(s.freespinmode, -1);
+  EXPECT_EQ(s.multiplier, 3);
+  EXPECT_EQ(totalbet(s), 15);
+  EXPECT_TRUE(m.w->spinsleft->isVisible());
+  EXPECT_EQ(m.w->spinsleft->text().toStdString(), "Freespins Remaining  6 All wins X  3");
+  EXPECT_TRUE(m.sound.has("play belvane1 "));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->takewin->isVisible(); }, 120000, 50));
+  EXPECT_EQ(s.freespinsplayed, 10);
+  m.w->presstakewin();
+  EXPECT_EQ(s.bank, 4000 + 600 + (s.total - 600));
+  EXPECT_EQ(s.bank, s.amountinvested - s.wager + s.total + s.jackpotbank + s.betprizes - s.gamblelost);
+
+  // The gamble of slot 3 is collected when slot 3 is chosen and the window closes.
+  m.clock.advance(500);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m.w->openoptions();
+  o = m.w->findChild<ZarnOptions*>();
+  ASSERT_NE(o, nullptr);
+  o->chooseslot(3);
+  EXPECT_EQ(s.bank, 950);  // the stake is out of the credit until the gamble is collected
+  o->okclose();
+  m.clock.advance(250);
+  EXPECT_EQ(s.bank, 1150);
+  EXPECT_EQ(s.total, 250);
+  EXPECT_EQ(s.gamblestake, 0);
+  EXPECT_EQ(m.settings.read("marivelslot", "player3", "bank"), "1150");
+  EXPECT_EQ(m.settings.read("marivelslot", "player3", "gamblestake"), "0");
+}
