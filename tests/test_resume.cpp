@@ -448,3 +448,34 @@ TEST(Resume, ASlotChosenInTheOptionsWindowContinuesItsSeriesOnceTheWindowCloses)
   EXPECT_EQ(m.settings.read("marivelslot", "player3", "bank"), "1150");
   EXPECT_EQ(m.settings.read("marivelslot", "player3", "gamblestake"), "0");
 }
+
+TEST(Resume, ClosingTheMachineDuringASeriesKeepsItForTheNextStart) {
+  zarn::testing::Machine m;
+  m.w->insertcredit();
+  m.bet(25, 1);
+  m.script({10, 7, 4, 1, 1});
+  m.w->pressspin();
+  m.rng.push({2, 3});  // 5 spins, x 3
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->award.offer; }, 30000, 10));
+  m.w->acceptspins();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().freespinsplayed == 2; }, 60000, 10));
+  m.clock.advance(100);
+  const MachineState before = m.st();
+  ASSERT_EQ(before.freespinmode, -1);
+  m.w->shutdown();
+  m.w.reset();
+
+  auto next = std::make_unique<Zarn>(Services{m.clock, m.rng, m.sound, m.sound, m.messages, m.settings});
+  next->show();
+  next->startup();
+  m.clock.advance(250);
+  const MachineState& s = next->state();
+  EXPECT_EQ(s.freespinmode, -1);
+  EXPECT_EQ(s.freespinsawarded - s.freespinsplayed, 3);
+  EXPECT_EQ(s.multiplier, 3);
+  EXPECT_EQ(s.featurewin, before.featurewin);
+  EXPECT_EQ(s.bank, before.bank);
+  EXPECT_TRUE(next->spinsleft->isVisible());
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return next->takewin->isVisible(); }, 60000, 50));
+  EXPECT_EQ(s.freespinsplayed, 5);
+}
