@@ -240,8 +240,12 @@ TEST(Resume, AKillAtAnyMomentOfAFeatureLosesNothing) {
     ++seenchecks;
     a.ini.finish();
     auto r = stored(live.path());
-    if (chase) EXPECT_EQ(r["spinsball"], s.spinsball);
-    if (slowing) EXPECT_EQ(r["jackpotcell"], a.w->star.jackpotcell);
+    if (chase) {
+      EXPECT_EQ(r["spinsball"], s.spinsball);
+    }
+    if (slowing) {
+      EXPECT_EQ(r["jackpotcell"], a.w->star.jackpotcell);
+    }
     if (card) {
       EXPECT_EQ(r["atrisk"], s.atrisk);
       EXPECT_EQ(r["gamblelost"], s.gamblelost);
