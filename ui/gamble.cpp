@@ -93,6 +93,12 @@ void Zarn::betsuit(int betnumber) {
 
   const int suit = sv_.random.draw(4);
   enablebets(*this, false);
+  // The bet is booked, and saved, before the card is seen: a restart cannot
+  // take a lost bet back.
+  const bool won = gamblewins(bet, suit);
+  const bool raised = won && raisestake(st_, bet);
+  if (!won) losestake(st_);
+  saverecord();
 
   // The reveal: the back peels off the face, frame by frame.
   if (!gamble.peel) {
@@ -133,9 +139,9 @@ void Zarn::betsuit(int betnumber) {
     }
   };
 
-  if (gamblewins(bet, suit)) {
+  if (won) {
     effect(gamblewinsound(bet));
-    if (!raisestake(st_, bet)) qCWarning(lcGamble) << "won amount left as it was:" << st_.atrisk << "cannot be raised";
+    if (!raised) qCWarning(lcGamble) << "won amount left as it was:" << st_.atrisk << "cannot be raised";
     enablebets(*this, true);
     risklab->setText(risktext(st_.atrisk));
     lblblackred->setMeter("Black/Red Win = " + QString::number(2LL * st_.atrisk));
