@@ -213,6 +213,8 @@ void Zarn::tick() {
   autoplayon->setPictureShown(true);
   btnspin->setPictureShown(true);
   st_.spinready = true;
+  // A key other than space holds spinning off until this tick, no longer.
+  st_.keycount = 0;
   if (st_.tickcount < 32767) ++st_.tickcount;
   if (boardticks < 32767) ++boardticks;
   refreshjackpotmeters();
@@ -222,7 +224,8 @@ void Zarn::tick() {
 void Zarn::showbuttons() {
   // While a gamble is open its stake is out of the credit: the record saved
   // before it, with the win, stands until the gamble ends.
-  if (!spinning_ && !gamble.open && recordsnapshot() != saved_) saverecord();
+  // The options window saves at its own moments while it is open.
+  if (!spinning_ && !gamble.open && !optionsopen_ && recordsnapshot() != saved_) saverecord();
   btnoptions->setPictureShown(true);
   btnoptions->show();
   autoplayon->setPictureShown(true);
@@ -422,6 +425,9 @@ void Zarn::shutdown() {
   sv_.clock.yield();
   sv_.sound.play(130);
   saverecord();
+  // A full-screen window leaves the screen rather than flash back to its
+  // normal size on the way out.
+  if (fullscreen_) hide();
   setdisplaymode(0, 0);
   for (Timer* t : {tmrlineflash.get(), Timerscatters.get(), Timer4.get(), tmrautospin.get(), Timerwincounter.get()})
     t->stop();
