@@ -21,12 +21,39 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
                                                                        &std::free);
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
+
+
+xcb_connection_t* connection() {
+  if (QGuiApplication::platformName() != "xcb") return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+// The window named by a WINDOW property, or none.
+xcb_window_t windowproperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+  const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, w, property, XCB_ATOM_WINDOW, 0, 1);
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                                        &std::free);
+  if (!reply || reply->format != 32 || reply->type != XCB_ATOM_WINDOW || reply->value_len < 1) return XCB_WINDOW_NONE;
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
 }  // namespace
 
+bool windowmanagerruns() {
+  xcb_connection_t* c = connection();
+  if (!c) return false;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+  if (!screen || check == XCB_ATOM_NONE) return false;
+  // The manager's own window names itself: a stale property from one that
+  // has gone does not.
+  const xcb_window_t wm = windowproperty(c, screen->root, check);
+  return wm != XCB_WINDOW_NONE && windowproperty(c, wm, check) == wm;
+}
+
 void dropfullscreenmark(QWindow* window) {
-  if (!window || !window->handle() || QGuiApplication::platformName() != "xcb") return;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!window || !window->handle()) return;
+  xcb_connection_t* c = connection();
   if (!c) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t state = atom(c, "_NET_WM_STATE");

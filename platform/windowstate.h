@@ -13,4 +13,8 @@ namespace zarn {
 // platforms or for a window without a native handle.
 void dropfullscreenmark(QWindow* window);
 
+// Whether a window manager runs (X11: one has announced itself on the root
+// window). False on other platforms.
+bool windowmanagerruns();
+
 }  // namespace zarn

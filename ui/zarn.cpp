@@ -442,32 +442,32 @@ QSize Zarn::screensize() const { return QtDisplay().screenSize(); }
 
 // 800 x 600 is a real full-screen window, with the machine scaled and
 // letterboxed; 0 x 0 gives back the normal 800 x 600 window with its frame.
-// The window is taken off the screen for the change and shown again: a window
-// manager then applies the new state as it maps the window, and without one
-// the state is written on the unmapped window and the geometry set here
-// stands.
+// A window manager is asked to change the state of the window on screen.
+// Without one the window is taken off the screen for the change: the state
+// is then written on the unmapped window and the geometry set here stands.
 void Zarn::setdisplaymode(int width, int height) {
   const bool full = width == 800 && height == 600;
   if (full == fullscreen_) return;
-  const bool shown = isVisible();
-  if (shown) hide();
+  const bool remap = isVisible() && !windowmanagerruns();
+  if (remap) hide();
   fullscreen_ = full;
   if (full) {
     const QRect screen = screenrect();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    // The geometry first: setting it afterwards would drop the state.
-    setGeometry(screen);
+    // The geometry before the state: setting it afterwards would drop the
+    // state. A window manager sets it itself.
+    if (!isVisible()) setGeometry(screen);
     fitmachine(screen.size());
     setWindowState(windowState() | Qt::WindowFullScreen);
   } else {
     setWindowState(windowState() & ~Qt::WindowFullScreen);
-    dropfullscreenmark(windowHandle());
+    if (!isVisible()) dropfullscreenmark(windowHandle());
     origin_ = QPoint();
     setZoom(1.0);
     placemachine();
   }
-  if (shown) show();
+  if (remap) show();
 }
 
 QRect Zarn::screenrect() const {
