@@ -220,21 +220,21 @@ click_twips() {
   local x y
   x=$(tx $(($1 + $3 / 2)))
   y=$(ty $(($2 + $4 / 2)))
-  xdotool mousemove --window "$WID" --sync "$x" "$y" click 1 || fail "click at $x,$y failed"
+  xdotool mousemove --window "$WID" "$x" "$y" click 1 || fail "click at $x,$y failed"
 }
 # Moves the pointer onto a control without clicking.
 point_twips() {
   local x y
   x=$(tx $(($1 + $3 / 2)))
   y=$(ty $(($2 + $4 / 2)))
-  xdotool mousemove --window "$WID" --sync "$x" "$y" || fail "pointer move to $x,$y failed"
+  xdotool mousemove --window "$WID" "$x" "$y" || fail "pointer move to $x,$y failed"
 }
 # Clicks at twips of another window (dialogs are not zoomed).
 click_in() {
   local win=$1 x y
   x=$(awk -v t="$(($2 + $4 / 2))" 'BEGIN { printf "%d\n", t / 15 + 0.5 }')
   y=$(awk -v t="$(($3 + $5 / 2))" 'BEGIN { printf "%d\n", t / 15 + 0.5 }')
-  xdotool mousemove --window "$win" --sync "$x" "$y" click 1 || fail "click at $x,$y in $win failed"
+  xdotool mousemove --window "$win" "$x" "$y" click 1 || fail "click at $x,$y in $win failed"
 }
 
 key() { xdotool key --delay 30 "$@" || fail "xdotool key $* failed"; }
@@ -254,8 +254,9 @@ RETURN_TO_GAME="360 7785 11220 885"
 GAMBLE_RED="3195 3860 1020 450"
 GAMBLE_TAKEWIN="4230 3860 1560 450"
 GAMBLE_PANEL="3015 380 4230 6030"
+GAMBLE_RESULT="3715 5180 2340 510"  # where WIN or LOSE comes to rest
 REELS="1000 722 10125 5644"
-BAR_EDGE="0 7740 690 1230"      # the bar left of INSERT CREDIT
+BAR_BUTTONS="2500 7740 3200 810"  # SELECT LINES and BET PER LINE
 CREDIT_METERS="795 7350 2250 375"
 # The options window's controls (twips of its client area).
 OPT_OK="120 4920 4335 435"
@@ -363,7 +364,7 @@ press_spin() {
   "$@"
   OUTCOME=""
   local i
-  for i in $(seq 1 80); do
+  for i in $(seq 1 100); do
     sleep 0.1
     if [ "$(p1 howmanyspins)" != "$spins0" ]; then
       OUTCOME=freespins
@@ -374,27 +375,28 @@ press_spin() {
       OUTCOME=spin
       return 0
     fi
-    # Jackpot time hides the bar; it pays and stores when it ends.
-    if [ "$i" -ge 25 ] && bar_hidden; then
-      note "jackpot time"
-      wait_until 40 bar_shown || fail "jackpot time did not end within 40 s"
-      wait_until 5 changed p1 bank "$bank0" || fail "jackpot time ended without storing its prize"
-      # Prizes of 10, 20 or 30 times the bet go into the credit only.
-      BET_PRIZES=$((BET_PRIZES + $(p1 bank) - bank0 - ($(p1 jackpotbank) - jb0)))
-      OUTCOME=jackpot
-      return 0
-    fi
   done
+  # No spin within 10 s: jackpot time (it takes no bet and stores its prize
+  # when it ends), or nothing at all.
+  if wait_until 40 changed p1 bank "$bank0"; then
+    note "jackpot time"
+    # Prizes of 10, 20 or 30 times the bet go into the credit only.
+    BET_PRIZES=$((BET_PRIZES + $(p1 bank) - bank0 - ($(p1 jackpotbank) - jb0)))
+    wait_until 10 bar_shown || fail "the button bar did not come back after jackpot time"
+    OUTCOME=jackpot
+    return 0
+  fi
   OUTCOME=none
 }
 BET_PRIZES=0
 
 changed() { local v; v=$("$1" "$2"); [ "$v" != "$3" ]; }
 
-# The bar's left edge is compared with the shot "bar" taken while it showed.
+# Two of the bar's buttons are compared with the shot "bar" taken while they
+# showed.
 bar_hidden() {
   shot barnow
-  [ "$(differing bar barnow "$(area $BAR_EDGE)")" -gt 200 ]
+  [ "$(differing_pct bar barnow "$(area $BAR_BUTTONS)")" -gt 20 ]
 }
 bar_shown() { ! bar_hidden; }
 
@@ -426,3 +428,6 @@ frame_of() {
   l=${l:-0} r=${r:-0} t=${t:-0} b=${b:-0}
   echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
+# (Pointer moves go without --sync: a move to where the pointer already is
+# would wait for a motion that never comes. The click that follows in the same
+# call reaches the server after the move all the same.)

@@ -76,7 +76,7 @@ click_close_box() {
   read -r fx fy fw fh <<<"$(frame_of "$1")"
   t=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',' | awk '{ print $3 }')
   [ "${t:-0}" -gt 0 ] || fail "window $1 has no title bar"
-  xdotool mousemove --sync $((fx + fw - 10)) $((fy + t / 2)) click 1 || fail "click on the close box failed"
+  xdotool mousemove $((fx + fw - 10)) $((fy + t / 2)) click 1 || fail "click on the close box failed"
 }
 
 # The machine window is a real full-screen window: the state is set, it
@@ -113,6 +113,24 @@ normal_shown() {
 }
 not_fullscreen() { ! is_fullscreen; }
 client_is_800x600() { xwininfo -id "$WID" | grep -q 'Width: 800' && xwininfo -id "$WID" | grep -q 'Height: 600'; }
+
+# What the result picture at the foot of the gamble panel says: RESULT is
+# win (red) or lose (grey) once the picture rests there.
+bet_decided() {
+  shot bet
+  local where r g b
+  where=$(area $GAMBLE_RESULT)
+  [ "$(differing_pct gamble bet "$where")" -gt 60 ] || return 1
+  read -r r g b <<<"$(convert "$OUT/bet.png[$where]" -resize 1x1! -format '%[fx:int(r*255)] %[fx:int(g*255)] %[fx:int(b*255)]' info:)"
+  if [ "$r" -gt $((g + 50)) ] && [ "$r" -gt $((b + 50)) ]; then
+    RESULT=win
+  elif [ "$b" -gt 70 ] && [ $((r - b)) -lt 40 ] && [ $((b - r)) -lt 40 ]; then
+    RESULT=lose
+  else
+    return 1
+  fi
+  cp "$OUT/bet.png" "$OUT/$RESULT.png"
+}
 
 # ---- Scenarios ----
 
@@ -295,18 +313,21 @@ gamble)
   [ "$(differing_pct won gamble "$(area $GAMBLE_PANEL)")" -gt 30 ] || fail "the gamble panel did not open"
   total1=$(p1 total)
   click_twips $GAMBLE_RED
-  # A lost bet closes the panel after its 3 s pause; a won one waits.
+  # The card is revealed and WIN (red) or LOSE (grey) slides down the panel
+  # to its place; a lost bet then closes the panel after a pause.
+  wait_until 10 bet_decided || fail "no WIN or LOSE shown within 10 s of the bet"
   panel_gone() { shot panel; [ "$(differing_pct won panel "$(area $GAMBLE_PANEL)")" -lt 30 ]; }
   lost=0
-  if wait_until 7 panel_gone; then
+  if [ "$RESULT" = lose ]; then
     lost=$stake
     note "red lost"
+    wait_until 10 panel_gone || fail "the gamble panel stayed open after a lost bet"
     shot lost
   else
     note "red won"
-    shot redwon
     click_twips $GAMBLE_TAKEWIN
     wait_until 5 panel_gone || fail "TAKE WIN did not close the gamble panel"
+    shot taken
   fi
   sleep 0.3
   stop_zarn
