@@ -347,3 +347,25 @@ TEST(Options, EveryCaptionFitsItsControl) {
   }
   o->close();
 }
+
+TEST(Options, FullScreenScalesAndLetterboxesTheMachine) {
+  Machine m;
+  m.w->setdisplaymode(800, 600);
+  ASSERT_TRUE(m.w->fullscreen());
+  EXPECT_TRUE(m.w->windowState() & Qt::WindowFullScreen);
+  // Whatever size the full-screen window gets, the machine fills its height
+  // (or width) and is centred in it.
+  const struct { QSize size; double zoom; QPoint reel1; } cases[] = {
+      {{1920, 1080}, 1.8, {240 + 120, 87}}, {{1024, 768}, 1.28, {85, 62}}, {{1280, 1024}, 1.6, {107, 32 + 77}}};
+  for (const auto& c : cases) {
+    m.w->resize(c.size);
+    EXPECT_DOUBLE_EQ(m.w->zoom(), c.zoom) << c.size.width();
+    EXPECT_EQ(m.w->Picture[1]->pos(), c.reel1) << c.size.width();
+  }
+  m.w->setdisplaymode(0, 0);
+  EXPECT_FALSE(m.w->fullscreen());
+  EXPECT_FALSE(m.w->windowState() & Qt::WindowFullScreen);
+  EXPECT_EQ(m.w->size(), QSize(800, 600));
+  EXPECT_DOUBLE_EQ(m.w->zoom(), 1.0);
+  EXPECT_EQ(m.w->Picture[1]->pos(), QPoint(67, 48));
+}
