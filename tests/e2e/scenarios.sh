@@ -4,9 +4,12 @@
 # Each scenario starts the real game on its own X server under openbox (or
 # with no window manager where that is the point), plays it with xdotool only
 # and checks the screen and what was stored. See lib.sh for the helpers.
+# The controls' places are four words each (left top width height), passed on
+# unquoted on purpose.
+# shellcheck disable=SC2086
 set -uo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=lib.sh
+# shellcheck source-path=SCRIPTDIR
 source "$HERE/lib.sh"
 
 SCENARIO=${1:?usage: scenarios.sh <scenario> <zarn> [outdir]}
@@ -29,13 +32,13 @@ insert_credit() {
 # Presses spin (by the action given) until a real spin was stored; jackpot
 # time in between is played out. Free spins are left running.
 spin_once() {
-  local tries
-  for tries in 1 2 3; do
+  local _
+  for _ in 1 2 3; do
     press_spin "$@"
     case $OUTCOME in
       spin | freespins) return 0 ;;
       jackpot) continue ;;
-      *) fail "the press ($*) started nothing within 8 s" ;;
+      *) fail "the press ($*) started neither a spin nor jackpot time" ;;
     esac
   done
   fail "three presses in a row gave jackpot time"
