@@ -339,11 +339,10 @@ TEST(Options, EveryCaptionFitsItsControl) {
   const QList<QRadioButton*> radios = o->findChildren<QRadioButton*>();
   for (QRadioButton* r : radios) {
     EXPECT_LE(r->sizeHint().width(), r->width()) << r->text().toStdString();
-    for (QRadioButton* other : radios)
-      if (other != r && other->parent() == r->parent())
-        EXPECT_FALSE(drawn(other).intersects(r->geometry()) && drawn(r).intersects(other->geometry()) &&
-                     drawn(r).intersects(drawn(other)))
-            << r->text().toStdString() << " and " << other->text().toStdString();
+    for (QRadioButton* other : radios) {
+      if (other == r || other->parent() != r->parent()) continue;
+      EXPECT_FALSE(drawn(r).intersects(drawn(other))) << r->text().toStdString() << " and " << other->text().toStdString();
+    }
   }
   o->close();
 }
