@@ -135,6 +135,17 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
   return failed;
 }
 
+bool samerecord(const MachineState& a, const PlayerText& at, const MachineState& b, const PlayerText& bt) {
+  if (at.sizescreen != bt.sizescreen || at.currentplayer != bt.currentplayer) return false;
+  for (const auto& k : kRecord16)
+    if (a.*k.field != b.*k.field) return false;
+  for (const auto& k : kRecord32)
+    if (a.*k.field != b.*k.field) return false;
+  for (const auto& k : kMeters)
+    if (a.*k.field != b.*k.field) return false;
+  return true;
+}
+
 void loadatstartup(SettingsMedium& store, MachineState& s, PlayerText& t) {
   MachineState fresh;
   for (const auto& k : kRecord16) fresh.*k.field = 0;

@@ -36,6 +36,10 @@ bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const Pl
 // that failed (missing or not a number).
 int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t);
 
+// Whether two records agree in every stored value (the sixteen keys and the
+// three meters).
+bool samerecord(const MachineState& a, const PlayerText& at, const MachineState& b, const PlayerText& bt);
+
 // Start-up: every variable from zero, slot 1 read, then the fix-ups (meters
 // to their floors, payout 0 to 4, reel speed below 1 to 1). A first start
 // (nothing stored for the slot) turns the sound on.

@@ -30,6 +30,10 @@ class OptionsHost {
   virtual void hideboxes() = 0;
   virtual void disablegamble() = 0;
   virtual void setmachineenabled(bool on) = 0;
+  // The window has closed. The machine saves the record itself again from
+  // now on; stored tells whether the store now holds the record in memory
+  // (false when the save failed).
+  virtual void optionsclosed(bool stored) = 0;
   // The display: 800 x 600 fills the screen, 0 x 0 is the normal window.
   virtual void setdisplaymode(int width, int height) = 0;
   virtual QSize screensize() const = 0;
@@ -74,6 +78,9 @@ class ZarnOptions : public QDialog {
   QPushButton *btnokplayer, *Btndeletedetails, *cmdlargescreen, *cmdorigonal;
 
  protected:
+  // Every way of closing ends in the close sequence: O.K. and the other
+  // buttons (close), Escape (reject), the close box and Alt+F4 (close event).
+  void done(int result) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -87,6 +94,10 @@ class ZarnOptions : public QDialog {
   Messages& messages_;
   bool closed_ = false;
   bool filling_ = false;
+  // The slot chosen last: whether it was vacant, and its record as read.
+  bool vacantchosen_ = false;
+  MachineState chosenrecord_;
+  PlayerText chosentext_;
 };
 
 }  // namespace zarn

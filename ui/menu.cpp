@@ -62,9 +62,19 @@ void Zarn::openoptions() {
   effect(130);
   doublebutton->setEnabled(false);
   setEnabled(false);
+  optionsopen_ = true;
   auto* options = new ZarnOptions(this, *this, sv_.settings, sv_.messages);
   options->setEnabled(true);
+  // At 930, 1305 twips from the machine's corner (scaled with it in full
+  // screen), frame included.
+  const QPoint corner = fullscreen_ ? mapToGlobal(origin_) : frameGeometry().topLeft();
+  options->move(corner + QPoint(px(930, zoom_), px(1305, zoom_)));
   options->opening();
+}
+
+void Zarn::optionsclosed(bool stored) {
+  optionsopen_ = false;
+  if (stored) saved_ = recordsnapshot().values;
 }
 
 }  // namespace zarn

@@ -217,6 +217,8 @@ void Zarn::tick() {
   autoplayon->setPictureShown(true);
   btnspin->setPictureShown(true);
   st_.spinready = true;
+  // A key other than space holds spinning off until this tick, no longer.
+  st_.keycount = 0;
   if (st_.tickcount < 32767) ++st_.tickcount;
   if (boardticks < 32767) ++boardticks;
   refreshjackpotmeters();
@@ -228,8 +230,9 @@ void Zarn::showbuttons() {
     resumepending_ = false;
     resumefeature();
   }
-  // Between spins a changed record is saved (features in progress with it).
-  if (!spinning_) saveifchanged();
+  // Between spins a changed record is saved (features in progress with it);
+  // the options window saves at its own moments while it is open.
+  if (!spinning_ && !optionsopen_) saveifchanged();
   btnoptions->setPictureShown(true);
   btnoptions->show();
   autoplayon->setPictureShown(true);
@@ -443,6 +446,9 @@ void Zarn::shutdown() {
   sv_.clock.yield();
   sv_.sound.play(130);
   saverecord();
+  // A full-screen window leaves the screen rather than flash back to its
+  // normal size on the way out.
+  if (fullscreen_) hide();
   setdisplaymode(0, 0);
   for (Timer* t : {tmrlineflash.get(), Timerscatters.get(), Timer4.get(), tmrautospin.get(), Timerwincounter.get()})
     t->stop();
