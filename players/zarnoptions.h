@@ -34,6 +34,8 @@ class OptionsHost {
   virtual void setdisplaymode(int width, int height) = 0;
   virtual QSize screensize() const = 0;
   virtual void placemachine() = 0;  // at the top-left corner
+  // The History window of the player in use, over the given window.
+  virtual void openhistory(QWidget* over) = 0;
 };
 
 // The label texts of the statistics; opening is true while the window opens,
@@ -68,7 +70,7 @@ class ZarnOptions : public QDialog {
   std::array<QRadioButton*, 3> wincounterbtn{};  // 1..2
   std::array<QRadioButton*, 3> soundsbtn{};      // 1..2
   std::array<QRadioButton*, 3> amtpayoutbtn{};   // 0..2
-  QPushButton *btnokplayer, *Btndeletedetails, *cmdlargescreen, *cmdorigonal;
+  QPushButton *btnokplayer, *Btndeletedetails, *cmdlargescreen, *cmdorigonal, *btnhistory;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -55,6 +55,7 @@ void Zarn::gamblestart() {
   gamblelose->hide();
 
   gamble.stake = openstake(st_);
+  player.history.gamblestarted(gamble.stake);
   showwin(st_.atrisk);
   risklab->setText(risktext(st_.atrisk));
   lblblackred->setMeter("Black/Red Win = " + QString::number(2LL * st_.atrisk));
@@ -85,6 +86,7 @@ void Zarn::betsuit(int betnumber) {
   risklab->setText(risktext(st_.atrisk));
 
   const int suit = sv_.random.draw(4);
+  player.history.gamblecard();
 
   // The reveal: the back peels off the face, frame by frame.
   if (!gamble.peel) {
@@ -155,6 +157,7 @@ void Zarn::betsuit(int betnumber) {
   btnstartall->setEnabled(true);
   setFocus();
   st_.spinready = true;
+  player.history.gambleended(st_, 0);
   gamble.open = false;
   gamble.deciding = false;
 }
@@ -171,6 +174,7 @@ void Zarn::collect() {
   btnstartall->setEnabled(true);
   setFocus();
   st_.spinready = true;
+  player.history.gambleended(st_, st_.atrisk);
   gamble.open = false;
 }
 

@@ -337,6 +337,11 @@ void Zarn::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void Zarn::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_H && !e->isAutoRepeat() && e->modifiers() == Qt::NoModifier) {
+    openhistory();
+    e->accept();
+    return;
+  }
   if (e->isAutoRepeat() && e->key() == Qt::Key_Space) {
     e->accept();
     return;
