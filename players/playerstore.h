@@ -18,7 +18,7 @@ namespace zarn {
 struct PlayerText {
   std::string sizescreen;     // "800", "600" or empty
   std::string currentplayer;  // 1 to 12 characters, empty for a vacant slot
-  GameHistory history;
+  GameHistory history{};
 };
 
 std::string slotsection(int slot);
