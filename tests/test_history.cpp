@@ -14,6 +14,14 @@ using zarn::testing::Machine;
 
 namespace {
 
+// The window's open History window (the class has no meta-object of its own,
+// so it is told apart by its type, not by findChild).
+HistoryWindow* historyof(QWidget* w) {
+  for (QDialog* d : w->findChildren<QDialog*>())
+    if (auto* h = dynamic_cast<HistoryWindow*>(d)) return h;
+  return nullptr;
+}
+
 // What a game did to the credit, from its own entry.
 std::int64_t expectedafter(const GameRecord& g) {
   std::int64_t c = g.creditbefore;
@@ -285,13 +293,13 @@ TEST(History, KeyHOpensTheWindowOnlyWhileNothingRunsAndItChangesNothing) {
 
   QKeyEvent h(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, "h");
   QApplication::sendEvent(m.w.get(), &h);
-  auto* window = m.w->findChild<HistoryWindow*>();
+  auto* window = historyof(m.w.get());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->isModal());
   window->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(m.w->findChild<HistoryWindow*>(), nullptr);
+  EXPECT_EQ(historyof(m.w.get()), nullptr);
   m.clock.advance(1000);
   EXPECT_EQ(m.settings.values, stored);
   EXPECT_EQ(m.st().bank, before.bank);
