@@ -2,10 +2,12 @@
 // music (MIDI) into DIR for review. With --sounds-only it writes the sounds and
 // the music alone (the build embeds those). With --icon NAME it writes the
 // program icon alone into DIR as an icon theme folder (scalable/apps/NAME.svg,
-// NxN/apps/NAME.png), for installing.
+// NxN/apps/NAME.png), for installing. With --scale S the pictures are drawn at
+// S times their design size (1.8 is the full screen of a 1920 x 1080 display).
 #include <QGuiApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "art/art.h"
@@ -14,11 +16,19 @@
 
 int main(int argc, char** argv) {
   bool soundsOnly = false;
+  double scale = 1.0;
   const char* iconName = nullptr;
   const char* dir = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sounds-only") == 0) soundsOnly = true;
     else if (std::strcmp(argv[i], "--icon") == 0 && i + 1 < argc) iconName = argv[++i];
+    else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+      scale = std::atof(argv[++i]);
+      if (!(scale > 0 && scale <= 8)) {
+        std::fprintf(stderr, "zarnassets: --scale wants a number above 0 and up to 8\n");
+        return 2;
+      }
+    }
     else if (!dir && argv[i][0] != '-') dir = argv[i];
     else {
       std::fprintf(stderr, "zarnassets: unknown argument %s\n", argv[i]);
@@ -26,7 +36,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!dir || (soundsOnly && iconName)) {
-    std::fprintf(stderr, "usage: zarnassets [--sounds-only | --icon NAME] DIR\n");
+    std::fprintf(stderr, "usage: zarnassets [--sounds-only | --icon NAME] [--scale S] DIR\n");
     return 2;
   }
   if (!QDir().mkpath(QString::fromLocal8Bit(dir))) {
@@ -48,7 +58,7 @@ int main(int argc, char** argv) {
   written = zarn::audio::writeAll(dir);
   if (!soundsOnly) {
     QGuiApplication app(argc, argv);
-    written += zarn::art::writeAll(QString::fromLocal8Bit(dir));
+    written += zarn::art::writeAll(QString::fromLocal8Bit(dir), scale);
   }
   std::printf("zarnassets: %d files written to %s\n", written, dir);
   return written > 0 ? 0 : 1;

@@ -36,6 +36,9 @@ class OptionsHost {
   virtual void placemachine() = 0;  // at the top-left corner
   // The History window of the player in use, over the given window.
   virtual void openhistory(QWidget* over) = 0;
+  // The window has closed: a feature in progress in the record of the slot
+  // chosen continues, once the machine runs again.
+  virtual void resumelater() {}
 };
 
 // The label texts of the statistics; opening is true while the window opens,

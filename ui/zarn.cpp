@@ -238,6 +238,8 @@ void Zarn::build() {
   pandouble = picture(this, "gamble", 3015, 380, 4230, 6030);
   pandouble->setFill(QColor(0x00, 0x00, 0xC0));
   pandouble->hide();
+  // The gamble is a card table laid over the machine: it casts a shadow.
+  new DropShadow(this, pandouble, [this] { return zoom_; }, 210, 75);
   {
     auto panellabel = [this](MeterLabel*& l, int left, int top, const char* colour, double points) {
       l = new MeterLabel(pandouble);
@@ -271,6 +273,8 @@ void Zarn::build() {
     betblack = picture(pandouble, "gamble.black", 2790, 3480, 1020, 450);
     betblack->setToolTip("Bet on Black");
     betblack->onClick = [this] { betcolour(false); };
+    for (PictureBox* b : {suitbet[1], suitbet[2], suitbet[3], suitbet[4], betred, cancelbet, betblack})
+      b->setDimmedWhenDisabled(true);
     for (int k = 1; k <= 5; ++k) {
       historypic[k] = picture(pandouble, QString(), 500 + 600 * (k - 1), 3960, 495, 495);
       historypic[k]->hide();
@@ -321,7 +325,7 @@ void Zarn::relayout() {
 void Zarn::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (fullscreen_) p.fillRect(rect(), Qt::black);
-  p.drawImage(origin_, artimage("background", QSize(px(12000, zoom_), px(9000, zoom_))));
+  p.drawImage(origin_, artimage("background", QSize(px(12000, zoom_), px(9000, zoom_)), devicePixelRatioF()));
   p.translate(origin_);
   // The payline segments lie on the window surface beneath every control.
   p.setRenderHint(QPainter::Antialiasing);

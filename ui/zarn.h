@@ -172,6 +172,11 @@ class Zarn : public QWidget, public OptionsHost {
   PlayerText player;
   int currentslot = 1;
   void saverecord();
+  // A feature in progress in the record just read continues (resume.cpp): an
+  // open gamble is collected, a decided jackpot prize paid, jackpot time, an
+  // award or a series goes on where it stood, the last win is shown.
+  void resumefeature();
+  void resumelater() override { resumepending_ = true; }
 
   // The end of the program: music closed and its file removed, the closing
   // click (whatever the sound preference), timers stopped.
@@ -231,8 +236,14 @@ class Zarn : public QWidget, public OptionsHost {
   std::vector<std::pair<QWidget*, FontSpec>> fonts_;
   int jackpotcellshown_ = 0;
   std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
-  std::vector<std::int64_t> recordsnapshot() const;
-  std::vector<std::int64_t> saved_;
+  // The record as it would be stored, and as it was last handed to the store.
+  MemorySettings recordsnapshot() const;
+  std::map<std::tuple<std::string, std::string, std::string>, std::string> saved_;
+  void saveifchanged();
+  bool resumepending_ = false;
+  void resumeaward();
+  void keepaward();
+  void resumeseries();
   Award award_;
 };
 
