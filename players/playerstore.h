@@ -7,15 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "history.h"
 #include "qtplatform.h"
 #include "slotmachine.h"
 
 namespace zarn {
 
-// The two texts of the record; the numbers live in the machine state.
+// The two texts of the record (the numbers live in the machine state), and
+// the slot's game history, kept with it.
 struct PlayerText {
   std::string sizescreen;     // "800", "600" or empty
   std::string currentplayer;  // 1 to 12 characters, empty for a vacant slot
+  GameHistory history{};
 };
 
 std::string slotsection(int slot);
@@ -32,7 +35,8 @@ std::optional<std::int16_t> toint16(const std::string& text);
 bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const PlayerText& t, bool withname = true);
 
 // Reads the slot into the variables; a key that is missing or does not
-// convert leaves its variable as it was. Returns the number of integer keys
+// convert leaves its variable as it was. The game history is the slot's own:
+// a slot without one reads as an empty history. Returns the number of integer keys
 // that failed (missing or not a number).
 int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t);
 

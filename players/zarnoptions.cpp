@@ -177,6 +177,8 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   Label1->setGeometry(tw(120, 3360, 1695, 855));
   Label1->setWordWrap(true);
   Label1->setStyleSheet("background: yellow; border: 1px solid gray;");
+  // In the free room under the jackpot note: the player's game history.
+  btnhistory = pushbutton("Game History", Framemain, tw(120, 4290, 1695, 405), this, [this] { host_.openhistory(this); });
   btnokplayer = pushbutton("O.K. Close and save changes", Framemain, tw(120, 4800, 4335, 435), this, [this] { okclose(); });
   Btndeletedetails =
       pushbutton("Delete Current Player", Framemain, tw(4680, 4800, 3615, 435), this, [this] { deletedetails(); });
@@ -396,6 +398,7 @@ void ZarnOptions::deletedetails() {
     s.amountinvested = s.games = s.wager = s.total = s.bank = 0;
     s.howmanyspins = s.grandwon = s.majorwon = s.minorwon = 0;
     s.jackpotbank = s.betprizes = s.gamblelost = 0;
+    host_.playertext().history.clear();
     saveplayer(store_, host_.slot(), s, host_.playertext());
     host_.blankcredit();
   }

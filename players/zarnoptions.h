@@ -38,6 +38,8 @@ class OptionsHost {
   virtual void setdisplaymode(int width, int height) = 0;
   virtual QSize screensize() const = 0;
   virtual void placemachine() = 0;  // at the top-left corner
+  // The History window of the player in use, over the given window.
+  virtual void openhistory(QWidget* over) = 0;
   // The window has closed: a feature in progress in the record of the slot
   // chosen continues, once the machine runs again.
   virtual void resumelater() {}
@@ -75,7 +77,7 @@ class ZarnOptions : public QDialog {
   std::array<QRadioButton*, 3> wincounterbtn{};  // 1..2
   std::array<QRadioButton*, 3> soundsbtn{};      // 1..2
   std::array<QRadioButton*, 3> amtpayoutbtn{};   // 0..2
-  QPushButton *btnokplayer, *Btndeletedetails, *cmdlargescreen, *cmdorigonal;
+  QPushButton *btnokplayer, *Btndeletedetails, *cmdlargescreen, *cmdorigonal, *btnhistory;
 
  protected:
   // Every way of closing ends in the close sequence: O.K. and the other

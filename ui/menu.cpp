@@ -1,5 +1,6 @@
 // The menu's pay table and about window.
 #include "about.h"
+#include "historywindow.h"
 #include "zarn.h"
 
 namespace zarn {
@@ -55,6 +56,21 @@ void Zarn::openabout() {
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
     box->move(geometry().center() - QPoint(box->width() / 2, box->height() / 2));
   menupic->hide();
+}
+
+QWidget* Zarn::openhistory() {
+  // Like OPTIONS: only while nothing runs.
+  if (spinning_ || st_.freespinmode == -1 || st_.autoplay == 10 || pandouble->isVisible() || !isEnabled() ||
+      !btnoptions->isEnabled())
+    return nullptr;
+  auto* w = new HistoryWindow(this, player.history, QString::fromStdString(player.currentplayer), zoom_);
+  w->show();
+  return w;
+}
+
+void Zarn::openhistory(QWidget* over) {
+  auto* w = new HistoryWindow(over, player.history, QString::fromStdString(player.currentplayer), zoom_);
+  w->show();
 }
 
 void Zarn::openoptions() {

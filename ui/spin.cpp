@@ -1,5 +1,6 @@
 // The spin cycle of the machine window: selectors, the spin request, the
 // space bar, autoplay, the reel draw and animation, and the settlement.
+#include <QDateTime>
 #include <QMouseEvent>
 
 #include "animation.h"
@@ -28,6 +29,7 @@ void Zarn::insertcredit() {
   // boxes and a blinked-off marker on the screen.
   sv_.clock.yield();
   if (zarn::insertcredit(st_)) {
+    player.history.creditinserted();
     pannomoney->hide();
     refreshcreditmeters();
   }
@@ -316,6 +318,7 @@ void Zarn::runspin() {
   spinning_ = true;
   ++spinsrun;
   const bool paid = st_.freespinmode == 0;
+  if (paid) creditbefore_ = st_.bank;
   for (;;) {
     preparedraw();
     drawreels(st_, sv_.random);
@@ -352,6 +355,7 @@ void Zarn::animatereels() {
 void Zarn::settle() {
   tmrtick->start();
   const Settlement s = settlespin(st_);
+  if (!s.freespin) player.history.paidspin(st_, creditbefore_, QDateTime::currentSecsSinceEpoch());
   if (!s.freespin && s.winsound) effect(s.winsound);
   sv_.clock.yield();
   if (s.twoscatters) Timerscatters->start();
@@ -413,7 +417,9 @@ void Zarn::presstakewin() {
   const std::int32_t feature = st_.featurewin;
   LABWIN->setMeter(QString::number(feature));
   lblwin->setMeter(QString::fromStdString(dollarmeter(st_.spinwin)));
+  const std::int16_t spins = st_.freespinsawarded, multiplier = st_.multiplier;
   zarn::takewin(st_);
+  player.history.seriesended(st_, spins, multiplier, feature);
   refreshcreditmeters();
   spinsleft->hide();
   for (auto* b : {autoplayon, coinsin, payline, btnspin, btnbet}) b->setEnabled(true);

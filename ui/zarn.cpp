@@ -371,6 +371,11 @@ bool modifierkey(int key) {
 }  // namespace
 
 void Zarn::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_H && !e->isAutoRepeat() && e->modifiers() == Qt::NoModifier) {
+    openhistory();
+    e->accept();
+    return;
+  }
   if ((e->isAutoRepeat() && e->key() == Qt::Key_Space) || modifierkey(e->key())) {
     e->accept();
     return;

@@ -141,6 +141,10 @@ class Zarn : public QWidget, public OptionsHost {
   void closepaytable();     // btnunloadpays Click
   void openabout();         // about Click
   void openoptions();       // btnoptions Click
+  // The History window (key H while nothing runs, or the options window's
+  // button). Returns the window, or nullptr when refused.
+  QWidget* openhistory();
+  void openhistory(QWidget* over) override;
 
   // What the options window needs of the machine.
   MachineState& record() override { return st_; }
@@ -236,6 +240,7 @@ class Zarn : public QWidget, public OptionsHost {
   std::vector<std::pair<QWidget*, QRect>> placed_;  // twips geometry (-1 sizes: self-sizing)
   std::vector<std::pair<QWidget*, FontSpec>> fonts_;
   int jackpotcellshown_ = 0;
+  std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
   // The record as it would be stored, and as it was last handed to the store.
   MemorySettings recordsnapshot() const;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> saved_;
