@@ -302,7 +302,17 @@ class PaidChainSolver {
   double runless_ = 0, pthree_ = 0, ptwo_ = 0;
 };
 
-PaidChain paidspin(const Outcomes& o, int N) { return PaidChainSolver(o, N).solve(); }
+// Every line setting and payout setting, solved once.
+const PaidChain& paidspin(const Outcomes& o, int N) {
+  static const auto all = [] {
+    std::array<std::array<PaidChain, 6>, kSettings> c;
+    for (int j = 0; j < kSettings; ++j)
+      for (int m = 1; m <= 5; ++m) c[j][m] = PaidChainSolver(outcomes()[j], m).solve();
+    return c;
+  }();
+  const int j = static_cast<int>(&o - outcomes().data());
+  return all[j][std::clamp(N, 1, 5)];
+}
 
 }  // namespace
 
@@ -328,7 +338,7 @@ std::vector<ExactFigures> exact() {
     const double var = meansq / (L * L) - f.rtp * f.rtp;
     f.sd = std::sqrt(var > 0 ? var : 0);
     for (int m = 1; m <= 5; ++m) {
-      const PaidChain chain = paidspin(o, m);
+      const PaidChain& chain = paidspin(o, m);
       const PaidSpin& ps = chain.spin;
       PayoutFigures& p = f.payout[m];
       p.rtp = ps.win / L;
@@ -506,7 +516,7 @@ WholeReturn wholereturn(int lines, int bet, int machinepay, const Meters* meters
   w.totalbet = w.lines * w.bet;
   for (const ExactFigures& f : exact())
     if (f.lines == w.lines) w.base = f;
-  const PaidChain chain = paidspin(o, w.machinepay);
+  const PaidChain& chain = paidspin(o, w.machinepay);
   const PaidSpin& ps = chain.spin;
   w.base_rtp = ps.win / w.lines;
   w.p_series = ps.three;
