@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
   sox
+  desktop-file-utils appstream dpkg-dev lintian file man-db
   fonts-comic-neue fonts-liberation2 fonts-dejavu-core fonts-urw-base35
 )
 missing=()

@@ -1,10 +1,11 @@
 // The cabinet: background, button bar and its buttons, the payline markers,
-// the menu buttons, the small signs and the program icon.
+// the menu buttons and the small signs; the program icon comes from icon.cpp.
 #include <QLinearGradient>
 #include <QRadialGradient>
 #include <array>
 #include <cmath>
 
+#include "icon.h"
 #include "paint.h"
 #include "pictures.h"
 
@@ -297,19 +298,6 @@ void drawReturn2Game(QPainter& p) {
                Qt::AlignCenter, 1.2);
 }
 
-void drawIcon(QPainter& p) {
-  const QRectF r(1, 1, 62, 62);
-  glossyPanel(p, r, 13, QColor(0x40, 0x20, 0xC0), QColor(0x10, 0x05, 0x40), 2.0);
-  globe(p, QPointF(32, 33), 22, 60);
-  QLinearGradient gz(QPointF(0, 8), QPointF(0, 56));
-  gz.setColorAt(0, QColor(0xFF, 0xFF, 0xB0));
-  gz.setColorAt(0.4, QColor(0xFF, 0xD0, 0x20));
-  gz.setColorAt(0.6, QColor(0xE0, 0x90, 0x00));
-  gz.setColorAt(1, QColor(0xFF, 0xD8, 0x40));
-  outlinedText(p, QRectF(12, 9, 40, 46), "Z", titleFont(48), gz, QColor(0x40, 0x10, 0x00), 2.2, Qt::AlignCenter, 2.0);
-  sparkle(p, QPointF(49, 13), 7);
-}
-
 }  // namespace
 
 void addMachine(Catalogue& c) {
@@ -336,7 +324,10 @@ void addMachine(Catalogue& c) {
     const QString t = QString::fromLatin1(text);
     c.push_back({name, QSize(104, 34), [t](QPainter& p) { sign(p, {104, 34}, t, QColor(0x80, 0x20, 0xC0), 11); }, {}});
   }
-  c.push_back({"icon", QSize(64, 64), drawIcon, {}});
+  c.push_back({"icon", QSize(64, 64), {}, [](QSize s) {
+                 const QImage img = renderIcon(std::max(s.width(), s.height()));
+                 return img.size() == s ? img : img.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+               }});
 }
 
 }  // namespace zarn::art::detail
