@@ -2,7 +2,7 @@
 // and 1 line at one coin, payout settings 1 and 5, every exact figure next to
 // the measured one and its 95% interval, as Markdown table rows.
 //
-//   bench_agreement [spins per run, default 1e9] [threads, default all]
+//   bench_agreement [spins per run, default 1e9] [threads, default all] [first run 1..4]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -29,10 +29,13 @@ double binomialci(double p, long long n) { return n > 0 ? 1.96 * std::sqrt(p * (
 int main(int argc, char** argv) {
   const long long spins = argc > 1 ? static_cast<long long>(std::atof(argv[1])) : 1000000000LL;
   const int threads = argc > 2 ? std::atoi(argv[2]) : 0;
+  const int first = argc > 3 ? std::atoi(argv[3]) : 1;
   const struct { int lines, bet, machinepay; } runs[] = {{25, 1, 1}, {25, 1, 5}, {1, 1, 1}, {1, 1, 5}};
   std::printf("| setting | figure | exact | measured ± 95%% | deviation in sd |\n|---|---|---|---|---|\n");
   std::fflush(stdout);
+  int number = 0;
   for (const auto& r : runs) {
+    if (++number < first) continue;
     const zarn::sim::WholeReturn w = zarn::sim::wholereturn(r.lines, r.bet, r.machinepay);
     zarn::sim::PlayConfig cfg;
     cfg.spins = spins;
