@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zarnassets: cannot make %s\n", dir);
     return 1;
   }
+  // Pictures need no screen: without a display Qt draws offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   int written = 0;
   if (iconName) {
     QGuiApplication app(argc, argv);

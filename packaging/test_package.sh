@@ -37,7 +37,7 @@ description=$(field Description)
 [[ "${description%%$'\n'*}" == "video slot machine"* ]] || fail "Description synopsis: ${description%%$'\n'*}"
 [ "$(echo "$description" | wc -l)" -ge 3 ] || fail "Description has no long text"
 depends=$(field Depends)
-for dep in 'libc6 (>=' 'libqt6widgets6 (>=' 'libqt6svg6 (>=' 'libsdl2-mixer-2.0-0 (>=' \
+for dep in 'libc6 (>=' 'libqt6widgets6 (>=' 'libqt6svg6 (>=' 'libsdl2-mixer-2.0-0 (>=' 'libfluidsynth3 (>=' \
            timgm6mb-soundfont fonts-dejavu-core fonts-liberation2 fonts-comic-neue fonts-urw-base35; do
   [[ ", $depends," == *", $dep"* ]] || fail "Depends lacks $dep: $depends"
 done

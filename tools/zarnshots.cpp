@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zarnshots DIR\n");
     return 2;
   }
+  // The scenes need no screen: without a display Qt draws offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString dir = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(dir);
@@ -64,9 +68,10 @@ int main(int argc, char** argv) {
     s.w.insertcredit();
     s.w.nextbetlevel();
     s.spin({1, 5, 10, 16, 1});  // J, J, wild, J on line 1 and more
-    s.clock.advance(100);
-    check(s.save(dir, "win-lines-on"));
-    s.clock.advance(250);
+    s.clock.advance(zarn::kLineTickMs);  // the first tick of the display: a line on
+    if (!s.w.Lineflash[1].visible) std::printf("win-lines-on shows no line\n");
+    check(s.w.Lineflash[1].visible && s.save(dir, "win-lines-on"));
+    s.clock.advance(zarn::kLineTickMs);
     check(s.save(dir, "win-lines-off"));
     s.clock.advance(3000);
     check(s.save(dir, "win-lines-later"));
@@ -147,6 +152,15 @@ int main(int argc, char** argv) {
     s.clock.advanceUntil([&] { return s.clock.isRunning("Timerwincounter"); }, 20000, 10);
     s.clock.advance(2500);
     check(s.save(dir, "free-spins-running"));
+  }
+  {
+    Scene s;
+    s.w.insertcredit();
+    s.w.nextbetlevel();
+    s.spin({10, 7, 1, 1, 1});  // two scatters: the gamble is offered
+    s.clock.advance(3000);
+    s.w.gamblestart();
+    check(s.save(dir, "gamble"));
   }
   {
     Scene s;

@@ -1,7 +1,7 @@
 #include "controls.h"
 
 #include <QEvent>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,14 +23,48 @@ QImage artimage(const QString& name, QSize size) {
   return img;
 }
 
+namespace {
+// The window's named faces and the free faces that stand in for them, best
+// first; the last entry is the last resort when none of the others is there.
+QStringList standins(const QString& family) {
+  if (family == "Comic Sans MS") return {"Comic Neue", "DejaVu Sans"};
+  if (family == "Times New Roman") return {"Liberation Serif", "DejaVu Serif"};
+  if (family == "Calligraphic") return {"Z003", "URW Chancery L", "DejaVu Serif"};
+  return {family};
+}
+}  // namespace
+
+QString givenface(const QFont& font) {
+  QString family = QFontInfo(font).family();
+  // fontconfig names a face found in more than one foundry "Family [foundry]".
+  const qsizetype bracket = family.indexOf(" [");
+  if (bracket > 0) family.truncate(bracket);
+  return family;
+}
+
+QString preferredface(const QString& family) { return standins(family).front(); }
+
+QString standinface(const QString& family) {
+  static QHash<QString, QString> chosen;
+  auto it = chosen.find(family);
+  if (it != chosen.end()) return *it;
+  const QStringList faces = standins(family);
+  QString face = faces.back();
+  // A face counts as there only when Qt really gives it for the name asked.
+  for (const QString& f : faces) {
+    QFont probe(f);
+    probe.setBold(true);
+    if (givenface(probe).compare(f, Qt::CaseInsensitive) == 0) {
+      face = f;
+      break;
+    }
+  }
+  chosen.insert(family, face);
+  return face;
+}
+
 QFont makefont(const FontSpec& f, double zoom) {
-  static const QStringList families = QFontDatabase::families();
-  QString family = f.family;
-  // The window's fonts, and the free fonts that stand in for them.
-  if (family == "Comic Sans MS") family = families.contains("Comic Neue") ? "Comic Neue" : "DejaVu Sans";
-  else if (family == "Times New Roman") family = families.contains("Liberation Serif") ? "Liberation Serif" : "DejaVu Serif";
-  else if (family == "Calligraphic") family = families.contains("Z003") ? "Z003" : "DejaVu Serif";
-  QFont font(family);
+  QFont font(standinface(f.family));
   font.setPixelSize(std::max(1, static_cast<int>(f.points * 96.0 / 72.0 * zoom + 0.5)));
   font.setBold(f.bold);
   font.setItalic(f.italic);

@@ -26,6 +26,13 @@ struct FontSpec {
   bool italic = false;
 };
 QFont makefont(const FontSpec& f, double zoom);
+// The face chosen for a named family: its first stand-in that Qt really gives
+// (checked with QFontInfo), else the last resort.
+QString standinface(const QString& family);
+// The face meant for a named family when every font of the set-up is there.
+QString preferredface(const QString& family);
+// The family Qt actually gives for a font (QFontInfo), without a foundry suffix.
+QString givenface(const QFont& font);
 
 // A picture box: shows an art picture (stretched over the box) or a plain
 // colour, clips its children, and reports mouse events. "Hiding the picture"

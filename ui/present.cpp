@@ -118,6 +118,7 @@ void Zarn::markerhover(int i) {
 }
 
 void Zarn::openpaylines() {
+  if (pandouble->isVisible()) return;
   effect(128);
   takewin->hide();
   tmrlineflash->stop();

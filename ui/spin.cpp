@@ -24,7 +24,8 @@ void Zarn::insertcredit() {
   effect(130);
   sv_.sound.stop();  // the insert itself is silent
   pressLook(coinsin, true);
-  tmrlineflash->stop();
+  // The win-line display goes on: stopping it here would freeze a line, its
+  // boxes and a blinked-off marker on the screen.
   sv_.clock.yield();
   if (zarn::insertcredit(st_)) {
     pannomoney->hide();
@@ -176,8 +177,11 @@ void Zarn::autoplayswitch() {
     btnstartall->click();
     sv_.clock.yield();
   } else {
-    sv_.clock.yield();
+    // Off before the yield: an autoplay tick that is due runs in it and must
+    // find autoplay off, or it starts a spin after the press that stopped it.
     st_.autoplay = 0;
+    tmrautospin->stop();
+    sv_.clock.yield();
     btnspin->setEnabled(true);
     btnbet->setEnabled(true);
     payline->setEnabled(true);

@@ -30,7 +30,9 @@ constexpr MarkerPlace kMarkers[] = {
     {675, 4, 25},   {1125, 6, 14}, {1575, 2, 18}, {2025, 12, 15}, {2490, 8, 22}, {2940, 10, 21}, {3390, 1, 26},
     {3855, 11, 20}, {4305, 9, 23}, {4740, 13, 17}, {5205, 3, 16}, {5655, 7, 19}, {6105, 5, 24},
 };
-constexpr int kMarkerSize = 345;  // the 23 x 23 pixel marker pictures
+// Marker boxes: the 23 x 23 pixel pictures are stretched over them.
+constexpr int kMarkerWidth = 390, kLeftMarkerHeight = 405, kRightMarkerHeight = 420;
+constexpr int kBottomLeftMarkerWidth = 345;  // lin(5)
 
 constexpr int kBallPos[9][2] = {{0, 0},       {5715, 1125}, {7155, 1755}, {7740, 3150}, {7155, 4590},
                                 {5715, 5310}, {4320, 4635}, {3700, 3240}, {4275, 1755}};
@@ -100,8 +102,9 @@ void Zarn::build() {
   imgfreespinswon = picture(this, "banner.freespinswon", 420, 7800, 11175, 840);
   imgfreespinswon->hide();
   for (const MarkerPlace& m : kMarkers) {
-    lin[m.left] = picture(this, QString(), 540, m.top, kMarkerSize, kMarkerSize);
-    lin[m.right] = picture(this, QString(), 11145, m.top, kMarkerSize, kMarkerSize);
+    const int leftwidth = m.left == 5 ? kBottomLeftMarkerWidth : kMarkerWidth;
+    lin[m.left] = picture(this, QString(), 540, m.top, leftwidth, kLeftMarkerHeight);
+    lin[m.right] = picture(this, QString(), 11145, m.top, kMarkerWidth, kRightMarkerHeight);
   }
   for (int i = 1; i <= 26; ++i) {
     lin[i]->setMouseTracking(true);

@@ -177,6 +177,9 @@ class Zarn : public QWidget, public OptionsHost {
   // The music file written at start-up (opened by free spins).
   std::string musicpath;
 
+  // The labels and panels that carry a named font, with that font.
+  const std::vector<std::pair<QWidget*, FontSpec>>& namedfonts() const { return fonts_; }
+
   // Counters the tests read.
   int spinsrun = 0;
   int framespainted = 0;

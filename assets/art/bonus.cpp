@@ -174,9 +174,10 @@ void drawWheel(QPainter& p) {
   p.setPen(QPen(QColor(0x50, 0x30, 0x00), 1.2));
   p.setBrush(goldGrad(QRectF(c.x() - 52, c.y() - 52, 104, 104)));
   p.drawEllipse(c, 52, 52);
+  // Dark, so that the multiplier drawn over it in yellow reads.
   QRadialGradient hub(c - QPointF(10, 12), 55);
-  hub.setColorAt(0, QColor(0xFF, 0x60, 0x90));
-  hub.setColorAt(1, QColor(0x80, 0x00, 0x40));
+  hub.setColorAt(0, QColor(0x90, 0x10, 0x48));
+  hub.setColorAt(1, QColor(0x38, 0x00, 0x1C));
   p.setBrush(hub);
   p.drawEllipse(c, 45, 45);
   // A compass rose rather than words: the numbers of the award are shown over
@@ -190,8 +191,8 @@ void drawWheel(QPainter& p) {
     else rose.lineTo(pt);
   }
   rose.closeSubpath();
-  p.setPen(QPen(QColor(0x60, 0x30, 0x00), 1.0));
-  p.setBrush(goldGrad(QRectF(c.x() - 38, c.y() - 38, 76, 76)));
+  p.setPen(QPen(QColor(0xC0, 0x80, 0x20), 1.0));
+  p.setBrush(QColor(0x60, 0x08, 0x30));
   p.drawPath(rose);
   p.setBrush(QColor(0x80, 0x00, 0x40));
   p.drawEllipse(c, 5, 5);
@@ -478,6 +479,11 @@ void drawGamble(QPainter& p) {
   p.drawEllipse(QPointF(0, 0), 300, 300);
   p.restore();
   goldFrame(p, all, 7, 14);
+  // A light plate at the top for the amount at risk and the two win texts.
+  const QRectF plate(10, 9, 262, 62);
+  p.setPen(QPen(QColor(0xA0, 0x70, 0x10), 1.5));
+  p.setBrush(vgrad(plate, QColor(0xFF, 0xFB, 0xEA), QColor(0xF2, 0xE4, 0xB8)));
+  p.drawRoundedRect(plate, 7, 7);
 }
 
 }  // namespace
