@@ -700,7 +700,9 @@ PlayFigures play(const PlayConfig& cfg, const std::function<void(long long)>& pr
   auto worker = [&] {
     for (long long i; (i = next++) < nchunks;) {
       const long long n = std::min(chunk, cfg.spins - i * chunk);
-      playchunk(cfg, i, n, chunks[static_cast<std::size_t>(i)], done);
+      Chunk c;  // played in the thread's own memory, stored when done
+      playchunk(cfg, i, n, c, done);
+      chunks[static_cast<std::size_t>(i)] = c;
     }
     --running;
   };
