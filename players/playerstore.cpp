@@ -161,7 +161,11 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
     if (auto v = toint32(store.read(kMeterApp, section, k.key))) s.*k.field = *v;
     else ++failed;
   }
-  t.history = loadhistory(store, section);
+  // Reading back the history in use (the options window re-reads the slot
+  // in use) keeps the count of this session's games.
+  GameHistory h = loadhistory(store, section);
+  if (h == t.history) h.session = t.history.session;
+  t.history = std::move(h);
   loadfeature(store, section, s);
   return failed;
 }

@@ -276,6 +276,7 @@ TEST(History, ChoosingASlotShowsThatSlotsHistory) {
   ZarnOptions options(m.w.get(), *m.w, m.settings, m.messages);
   options.opening();
   ASSERT_EQ(m.w->player.history.games.size(), 1u);
+  EXPECT_EQ(m.w->player.history.session, 1u);  // re-reading the slot in use keeps the session
   options.chooseslot(2);
   EXPECT_TRUE(m.w->player.history.empty());
   options.chooseslot(1);

@@ -331,6 +331,10 @@ void HistoryWindow::paintchart(QPainter& p, QRectF area) const {
   for (std::size_t i = 0; i < c.size(); ++i) {
     const QPointF pt(xpos(i), ypos(c[i].credit));
     p.setPen(Qt::NoPen);
+    if (c.size() <= 60) {
+      p.setBrush(kChartLine);
+      p.drawEllipse(pt, dot - 1, dot - 1);
+    }
     if (c[i].marks & ChartPoint::inserted) {
       p.setBrush(kInsertMark);
       p.drawEllipse(QPointF(pt.x(), plot.bottom() + 6), dot, dot);

@@ -77,6 +77,7 @@ e2e_begin() {
 # New private HOME and XDG folders (a player who never ran the game).
 fresh_home() {
   rm -rf "$PRIV/home"
+  BET_PRIZES=0
   mkdir -m 700 -p "$PRIV/home/config" "$PRIV/home/runtime" "$PRIV/home/cache" "$PRIV/home/data" "$PRIV/home/tmp"
   unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS XAUTHORITY
   export HOME="$PRIV/home"
@@ -262,6 +263,7 @@ CREDIT_METERS="795 7350 2250 375"
 OPT_OK="120 4920 4335 435"
 OPT_LARGE="6450 1255 1900 300"
 OPT_ORIGONAL="6450 755 1900 300"
+OPT_HISTORY="120 4410 1695 405"
 
 # ---- Windows ----
 
@@ -403,19 +405,28 @@ bar_shown() { ! bar_hidden; }
 # The stored credit adds up: what was inserted, less what was wagered, plus
 # what was won, the jackpots and the prizes of jackpot time, less LOST.
 credit_adds_up() {
-  local lost=${1:-0}
-  local bank invested wager total jackpots
+  # The record proves its credit: a series held keeps its win out of the
+  # credit, and bet prizes and lost gamble stakes have their own totals.
+  local lost=${1:-}
+  local bank invested wager total jackpots feature prizes gambled
   bank=$(p1 bank)
   invested=$(p1 amountinvested)
   wager=$(p1 wager)
   total=$(p1 total)
   jackpots=$(p1 jackpotbank)
+  feature=$(p1 featurewin)
+  prizes=$(p1 betprizes)
+  gambled=$(p1 gamblelost)
   [ -n "$bank" ] && [ -n "$invested" ] && [ -n "$wager" ] && [ -n "$total" ] && [ -n "$jackpots" ] ||
     fail "the stored record lacks bank, amountinvested, wager, total or jackpotbank"
-  local expected=$((invested - wager + total + jackpots + BET_PRIZES - lost))
-  [ "$bank" -eq "$expected" ] ||
-    fail "stored credit $bank is not $invested - $wager + $total + $jackpots + $BET_PRIZES - $lost = $expected"
-  note "stored credit $bank = $invested - $wager + $total + $jackpots + $BET_PRIZES - $lost"
+  local expected=$((invested - wager + total + jackpots + ${prizes:-0} - ${gambled:-0}))
+  [ $((bank + ${feature:-0})) -eq "$expected" ] ||
+    fail "stored credit $bank + held $feature is not $invested - $wager + $total + $jackpots + $prizes - $gambled = $expected"
+  [ "${prizes:-0}" -eq "$BET_PRIZES" ] || fail "stored bet prizes $prizes, but jackpot time paid $BET_PRIZES on screen"
+  if [ -n "$lost" ]; then
+    [ "${gambled:-0}" -eq "$lost" ] || fail "stored gamble losses $gambled, not $lost"
+  fi
+  note "stored credit $bank + held ${feature:-0} = $invested - $wager + $total + $jackpots + $prizes - $gambled"
 }
 
 # The frame of a window: "x y width height" on the screen.

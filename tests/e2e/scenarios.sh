@@ -245,6 +245,46 @@ fullscreen)
   [ "$(p1 sizescreen)" = "600" ] || fail "sizescreen is '$(p1 sizescreen)', not 600"
   ;;
 
+history)
+  start_x 1024x768
+  start_wm
+  begin_play
+  insert_credit
+  spin_once click_spin
+  if [ "$OUTCOME" = freespins ]; then
+    # The series runs on by itself: a new player plays a plain game.
+    stop_zarn
+    fresh_home
+    begin_play
+    insert_credit
+    spin_once click_spin
+  fi
+  wait_settled
+  # H on the machine opens the history; Escape closes it.
+  key h
+  HWIN=$(wait_window '^Game History$')
+  shot history
+  [ "$(brightness history "$(area 1000 722 9000 5644)")" -lt 90 ] || fail "the History window does not cover the machine"
+  key Escape
+  wait_gone '^Game History$' 5
+  # The same from the options window's button.
+  options_open
+  click_in "$DLG" $OPT_HISTORY
+  HWIN=$(wait_window '^Game History$')
+  shot history.options
+  key Escape
+  wait_gone '^Game History$' 5
+  wait_until 5 active_is "$DLG" || fail "the options window did not get the focus back"
+  key Escape
+  machine_plays_again
+  stop_zarn
+  # QSettings quotes a text with commas.
+  grep -Eq '^history1="?g1,' "$INI" || fail "no game stored in history1"
+  grep -Eq '^history2="?g1,' "$INI" || fail "no second game stored in history2"
+  [ -n "$(p1 creditchart)" ] || fail "no credit chart stored"
+  credit_adds_up
+  ;;
+
 menu)
   start_x 1024x768
   start_wm
