@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -849,14 +850,14 @@ int Player::run() {
         "\"gambles\": %lld, \"gamblebets\": %lld, \"reloads\": %lld, \"slotswitches\": %lld, \"optionvisits\": %lld, "
         "\"inserts\": %lld, \"autoplays\": %lld, \"events\": %lld, \"playedseconds\": %.0f, \"seconds\": %.1f}\n",
         static_cast<unsigned long long>(opt_.seed), games_, features_, freespins_, jackpots_, gambles_, gamblebets_,
-        reloads_, switches_, optionvisits_, inserts_, autoplays_, events_, clock_.now() / 1000.0, seconds);
+        reloads_, switches_, optionvisits_, inserts_, autoplays_, events_, static_cast<double>(clock_.now()) / 1000.0, seconds);
   } else {
     std::printf(
         "games %lld, features %lld (free spins %lld), jackpot times %lld, gambles %lld (bets %lld), reloads %lld, "
         "slot switches %lld, options visits %lld, inserts %lld, autoplay runs %lld\n"
         "%lld settled events checked, %.0f s of play in %.1f s\n",
         games_, features_, freespins_, jackpots_, gambles_, gamblebets_, reloads_, switches_, optionvisits_, inserts_,
-        autoplays_, events_, clock_.now() / 1000.0, seconds);
+        autoplays_, events_, static_cast<double>(clock_.now()) / 1000.0, seconds);
   }
   return 0;
 }
@@ -888,9 +889,13 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.seeded) o.seed = std::random_device{}();
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  QTemporaryDir folder;
+  // The settings files are saved after every settled spin; a folder in memory
+  // keeps the run from waiting on the disk.
+  const QString shm = "/dev/shm";
+  const bool inmemory = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable();
+  QTemporaryDir folder(inmemory ? shm + "/zarnsoak-XXXXXX" : QDir::tempPath() + "/zarnsoak-XXXXXX");
   if (!folder.isValid()) {
     std::fprintf(stderr, "zarnsoak: cannot make a temporary folder\n");
     return 2;
