@@ -43,6 +43,26 @@ constexpr Keys32 kRecord32[] = {{"amountinvested", &MachineState::amountinvested
                                 {"total", &MachineState::total},                   {"bank", &MachineState::bank},
                                 {"games", &MachineState::games},                   {"jackpotbank", &MachineState::jackpotbank}};
 constexpr Keys32 kMeters[] = {{"grand", &MachineState::grand}, {"major", &MachineState::major}, {"minor", &MachineState::minor}};
+
+// A stored value the machine cannot run with takes its default; what it can
+// run with (a large credit, odd statistics) stays as stored.
+void mendrecord(MachineState& s, PlayerText& t) {
+  // 0 or less would turn the payout test off, 32767 would redraw a free spin
+  // about 32,000 times.
+  if (s.machinepay < 1 || s.machinepay > 5) s.machinepay = 4;
+  // Only these speeds have animation steps.
+  if (s.reelspeed != 1 && s.reelspeed != 2 && s.reelspeed != 4 && s.reelspeed != 8 && s.reelspeed != 10)
+    s.reelspeed = 1;
+  if (s.soundonoff != -1 && s.soundonoff != 0) s.soundonoff = -1;
+  if (s.winroll != 0 && s.winroll != 1) s.winroll = 0;
+  // The machine never takes the credit below zero.
+  if (s.bank < 0) s.bank = 0;
+  // A meter below its floor would pay less than the floor, a negative one
+  // would take credit away.
+  floormeters(s);
+  if (t.sizescreen != "800" && t.sizescreen != "600") t.sizescreen.clear();
+}
+
 }  // namespace
 
 std::string slotsection(int slot) { return "player" + std::to_string(slot); }
@@ -79,6 +99,7 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
     if (auto v = toint32(store.read(kMeterApp, section, k.key))) s.*k.field = *v;
     else ++failed;
   }
+  mendrecord(s, t);
   return failed;
 }
 
@@ -91,9 +112,6 @@ void loadatstartup(SettingsMedium& store, MachineState& s, PlayerText& t) {
   t = PlayerText{};
   const bool firststart = store.read(kPlayerApp, slotsection(1), "soundonoff").empty();
   loadplayer(store, 1, s, t);
-  floormeters(s);
-  if (s.machinepay == 0) s.machinepay = 4;
-  if (s.reelspeed < 1) s.reelspeed = 1;
   if (firststart) s.soundonoff = -1;
 }
 
