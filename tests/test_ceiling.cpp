@@ -127,3 +127,45 @@ TEST(Ceiling, AGambleWhoseStakeIsNotInTheCreditIsRefused) {
   EXPECT_EQ(m.st().bank, 49);
   EXPECT_EQ(m.st().atrisk, 0);
 }
+
+TEST(Ceiling, MetersAtTheLargestValuesStayInTheirFrames) {
+  Machine m;
+  MachineState& st = m.st();
+  st.bank = st.grand = st.major = st.minor = kTop;
+  m.bet(25, 20);
+  const QString coins = QString::number(kTop);
+  const QString dollars = QString::fromStdString(dollarmeter(kTop));
+  for (double zoom : {1.0, 1.6}) {
+    SCOPED_TRACE(zoom);
+    m.w->setZoom(zoom);
+    m.w->showstate();
+    m.w->LABWIN->setMeter(coins);
+    m.w->lblwin->setMeter(dollars);
+    // Inner right edges of the frames in the background art, twips.
+    const struct {
+      MeterLabel* meter;
+      int right;
+      MeterLabel* next;  // the meter after it in the same frame
+    } meters[] = {
+        {m.w->panelbank, 3000, m.w->Lblcredit}, {m.w->Lblcredit, 3000, nullptr}, {m.w->LABWIN, 9100, m.w->lblwin},
+        {m.w->lblwin, 9100, nullptr},           {m.w->lblgrand, 4285, nullptr},  {m.w->lblmajor, 7930, nullptr},
+        {m.w->lblminor, 11060, nullptr},        {m.w->lbltotallast, 6900, nullptr},
+    };
+    EXPECT_EQ(m.w->panelbank->text(), coins);
+    EXPECT_EQ(m.w->lblgrand->text(), dollars);
+    for (const auto& x : meters) {
+      SCOPED_TRACE(x.meter->text().toStdString());
+      const QRect g = x.meter->geometry();
+      EXPECT_LE(g.left() + x.meter->fontMetrics().horizontalAdvance(x.meter->text()), px(x.right, zoom));
+      if (x.next) {
+        EXPECT_LE(g.left() + x.meter->fontMetrics().horizontalAdvance(x.meter->text()), x.next->x());
+      }
+      EXPECT_GE(x.meter->font().pixelSize(), 8) << "still legible";
+    }
+  }
+  // Small amounts keep the meter's own size.
+  const int shrunk = m.w->lblgrand->font().pixelSize();
+  st.grand = 200000;
+  m.w->showstate();
+  EXPECT_GT(m.w->lblgrand->font().pixelSize(), shrunk);
+}

@@ -222,6 +222,8 @@ class Zarn : public QWidget, public OptionsHost {
   bool spinning_ = false;
   std::vector<std::pair<QWidget*, QRect>> placed_;  // twips geometry (-1 sizes: self-sizing)
   std::vector<std::pair<QWidget*, FontSpec>> fonts_;
+  // Right edges (twips) of the frames the meters stand in.
+  std::vector<std::pair<MeterLabel*, int>> meterframes_;
   int jackpotcellshown_ = 0;
   std::vector<std::int64_t> recordsnapshot() const;
   std::vector<std::int64_t> saved_;
