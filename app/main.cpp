@@ -9,7 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "art/art.h"
+#include "art/icon.h"
+#include "commandline.h"
 #include "qtplatform.h"
 #include "sdlaudio.h"
 #include "zarn.h"
@@ -42,8 +43,21 @@ void onsignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Read before QApplication exists, so --help and --version need no display.
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const zarn::CommandLine cli = zarn::readCommandLine(args, QStringLiteral(ZARN_VERSION));
+  if (!cli.run) return zarn::finish(cli);
+
   QApplication app(argc, argv);
   app.setApplicationName("zarn");
+  app.setApplicationVersion(QStringLiteral(ZARN_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral(ZARN_APP_ID));
+  // The window icon at the sizes window managers use; the icon theme gets the same picture.
+  QIcon icon;
+  for (int px : zarn::art::kIconSizes)
+    if (px <= 128) icon.addPixmap(QPixmap::fromImage(zarn::art::renderIcon(px)));
+  QApplication::setWindowIcon(icon);
   app.setQuitOnLastWindowClosed(true);
   std::unique_ptr<QSocketNotifier> signalnotifier;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalfds) == 0) {
@@ -73,7 +87,6 @@ int main(int argc, char** argv) {
   messages.setParent(&window);
   window.musicpath = musicpath;
   window.removemusic = [&musicpath] { zarn::removeMusicFile(musicpath); };
-  window.setWindowIcon(QIcon(QPixmap::fromImage(zarn::art::render("icon", QSize(64, 64)))));
   window.move(0, 0);
   window.startup();
   window.show();

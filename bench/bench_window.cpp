@@ -5,14 +5,17 @@
 // For every reel speed 1..10 it runs whole spins (startspin() runs a spin to its
 // end) with the real clock and reports the frames painted, the measured spin
 // time against the sum of the frame delays (frames x delay), and the overhead
-// per frame. Then it lets a fresh window idle and reports the CPU it used, as a
-// percentage of one core. Sound and media commands do nothing here.
+// per frame. It plays on the real settings files and reports how long the
+// window thread spends in a save (the longest frame delay a save causes). Then
+// it lets a fresh window idle and reports the CPU it used, as a percentage of
+// one core. Sound and media commands do nothing here.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "animation.h"
+#include "playerstore.h"
 #include "qtplatform.h"
 #include "random.h"
 #include "slotmachine.h"
@@ -55,18 +59,49 @@ double cpuSeconds() {
   return secs(u.ru_utime) + secs(u.ru_stime);
 }
 
-// One window with its own services.
+// The real settings files, with the time the window thread spends in each
+// save (the writes of the record and the flush that hands them on).
+struct TimedSettings final : zarn::SettingsMedium {
+  zarn::IniSettings& ini;
+  double current = 0;          // ms spent in the save being made
+  std::vector<double> saves;   // ms per save
+  explicit TimedSettings(zarn::IniSettings& i) : ini(i) {}
+  template <typename F>
+  auto timed(F f) {
+    QElapsedTimer t;
+    t.start();
+    auto r = f();
+    current += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return r;
+  }
+  std::string read(const std::string& a, const std::string& s, const std::string& k) override {
+    return timed([&] { return ini.read(a, s, k); });
+  }
+  bool write(const std::string& a, const std::string& s, const std::string& k, const std::string& v) override {
+    return timed([&] { return ini.write(a, s, k, v); });
+  }
+  bool flush() override {
+    const bool ok = timed([&] { return ini.flush(); });
+    saves.push_back(current);
+    current = 0;
+    return ok;
+  }
+  bool finish() override { return ini.finish(); }
+};
+
+// One window with its own services; settings in memory unless given.
 struct Machine {
   zarn::QtClock clock;
   zarn::ProductionRandom random;
   SilentSound sound;
   SilentMedia media;
   zarn::ScriptedMessages messages;
-  zarn::MemorySettings settings;
+  zarn::MemorySettings memory;
   std::unique_ptr<zarn::Zarn> w;
 
-  Machine() {
-    w = std::make_unique<zarn::Zarn>(zarn::Services{clock, random, sound, media, messages, settings});
+  explicit Machine(zarn::SettingsMedium* settings = nullptr) {
+    zarn::SettingsMedium& store = settings ? *settings : memory;
+    w = std::make_unique<zarn::Zarn>(zarn::Services{clock, random, sound, media, messages, store});
     w->move(0, 0);
     w->show();
     pump(300);  // mapped and painted once
@@ -183,6 +218,80 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     std::printf("Repaint of the five reels: %.3f ms per frame (%d frames)\n\n",
                 static_cast<double>(t.nsecsElapsed()) / 1e6 / n, n);
+  }
+
+  // Saves: the real INI files in a temporary folder. Every settled spin saves
+  // at once and the button keeper saves what changed between spins; the time
+  // the window thread spends in a save is the longest a frame can wait for it.
+  {
+    machine.reset();
+    QTemporaryDir dir;
+    zarn::IniSettings ini(dir.path());
+    TimedSettings timed(ini);
+    // Started as the program starts: the files are read there, before any save.
+    const auto fresh = [&] {
+      machine.reset();
+      machine = std::make_unique<Machine>(&timed);
+      machine->w->startup();
+      timed.current = 0;
+    };
+    fresh();
+    const int saveSpins = spins * 6;
+    QElapsedTimer t;
+    t.start();
+    for (int n = 0; n < saveSpins; ++n) {
+      zarn::Zarn* w = machine->w.get();
+      // A feature keeps the window busy with its own timers: a fresh one.
+      if (w->state().freespinmode != 0 || w->tmrccatforfrees->active() || w->tmrbell->active()) {
+        fresh();
+        w = machine->w.get();
+      }
+      w->state().machinepay = 1;
+      if (!zarn::canafford(w->state())) w->insertcredit();
+      w->state().reelspeed = 10;
+      w->state().spinready = true;
+      w->startspin();
+      pump(250);
+    }
+    ini.finish();
+    zarn::Zarn& w = *machine->w;
+    std::vector<double> onthread = timed.saves;
+    const double wall = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    // For comparison: the same save written out before returning, as a save
+    // on the window thread would have to.
+    std::vector<double> synchronous;
+    for (int n = 0; n < 20; ++n) {
+      w.state().bank += 1;
+      QElapsedTimer s;
+      s.start();
+      zarn::saveplayer(ini, 1, w.state(), zarn::PlayerText{});
+      ini.finish();
+      synchronous.push_back(static_cast<double>(s.nsecsElapsed()) / 1e6);
+    }
+    const auto mean = [](const std::vector<double>& v) {
+      return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+    };
+    const auto longest = [](const std::vector<double>& v) {
+      return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    std::printf("Saves: %zu in %.1f s of play, %d files written\n", onthread.size(), wall, ini.filewrites());
+    std::printf("  window thread per save: mean %.3f ms, longest %.3f ms = the longest frame delay caused by a save\n",
+                mean(onthread), longest(onthread));
+    std::printf("  the same save written before returning: mean %.2f ms, longest %.2f ms (now on the writer thread)\n",
+                mean(synchronous), longest(synchronous));
+    // Between spins the button keeper compares the record as it would be
+    // stored with the last save, every 200 ms.
+    {
+      const int n = 1000;
+      QElapsedTimer c;
+      c.start();
+      for (int i = 0; i < n; ++i) {
+        zarn::MemorySettings record;
+        zarn::saveplayer(record, 1, w.state(), zarn::PlayerText{});
+      }
+      std::printf("  the record compared for changes: %.1f us each (every 200 ms between spins)\n\n",
+                  static_cast<double>(c.nsecsElapsed()) / 1e3 / n);
+    }
   }
 
   // Idle CPU: a fresh window, no credit, no spin; then after one spin, while

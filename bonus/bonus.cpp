@@ -1,5 +1,7 @@
 #include "bonus.h"
 
+#include <limits>
+
 namespace zarn {
 
 Award drawaward(RandomSource& rng) {
@@ -17,6 +19,8 @@ void redrawspins(Award& a, RandomSource& rng) {
 }
 
 void acceptaward(MachineState& s, const Award& a) {
+  s.awardpending = 0;
+  s.spinsball = s.multiplierball = s.rejectsused = 0;
   s.bonusspins = a.bonusspins;
   s.multiplier = a.multiplier;
   addchecked16(s.freespinsawarded, a.bonusspins);
@@ -65,14 +69,21 @@ std::int32_t decideprize(MachineState& s, int cell) {
     case Prize::minor: prize = s.minor; addchecked16(s.minorwon, 1); break;
   }
   s.jackpotprize = prize;
+  s.jackpotcell = static_cast<std::int16_t>(cell);
   return prize;
 }
 
 void payjackpot(MachineState& s, int cell) {
   if (cell < 1 || cell > 16) return;
-  addchecked(s.bank, s.jackpotprize);
+  s.jackpotcell = 0;
+  s.jackpottime = 0;
+  // Paid only when it can be booked as well, so the credit keeps adding up.
   const Prize p = boardcells[cell].prize;
-  if (p == Prize::grand || p == Prize::major || p == Prize::minor) addchecked(s.jackpotbank, s.jackpotprize);
+  const bool meter = p == Prize::grand || p == Prize::major || p == Prize::minor;
+  std::int32_t& booked = meter ? s.jackpotbank : s.betprizes;
+  if (static_cast<std::int64_t>(booked) + s.jackpotprize > std::numeric_limits<std::int32_t>::max()) return;
+  if (!addchecked(s.bank, s.jackpotprize)) return;
+  addchecked(booked, s.jackpotprize);
   if (p == Prize::grand) s.grand = kGrandFloor;
   if (p == Prize::major) s.major = kMajorFloor;
   if (p == Prize::minor) s.minor = kMinorFloor;

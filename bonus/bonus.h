@@ -28,7 +28,7 @@ Award drawaward(RandomSource& rng);
 // A reject draws a new spins ball; the multiplier stays.
 void redrawspins(Award& a, RandomSource& rng);
 // Accept: the offered spins join those still to play; the award's multiplier
-// applies from now on.
+// applies from now on. The award is no longer pending.
 void acceptaward(MachineState& s, const Award& a);
 
 // ---- Chase lights ----
@@ -54,10 +54,12 @@ struct BoardCell {
 extern const std::array<BoardCell, 17> boardcells;
 
 // The prize of a cell for the current bet and meters; counts a won jackpot in
-// grandwon, majorwon or minorwon and sets jackpotprize.
+// grandwon, majorwon or minorwon and sets jackpotprize; jackpotcell holds the
+// cell until the prize is paid.
 std::int32_t decideprize(MachineState& s, int cell);
-// Pays jackpotprize into the credit (and jackpotbank for a meter prize) and
-// returns the won meter to its floor.
+// Pays jackpotprize into the credit, and books it in jackpotbank (a meter
+// prize) or betprizes (a bet multiple); returns the won meter to its floor.
+// Nothing is pending afterwards (jackpotcell 0).
 void payjackpot(MachineState& s, int cell);
 // "BET X 10  = 5000" for a bet-multiple cell, "" for a meter cell.
 std::string betprizetext(int cell, std::int32_t prize);

@@ -45,7 +45,7 @@ bool canraise(const MachineState& s, GambleBet bet) {
 std::int32_t openstake(MachineState& s) {
   s.atrisk = stakeoffered(s);
   s.takenwin = 0;
-  addchecked(s.bank, -static_cast<std::int64_t>(s.atrisk));
+  s.gamblestake = addchecked(s.bank, -static_cast<std::int64_t>(s.atrisk)) ? s.atrisk : 0;
   return s.atrisk;
 }
 
@@ -58,6 +58,16 @@ bool raisestake(MachineState& s, GambleBet bet) {
 void collectstake(MachineState& s, std::int32_t stake) {
   addchecked(s.bank, s.atrisk);
   addchecked(s.total, static_cast<std::int64_t>(s.atrisk) - stake);
+  s.gamblestake = 0;
+}
+
+void losestake(MachineState& s) {
+  addchecked(s.gamblelost, s.gamblestake);
+  s.gamblestake = 0;
+}
+
+void collectopen(MachineState& s) {
+  if (s.gamblestake > 0) collectstake(s, s.gamblestake);
 }
 
 std::int16_t nexthistory(std::int16_t historycount) {

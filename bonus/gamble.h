@@ -55,7 +55,13 @@ std::int32_t openstake(MachineState& s);
 bool raisestake(MachineState& s, GambleBet bet);
 // Take win: atrisk goes into the credit; the statistic of coins won grows by
 // the gain over the stake only, since the stake was counted when it was won.
+// No gamble is open afterwards (gamblestake 0).
 void collectstake(MachineState& s, std::int32_t stake);
+// A lost bet: the stake is booked in gamblelost and the gamble is over.
+void losestake(MachineState& s);
+// A gamble still open (gamblestake above 0), as read back with the record: it
+// is collected at its amount (atrisk) as at exit.
+void collectopen(MachineState& s);
 
 // ---- The history row ----
 

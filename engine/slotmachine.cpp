@@ -440,6 +440,7 @@ Settlement settlespin(MachineState& s) {
   if (s.scattercount == 2) st.twoscatters = true;
   if (s.scattercount >= 3) {
     st.freespinswon = true;
+    s.awardpending = -1;
     addchecked16(s.howmanyspins, 1);
     if (!st.freespin) addchecked(s.featurewin, s.spinwin);
     s.freespinmode = -1;
@@ -510,6 +511,12 @@ bool creditcanhold(const MachineState& s, std::int64_t coins) {
 }
 
 bool roomforspin(const MachineState& s) { return creditcanhold(s, largestreturn(s)); }
+
+bool seriesheld(const MachineState& s) {
+  return s.freespinmode == -1 || s.awardpending == -1 || s.freespinsawarded > 0;
+}
+
+bool betheld(const MachineState& s) { return seriesheld(s) || s.jackpottime == -1; }
 
 std::string spinslefttext(const MachineState& s) {
   return "Freespins Remaining  " + std::to_string(s.freespinsawarded - s.freespinsplayed) + " All wins X  " +

@@ -97,6 +97,21 @@ struct MachineState {
   std::int32_t takenwin = 0;
   std::int32_t rollcount = 0;
 
+  // What proves the credit besides the statistics (persisted): jackpot-time
+  // bet prizes paid into the credit, and gamble stakes lost.
+  std::int32_t betprizes = 0;
+  std::int32_t gamblelost = 0;
+
+  // Features in progress, kept with the record so that a restart continues
+  // them (persisted).
+  std::int16_t awardpending = 0;    // -1 from free spins won until the award is accepted
+  std::int16_t spinsball = 0;       // the award's drawn balls, 0 before the draw
+  std::int16_t multiplierball = 0;
+  std::int16_t rejectsused = 0;     // rejects of the award so far
+  std::int16_t jackpottime = 0;     // -1 from jackpot time's start until its prize is paid
+  std::int16_t jackpotcell = 0;     // jackpot time's decided cell until its prize is paid, else 0
+  std::int32_t gamblestake = 0;     // the open gamble's stake (atrisk is its amount), else 0
+
   std::int16_t& mark(Symbol s, int line) { return marks[s][line]; }
   std::int16_t mark(Symbol s, int line) const { return marks[s][line]; }
 };
@@ -206,6 +221,13 @@ bool creditcanhold(const MachineState& s, std::int64_t coins);
 std::int64_t largestreturn(const MachineState& s);
 // Whether the credit can take that much; a press that cannot is refused.
 bool roomforspin(const MachineState& s);
+
+// A free-spin series is held from free spins won until take win: its award,
+// its spins, or its total waiting on Take Win. Meanwhile featurewin is the
+// part of the player's money outside the credit.
+bool seriesheld(const MachineState& s);
+// A series held and jackpot time not yet paid keep the bet they were won at.
+bool betheld(const MachineState& s);
 
 // "Freespins Remaining  N All wins X  M"
 std::string spinslefttext(const MachineState& s);

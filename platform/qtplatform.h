@@ -79,26 +79,51 @@ class SettingsMedium {
   // Returns false when the value could not be stored.
   virtual bool write(const std::string& app, const std::string& section, const std::string& key,
                      const std::string& value) = 0;
-  // Makes what was written lasting; false when it could not be stored.
+  // Makes what was written lasting. A medium may do so in the background and
+  // return at once; false when it is known that it cannot be stored.
   virtual bool flush() { return true; }
+  // Waits until everything flushed has been stored; false when the last
+  // attempt to store failed.
+  virtual bool finish() { return true; }
 };
 
 // One INI file per application (APP.ini) in a folder: by default the user's
 // configuration folder for this program.
+//
+// Reads and writes work on a copy in memory (each file is read once, at the
+// first use of its application). flush() hands the values changed since the
+// last flush to a writer thread, which rewrites each file atomically (a lock
+// file, a temporary file synced to disk and renamed over the old one), so the
+// caller never waits for the disk. A value written unchanged is no change: an
+// unchanged record is never rewritten. A save that fails is reported once (a
+// warning), its values are kept and tried again with the next change; the
+// next save that succeeds ends the failure.
 class IniSettings final : public SettingsMedium {
  public:
   explicit IniSettings(const QString& folder = defaultFolder());
+  // Waits for the save in progress.
+  ~IniSettings() override;
   static QString defaultFolder();
   std::string read(const std::string& app, const std::string& section, const std::string& key) override;
   bool write(const std::string& app, const std::string& section, const std::string& key,
              const std::string& value) override;
   bool flush() override;
+  bool finish() override;
   QString fileFor(const std::string& app) const;
 
+  // What the writer did so far: files rewritten (attempts) and failures
+  // reported.
+  int filewrites() const;
+  int failuresreported() const;
+
  private:
-  QSettings& storeFor(const std::string& app);
+  using Values = std::map<std::string, std::string>;  // "section/key" -> text
+  Values& valuesFor(const std::string& app);
   QString folder_;
-  std::map<std::string, std::unique_ptr<QSettings>> open_;
+  std::map<std::string, Values> values_;   // what the program sees
+  std::map<std::string, Values> changed_;  // written since the last flush
+  struct Writer;
+  std::unique_ptr<Writer> writer_;
 };
 
 class MemorySettings final : public SettingsMedium {

@@ -2,13 +2,19 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fluidsynth.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 
@@ -23,6 +29,17 @@ namespace {
 constexpr int kEffectChannel = 0;
 constexpr int kRate = 44100;
 constexpr int kFrames = 1024;
+
+// The synthesiser's gain for the music (its default is 0.2): the loudest
+// moment of the piece then plays about 5 dB under the typical win sound, and
+// its peaks stay near -3 dBFS.
+constexpr double kMusicGain = 0.56;
+// Where the sum of music and effects starts to bend, and the level it never
+// reaches (about -0.3 dBFS). Effects alone stay under the knee.
+constexpr double kKnee = 0.9;
+constexpr double kLimit = 0.965;
+// A MIDI file bigger than this is not our music.
+constexpr std::uintmax_t kMaxMidiBytes = 4u << 20;
 
 const char* const kSoundFonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
                                    "/usr/share/sounds/sf2/default-GM.sf2"};
@@ -47,7 +64,129 @@ bool oneWord(const std::string& s) {
   return !s.empty() && std::none_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
+// Bends a sample above the knee so that it never reaches kLimit.
+double ceilinged(double x) {
+  const double a = std::fabs(x);
+  if (a <= kKnee) return x;
+  const double bent = kKnee + (kLimit - kKnee) * std::tanh((a - kKnee) / (kLimit - kKnee));
+  return x < 0 ? -bent : bent;
+}
+
 }  // namespace
+
+// The music: one FluidSynth synthesiser whose soundfont is loaded once, on a
+// worker thread from start-up, and a fresh MIDI player on it for each play.
+// Its sound is added to the device output after the effects are mixed.
+class SdlAudio::Music {
+ public:
+  Music() {
+    settings_ = new_fluid_settings();
+    fluid_settings_setnum(settings_, "synth.sample-rate", double(kRate));
+    fluid_settings_setnum(settings_, "synth.gain", kMusicGain);
+    // The player's clock is the synthesiser's output, not the wall clock.
+    fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    synth_ = new_fluid_synth(settings_);
+    if (!synth_) return;
+    font_ = std::async(std::launch::async, [this] {
+      for (const char* font : kSoundFonts) {
+        if (::access(font, R_OK) != 0) continue;
+        ++loads_;
+        if (fluid_synth_sfload(synth_, font, 1) != FLUID_FAILED) return true;
+      }
+      return false;
+    });
+  }
+  ~Music() {
+    if (font_.valid()) font_.wait();
+    if (player_) delete_fluid_player(player_);
+    if (synth_) delete_fluid_synth(synth_);
+    delete_fluid_settings(settings_);
+  }
+  Music(const Music&) = delete;
+  Music& operator=(const Music&) = delete;
+
+  // Whether the soundfont is in (waits for the loading on first use).
+  bool ready() {
+    if (font_.valid()) fontLoaded_ = font_.get();
+    return fontLoaded_;
+  }
+
+  // Plays the MIDI file image once from its beginning, replacing what plays.
+  bool play(const std::vector<std::uint8_t>& midi) {
+    if (!ready()) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopLocked();
+    player_ = new_fluid_player(synth_);
+    if (!player_) return false;
+    if (fluid_player_add_mem(player_, midi.data(), midi.size()) != FLUID_OK ||
+        fluid_player_play(player_) != FLUID_OK) {
+      stopLocked();
+      return false;
+    }
+    return true;
+  }
+
+  // Silences the music at once.
+  void stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopLocked();
+  }
+
+  int loads() const { return loads_; }
+
+  bool playing() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+  }
+
+  // The device's post-mix step: adds the music to the mixed effects.
+  static void mix(void* self, Uint8* stream, int len) { static_cast<Music*>(self)->mixInto(stream, len); }
+
+ private:
+  void stopLocked() {
+    if (!player_) return;
+    delete_fluid_player(player_);
+    player_ = nullptr;
+    fluid_synth_all_sounds_off(synth_, -1);
+  }
+
+  void mixInto(Uint8* stream, int len) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!player_) return;
+    // Once the piece is over, its last notes and the reverb ring out; after
+    // that there is nothing left to render.
+    const bool over = fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING &&
+                      fluid_synth_get_active_voice_count(synth_) == 0;
+    ringing_ = over ? ringing_ - len / int(2 * sizeof(Sint16)) : kRingOut;
+    if (ringing_ < 0) return;
+    auto* out = reinterpret_cast<Sint16*>(stream);
+    int frames = len / int(2 * sizeof(Sint16));
+    while (frames > 0) {
+      const int n = std::min(frames, int(left_.size()));
+      fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
+      for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < 2; ++c) {
+          const double music = c == 0 ? left_[std::size_t(i)] : right_[std::size_t(i)];
+          const double sum = ceilinged(out[2 * i + c] / 32768.0 + music);
+          out[2 * i + c] = static_cast<Sint16>(std::lround(sum * 32768.0));
+        }
+      }
+      out += 2 * n;
+      frames -= n;
+    }
+  }
+
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+  std::future<bool> font_;
+  bool fontLoaded_ = false;
+  std::atomic<int> loads_ = 0;
+  std::mutex mutex_;  // the player, between the window thread and the device
+  fluid_player_t* player_ = nullptr;
+  static constexpr int kRingOut = 3 * kRate;  // frames of reverb after the last note
+  int ringing_ = kRingOut;
+  std::array<float, kFrames> left_{}, right_{};
+};
 
 SdlAudio::SdlAudio() {
   // SDL must not take over SIGINT/SIGTERM: the game's own handling ends it.
@@ -56,35 +195,29 @@ SdlAudio::SdlAudio() {
     warn("cannot start SDL audio");
     return;
   }
-  // The General MIDI soundfont for the music, set before the device opens;
-  // without one of these, SDL_mixer's own default search applies.
-  for (const char* font : kSoundFonts) {
-    if (::access(font, R_OK) == 0) {
-      Mix_SetSoundFonts(font);
-      break;
-    }
-  }
-  Mix_Init(MIX_INIT_MID);
+  // Signed 16-bit stereo exactly (SDL converts if the device differs): the
+  // music is mixed in that format.
   if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kFrames, nullptr, 0) != 0) {
     warn("cannot open the audio device");
-    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   Mix_AllocateChannels(1);
   Mix_Volume(kEffectChannel, MIX_MAX_VOLUME);
-  Mix_VolumeMusic(MIX_MAX_VOLUME);
+  // FluidSynth reports a missing soundfont itself; the game stays quiet about it.
+  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+  synth_ = std::make_unique<Music>();
+  Mix_SetPostMix(&Music::mix, synth_.get());
   ok_ = true;
 }
 
 SdlAudio::~SdlAudio() {
   if (!ok_) return;
   Mix_HaltChannel(-1);
-  Mix_HaltMusic();
+  Mix_SetPostMix(nullptr, nullptr);
   for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
-  for (auto& [alias, music] : music_) Mix_FreeMusic(music);
   Mix_CloseAudio();
-  Mix_Quit();
+  synth_.reset();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -117,9 +250,11 @@ void SdlAudio::stop() {
   if (ok_) Mix_HaltChannel(kEffectChannel);
 }
 
-bool SdlAudio::musicPlaying() const { return ok_ && Mix_PlayingMusic() != 0; }
+bool SdlAudio::musicPlaying() const { return ok_ && !playing_.empty() && synth_->playing(); }
 
 bool SdlAudio::effectPlaying() const { return ok_ && Mix_Playing(kEffectChannel) != 0; }
+
+int SdlAudio::soundfontLoads() const { return ok_ ? synth_->loads() : 0; }
 
 int SdlAudio::send(const std::string& command) {
   if (!ok_) return 1;
@@ -148,26 +283,37 @@ int SdlAudio::send(const std::string& command) {
       return 0;
     }
     // Once, from the top.
-    return Mix_PlayMusic(it->second, 0) == 0 ? 0 : 1;
+    playing_.clear();
+    if (!synth_->play(it->second)) return 1;
+    playing_ = alias;
+    return 0;
   }
   return 1;
 }
 
 int SdlAudio::openMusic(const std::string& path, const std::string& alias) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
-  Mix_Music* music = Mix_LoadMUS(path.c_str());
-  if (!music) return 1;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::uintmax_t(st.st_size) > kMaxMidiBytes) {
+    return 1;
+  }
+  std::ifstream f(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // A standard MIDI file, and a soundfont to play it with.
+  static const std::uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
+  if (bytes.size() < 14 || !std::equal(std::begin(header), std::end(header), bytes.begin())) return 1;
+  if (!synth_->ready()) return 1;
   closeMusic(alias);
-  music_.emplace(alias, music);
+  music_.emplace(alias, std::move(bytes));
   return 0;
 }
 
 void SdlAudio::closeMusic(const std::string& alias) {
   auto it = music_.find(alias);
   if (it == music_.end()) return;
-  // Freeing the music that plays also halts it.
-  Mix_FreeMusic(it->second);
+  if (playing_ == alias) {
+    synth_->stop();
+    playing_.clear();
+  }
   music_.erase(it);
 }
 
@@ -175,6 +321,8 @@ void SdlAudio::closeMusic(const std::string& alias) {
 
 namespace {
 
+// The folder's name starts with this; in the runtime folder the process id
+// follows, so that every running game has a file of its own.
 const char* const kMusicDir = "korrin-video-slots";
 const char* const kMusicFile = "belvane1.midi";
 
@@ -211,53 +359,67 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// Writes the file into dir (which must be private); false leaves no file.
+bool writeInto(const std::string& dir, const std::vector<std::uint8_t>& bytes) {
+  if (!isPrivateDir(dir)) return false;
+  const std::string file = dir + "/" + kMusicFile;
+  // O_NOFOLLOW: never write through a planted link; O_NONBLOCK: never hang on a FIFO.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && writeAll(fd, bytes);
+  written = (::close(fd) == 0) && written;
+  if (!written) ::unlink(file.c_str());
+  return written;
+}
+
+// Makes dir private to us when it is new; says whether we made it.
+bool makeDir(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0700) != 0) return false;
+  ::chmod(dir.c_str(), 0700);  // whatever the umask took away
+  return true;
+}
+
+// The music in "<fresh mkdtemp folder>/korrin-video-slots/", or "".
+std::string writeInFreshFolder(const std::vector<std::uint8_t>& bytes) {
+  std::error_code ec;
+  std::string tmp = std::filesystem::temp_directory_path(ec).string();
+  if (ec || tmp.empty()) tmp = "/tmp";
+  std::string parent = tmp + "/zarn-XXXXXX";
+  if (!::mkdtemp(parent.data())) return {};
+  const std::string dir = parent + "/" + kMusicDir;
+  if (!makeDir(dir) || !writeInto(dir, bytes)) {
+    ::rmdir(dir.c_str());
+    ::rmdir(parent.c_str());
+    return {};
+  }
+  std::lock_guard<std::mutex> lock(madeMutex);
+  madeParents.insert(parent);
+  return dir + "/" + kMusicFile;
+}
+
 }  // namespace
 
 std::string writeMusicFile(const std::vector<std::uint8_t>& bytes) {
-  std::string parent = runtimeDir();
-  std::string made;
-  if (parent.empty()) {
-    std::error_code ec;
-    std::string tmp = std::filesystem::temp_directory_path(ec).string();
-    if (ec || tmp.empty()) tmp = "/tmp";
-    std::string pattern = tmp + "/zarn-XXXXXX";
-    if (!::mkdtemp(pattern.data())) return {};
-    parent = made = pattern;
-  }
-  const std::string dir = parent + "/" + kMusicDir;
-  bool madeDir = false;
-  if (::mkdir(dir.c_str(), 0700) == 0) {
-    madeDir = true;
-    ::chmod(dir.c_str(), 0700);  // whatever the umask took away
-  }
-  const std::string file = dir + "/" + kMusicFile;
-  bool written = false;
-  if (isPrivateDir(dir)) {
-    // O_NOFOLLOW: never write through a planted link; O_NONBLOCK: never hang on a FIFO.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      struct stat st {};
-      written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && writeAll(fd, bytes);
-      written = (::close(fd) == 0) && written;
-      if (!written) ::unlink(file.c_str());
-    }
-  }
-  if (!written) {
-    if (madeDir) ::rmdir(dir.c_str());
-    if (!made.empty()) ::rmdir(made.c_str());
-    return {};
-  }
-  if (!made.empty()) {
-    std::lock_guard<std::mutex> lock(madeMutex);
-    madeParents.insert(made);
-  }
-  return file;
+  const std::string runtime = runtimeDir();
+  if (runtime.empty()) return writeInFreshFolder(bytes);
+  const std::string dir = runtime + "/" + kMusicDir + "-" + std::to_string(::getpid());
+  const bool made = makeDir(dir);
+  if (writeInto(dir, bytes)) return dir + "/" + kMusicFile;
+  if (made) ::rmdir(dir.c_str());
+  const std::string path = writeInFreshFolder(bytes);
+  static std::once_flag told;
+  std::call_once(told, [&] {
+    std::fprintf(stderr, "zarn: the music folder %s cannot be used (a link, not ours, or open to others); using %s\n",
+                 dir.c_str(), path.empty() ? "none" : std::filesystem::path(path).parent_path().c_str());
+  });
+  return path;
 }
 
 void removeMusicFile(const std::string& path) {
   const std::filesystem::path file(path);
   // Only ever the file this module writes.
-  if (file.filename() != kMusicFile || file.parent_path().filename() != kMusicDir) return;
+  if (file.filename() != kMusicFile || file.parent_path().filename().string().rfind(kMusicDir, 0) != 0) return;
   ::unlink(file.c_str());
   const std::string dir = file.parent_path().string();
   if (::rmdir(dir.c_str()) != 0) return;

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "audio/audio.h"
+#include "audio/synth.h"
 #include "sdlaudio.h"
 
 namespace {
@@ -109,6 +111,12 @@ class DiskAudio : public ::testing::Test {
     std::memcpy(s.data(), bytes.data(), s.size() * 2);
     return s;
   }
+  // Samples written so far.
+  std::size_t written() const {
+    std::error_code ec;
+    const auto bytes = fs::file_size(raw_, ec);
+    return ec ? 0 : static_cast<std::size_t>(bytes / 2);
+  }
   static std::size_t samplesFor(double seconds) {
     return static_cast<std::size_t>(seconds * kRate) * kChannels;
   }
@@ -135,11 +143,12 @@ TEST_F(DiskAudio, AnEffectIsHeard) {
 }
 
 TEST_F(DiskAudio, StopSilencesALoopingEffect) {
-  std::size_t before = 0;
+  std::size_t start = 0, before = 0;
   {
     zarn::SdlAudio audio;
     ASSERT_TRUE(audio.ok());
     ASSERT_TRUE(audio.load(114, zarn::audio::wave(114)));
+    start = written();
     audio.play(114, true);
     SDL_Delay(400);
     audio.stop();
@@ -150,7 +159,7 @@ TEST_F(DiskAudio, StopSilencesALoopingEffect) {
   }
   const auto s = output();
   ASSERT_GT(s.size(), samplesFor(0.8));
-  EXPECT_GT(measure(s, 0, samplesFor(0.3)).rms, 0.03);
+  EXPECT_GT(measure(s, start, start + samplesFor(0.3)).rms, 0.03);
   // The last 0.3 s was written well after the stop.
   const std::size_t tail = std::max(before, s.size() - samplesFor(0.3));
   EXPECT_EQ(measure(s, tail, s.size()).peak, 0.0);
@@ -203,6 +212,74 @@ TEST_F(DiskAudio, TheMusicIsHeardAndEffectsPlayAlongside) {
   const Level l = measure(s, 0, samplesFor(1.2));
   EXPECT_GT(l.peak, 0.05);
   EXPECT_GT(l.rms, 0.01);
+}
+
+// Loudness of a stretch of the device output, both channels counted.
+double lufs(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+  std::vector<float> f;
+  for (std::size_t i = from & ~std::size_t(1); i < std::min(to, s.size()); ++i) f.push_back(float(s[i] / 32768.0));
+  return zarn::audio::synth::loudness(f, kRate, kChannels);
+}
+
+TEST_F(DiskAudio, NothingReachesFullScaleAndTheMusicPlaysUnderTheWinSounds) {
+  EnvVar fast("SDL_DISKAUDIODELAY", "0");  // the device writes as fast as it can
+  const std::string path = zarn::writeMusicFile(zarn::audio::midi());
+  ASSERT_FALSE(path.empty());
+  struct Span {
+    int id;  // 0: the music
+    std::size_t from, to;
+  };
+  std::vector<Span> spans;
+  // Made before the device runs: meanwhile it would write silence at full speed.
+  std::vector<std::vector<std::uint8_t>> waves;
+  for (int id : zarn::audio::effectIds()) waves.push_back(zarn::audio::wave(id));
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    for (std::size_t i = 0; i < waves.size(); ++i) ASSERT_TRUE(audio.load(zarn::audio::effectIds()[i], waves[i]));
+    // Every effect on its own, then the whole piece, then the piece with the
+    // big fanfare over it.
+    for (int id : zarn::audio::effectIds()) {
+      const std::size_t from = written();
+      audio.play(id);
+      while (audio.effectPlaying()) SDL_Delay(1);
+      SDL_Delay(10);
+      spans.push_back({id, from, written()});
+    }
+    const std::size_t from = written();
+    ASSERT_EQ(audio.send("open " + path + " type sequencer alias belvane1"), 0);
+    ASSERT_EQ(audio.send("play belvane1 "), 0);
+    while (audio.musicPlaying()) SDL_Delay(5);
+    SDL_Delay(50);
+    spans.push_back({0, from, written()});
+    ASSERT_EQ(audio.send("play belvane1 "), 0);
+    audio.play(124);
+    while (audio.effectPlaying()) SDL_Delay(5);
+    EXPECT_EQ(audio.send("close belvane1"), 0);
+    EXPECT_EQ(audio.soundfontLoads(), 1);
+  }
+  zarn::removeMusicFile(path);
+  const auto s = output();
+  ASSERT_GT(s.size(), samplesFor(200.0));
+  // Nowhere a sample at full scale, not even where music and effect meet.
+  EXPECT_EQ(std::count_if(s.begin(), s.end(), [](std::int16_t v) { return v >= 32767 || v <= -32767; }), 0);
+  EXPECT_LT(measure(s, 0, s.size()).peak, 0.97);
+  std::vector<double> wins;
+  double music = 0;
+  for (const Span& span : spans) {
+    SCOPED_TRACE(span.id);
+    // On its own, each leaves at least 1 dB of headroom.
+    EXPECT_LT(measure(s, span.from, span.to).peak, 0.891);
+    const double l = lufs(s, span.from, span.to);
+    if (span.id == 0) music = l;
+    const std::vector<int> winSounds = {105, 112, 114, 115, 117, 118, 119, 120, 122, 123, 124, 126, 140};
+    if (std::count(winSounds.begin(), winSounds.end(), span.id)) wins.push_back(l);
+  }
+  ASSERT_EQ(wins.size(), 13u);
+  std::sort(wins.begin(), wins.end());
+  const double typical = wins[wins.size() / 2];
+  EXPECT_GE(typical - music, 4.0) << "music " << music << " LUFS, win sounds " << typical;
+  EXPECT_LE(typical - music, 6.0) << "music " << music << " LUFS, win sounds " << typical;
 }
 
 TEST_F(DiskAudio, MediaCommandsAreParsed) {
@@ -292,6 +369,8 @@ class MusicFile : public ::testing::Test {
     ::setenv("TMPDIR", tmpDir_.c_str(), 1);
   }
   void useRuntimeDir() { ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1); }
+  // This process's music folder in the runtime dir.
+  fs::path ownDir() const { return runtimeDir_ / ("korrin-video-slots-" + std::to_string(::getpid())); }
   static bool isEmpty(const fs::path& dir) { return fs::is_empty(dir); }
 
   Scratch scratch_;
@@ -303,7 +382,7 @@ class MusicFile : public ::testing::Test {
 TEST_F(MusicFile, GoesToAPrivateFolderInTheRuntimeDir) {
   useRuntimeDir();
   const std::string path = zarn::writeMusicFile(bytes_);
-  const fs::path dir = runtimeDir_ / "korrin-video-slots";
+  const fs::path dir = ownDir();
   EXPECT_EQ(path, (dir / "belvane1.midi").string());
   EXPECT_EQ(modeOf(dir), 0700u);
   EXPECT_EQ(readBytes(path), bytes_);
@@ -315,7 +394,7 @@ TEST_F(MusicFile, GoesToAPrivateFolderInTheRuntimeDir) {
 
 TEST_F(MusicFile, OverwritesALongerLeftoverFromItsFirstByte) {
   useRuntimeDir();
-  const fs::path dir = runtimeDir_ / "korrin-video-slots";
+  const fs::path dir = ownDir();
   fs::create_directory(dir);
   ::chmod(dir.c_str(), 0700);
   writeBytes(dir / "belvane1.midi", std::vector<std::uint8_t>(5000, 'x'));
@@ -354,9 +433,9 @@ TEST_F(MusicFile, FallsBackToAFreshTempFolder) {
   }
 }
 
-TEST_F(MusicFile, RefusesUnsafePlaces) {
+TEST_F(MusicFile, AnUnusableFolderGivesWayToAFreshPrivateOne) {
   useRuntimeDir();
-  const fs::path dir = runtimeDir_ / "korrin-video-slots";
+  const fs::path dir = ownDir();
   const fs::path elsewhere = scratch_.dir() / "elsewhere";
   fs::create_directory(elsewhere);
   ::chmod(elsewhere.c_str(), 0700);
@@ -367,7 +446,7 @@ TEST_F(MusicFile, RefusesUnsafePlaces) {
     const char* what;
     void (*prepare)(const fs::path& dir, const fs::path& elsewhere);
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"folder open to others",
        [](const fs::path& d, const fs::path&) {
          fs::create_directory(d);
@@ -382,14 +461,73 @@ TEST_F(MusicFile, RefusesUnsafePlaces) {
          fs::create_symlink(e / "target", d / "belvane1.midi");
        }},
   };
+  // Another owner can only be made by root.
+  if (::geteuid() == 0) {
+    cases.push_back({"folder of another user", [](const fs::path& d, const fs::path&) {
+                       fs::create_directory(d);
+                       ::chmod(d.c_str(), 0700);
+                       ASSERT_EQ(::chown(d.c_str(), 65534, 65534), 0);
+                     }});
+  }
+  testing::internal::CaptureStderr();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.prepare(dir, elsewhere);
-    EXPECT_EQ(zarn::writeMusicFile(bytes_), "");
+    const fs::path path = zarn::writeMusicFile(bytes_);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.filename(), "belvane1.midi");
+    EXPECT_EQ(path.parent_path().filename(), "korrin-video-slots");
+    EXPECT_EQ(path.parent_path().parent_path().parent_path(), tmpDir_);
+    EXPECT_EQ(modeOf(path.parent_path()), 0700u);
+    EXPECT_EQ(readBytes(path), bytes_);
+    // What was planted is left as it was.
     EXPECT_EQ(readBytes(elsewhere / "target"), precious);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir)));
+    zarn::removeMusicFile(path.string());
     EXPECT_TRUE(isEmpty(tmpDir_));
     fs::remove_all(dir);
   }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find(dir.string() + " cannot be used"), std::string::npos) << err;
+}
+
+TEST_F(MusicFile, TwoRunningGamesKeepTheirOwnFiles) {
+  useRuntimeDir();
+  // A second game: it writes its file, reports the path, waits for a word,
+  // then removes its file as it would at exit.
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string path = zarn::writeMusicFile({'M', 'T', 'h', 'd', 2});
+    [[maybe_unused]] ssize_t n = ::write(toParent[1], path.c_str(), path.size() + 1);
+    char word;
+    n = ::read(toChild[0], &word, 1);
+    zarn::removeMusicFile(path);
+    ::_exit(0);
+  }
+  char buffer[4096] = {};
+  ASSERT_GT(::read(toParent[0], buffer, sizeof buffer - 1), 0);
+  const fs::path theirs = buffer;
+  const fs::path mine = zarn::writeMusicFile(bytes_);
+  ASSERT_FALSE(mine.empty());
+  ASSERT_FALSE(theirs.empty());
+  EXPECT_NE(mine.parent_path(), theirs.parent_path());
+  EXPECT_EQ(theirs.parent_path().parent_path(), runtimeDir_);
+  EXPECT_EQ(readBytes(theirs), (std::vector<std::uint8_t>{'M', 'T', 'h', 'd', 2}));
+  EXPECT_EQ(readBytes(mine), bytes_);
+  // The other game ends and tidies up; this one's music is untouched.
+  ASSERT_EQ(::write(toChild[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_FALSE(fs::exists(theirs.parent_path()));
+  EXPECT_EQ(readBytes(mine), bytes_);
+  zarn::removeMusicFile(mine.string());
+  EXPECT_FALSE(fs::exists(mine.parent_path()));
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
 }
 
 TEST_F(MusicFile, RemovalLeavesAFolderThatHoldsOtherFiles) {

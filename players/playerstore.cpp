@@ -63,6 +63,30 @@ void mendrecord(MachineState& s, PlayerText& t) {
   if (t.sizescreen != "800" && t.sizescreen != "600") t.sizescreen.clear();
 }
 
+// Keys beyond the sixteen of the record, in the same section: the two amounts
+// that complete the credit's proof, and the features in progress. A record
+// without them loads as before; a missing or broken one reads as 0, so no
+// feature of another slot or an earlier record carries over.
+constexpr Keys32 kFeature32[] = {{"betprizes", &MachineState::betprizes},     {"gamblelost", &MachineState::gamblelost},
+                                 {"featurewin", &MachineState::featurewin},   {"spinwin", &MachineState::spinwin},
+                                 {"jackpotprize", &MachineState::jackpotprize}, {"atrisk", &MachineState::atrisk},
+                                 {"gamblestake", &MachineState::gamblestake}};
+constexpr Keys16 kFeature16[] = {
+    {"freespinmode", &MachineState::freespinmode},     {"freespinsawarded", &MachineState::freespinsawarded},
+    {"freespinsplayed", &MachineState::freespinsplayed}, {"multiplier", &MachineState::multiplier},
+    {"awardpending", &MachineState::awardpending},     {"spinsball", &MachineState::spinsball},
+    {"multiplierball", &MachineState::multiplierball}, {"rejectsused", &MachineState::rejectsused},
+    {"jackpottime", &MachineState::jackpottime},       {"jackpotcell", &MachineState::jackpotcell}};
+// The bet of a series held: its wins are paid at the bet that won it.
+constexpr Keys16 kSeriesBet[] = {
+    {"betlevel", &MachineState::betlevel}, {"linestep", &MachineState::linestep}, {"lines", &MachineState::lines}};
+
+// The stored credit holds an open gamble's stake, as the credit would after
+// take win at the stake; the amounts won on the gamble are not booked yet.
+std::int32_t storedbank(const MachineState& s) {
+  const std::int64_t b = static_cast<std::int64_t>(s.bank) + (s.gamblestake > 0 ? s.gamblestake : 0);
+  return b > std::numeric_limits<std::int32_t>::max() ? s.bank : static_cast<std::int32_t>(b);
+}
 }  // namespace
 
 std::string slotsection(int slot) { return "player" + std::to_string(slot); }
@@ -76,11 +100,38 @@ bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const Pl
   ok &= store.write(kPlayerApp, section, "sizescreen", t.sizescreen);
   if (withname) ok &= store.write(kPlayerApp, section, "currentplayer", t.currentplayer);
   for (const auto& k : kRecord16) ok &= store.write(kPlayerApp, section, k.key, std::to_string(s.*k.field));
-  for (const auto& k : kRecord32) ok &= store.write(kPlayerApp, section, k.key, std::to_string(s.*k.field));
+  for (const auto& k : kRecord32) {
+    const std::int32_t v = k.field == &MachineState::bank ? storedbank(s) : s.*k.field;
+    ok &= store.write(kPlayerApp, section, k.key, std::to_string(v));
+  }
+  for (const auto& k : kFeature16) ok &= store.write(kPlayerApp, section, k.key, std::to_string(s.*k.field));
+  for (const auto& k : kSeriesBet) ok &= store.write(kPlayerApp, section, k.key, std::to_string(s.*k.field));
+  for (const auto& k : kFeature32) ok &= store.write(kPlayerApp, section, k.key, std::to_string(s.*k.field));
   for (const auto& k : kMeters) ok &= store.write(kMeterApp, section, k.key, std::to_string(s.*k.field));
   ok &= store.flush();
   return ok;
 }
+
+namespace {
+void loadfeature(SettingsMedium& store, const std::string& section, MachineState& s) {
+  for (const auto& k : kFeature16) s.*k.field = toint16(store.read(kPlayerApp, section, k.key)).value_or(0);
+  for (const auto& k : kFeature32) s.*k.field = toint32(store.read(kPlayerApp, section, k.key)).value_or(0);
+  if (s.multiplier < 1) s.multiplier = 1;
+  if (betheld(s)) {
+    const auto level = toint16(store.read(kPlayerApp, section, "betlevel")).value_or(1);
+    const auto step = toint16(store.read(kPlayerApp, section, "linestep")).value_or(0);
+    const auto lines = toint16(store.read(kPlayerApp, section, "lines")).value_or(25);
+    s.betlevel = level >= 1 && level <= 6 ? level : 1;
+    s.betperline = kBetPerLevel[s.betlevel];
+    s.linestep = step >= 0 && step <= 5 ? step : 0;
+    s.lines = lines == 1 || lines == 5 || lines == 10 || lines == 15 ? lines : 25;
+  }
+  if (s.gamblestake < 0) s.gamblestake = 0;
+  // In memory the stake of an open gamble is out of the credit, as it was
+  // while the gamble ran.
+  if (s.gamblestake > 0 && !addchecked(s.bank, -static_cast<std::int64_t>(s.gamblestake))) s.gamblestake = 0;
+}
+}  // namespace
 
 int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) {
   const std::string section = slotsection(slot);
@@ -100,6 +151,7 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
     else ++failed;
   }
   mendrecord(s, t);
+  loadfeature(store, section, s);
   return failed;
 }
 

@@ -348,6 +348,7 @@ void ZarnOptions::closesequence() {
   host_.setmachineenabled(true);
   host_.hideboxes();
   if (s.reelspeed == 0) s.reelspeed = 1;
+  host_.resumelater();
 }
 
 void ZarnOptions::closeEvent(QCloseEvent* e) {
@@ -363,7 +364,7 @@ void ZarnOptions::deletedetails() {
     s.machinepay = 5;
     s.amountinvested = s.games = s.wager = s.total = s.bank = 0;
     s.howmanyspins = s.grandwon = s.majorwon = s.minorwon = 0;
-    s.jackpotbank = 0;
+    s.jackpotbank = s.betprizes = s.gamblelost = 0;
     saveplayer(store_, host_.slot(), s, host_.playertext());
     host_.blankcredit();
   }

@@ -34,6 +34,9 @@ class OptionsHost {
   virtual void setdisplaymode(int width, int height) = 0;
   virtual QSize screensize() const = 0;
   virtual void placemachine() = 0;  // at the top-left corner
+  // The window has closed: a feature in progress in the record of the slot
+  // chosen continues, once the machine runs again.
+  virtual void resumelater() {}
 };
 
 // The label texts of the statistics; opening is true while the window opens,

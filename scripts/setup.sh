@@ -4,10 +4,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
-  libsdl2-mixer-dev libfluidsynth3 timgm6mb-soundfont
+  libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
   sox
+  desktop-file-utils appstream dpkg-dev lintian file man-db
   fonts-comic-neue fonts-liberation2 fonts-dejavu-core fonts-urw-base35
 )
 missing=()

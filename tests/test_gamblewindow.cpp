@@ -290,3 +290,85 @@ TEST(GambleWindow, NoSpinWhileTheStakeIsOut) {
   EXPECT_EQ(m.w->spinsrun, spins);
   EXPECT_TRUE(m.w->pandouble->isVisible());
 }
+
+namespace {
+// Mean lightness 0..1 of what a control shows.
+double lightness(QWidget* w) {
+  const QImage img = w->grab().toImage();
+  double sum = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) sum += QColor(img.pixel(x, y)).lightnessF();
+  return sum / std::max(1, img.width() * img.height());
+}
+std::vector<PictureBox*> betbuttons(Machine& m) {
+  return {m.w->suitbet[1], m.w->suitbet[2], m.w->suitbet[3], m.w->suitbet[4], m.w->betred, m.w->cancelbet,
+          m.w->betblack};
+}
+}  // namespace
+
+TEST(GambleWindow, BetButtonsAreOffAndLookDimmedDuringTheRevealAndAfterALoss) {
+  Machine m;
+  win50(m);
+  m.w->gamblestart();
+  std::vector<double> open;
+  for (PictureBox* b : betbuttons(m)) {
+    EXPECT_TRUE(b->isEnabled());
+    open.push_back(lightness(b));
+  }
+  // During the reveal and during the three seconds after the loss every bet
+  // button is off and darker than it was.
+  bool sawreveal = false, sawpause = false;
+  m.clock.onYield = [&] {
+    const bool pause = m.w->risklab->text() == "    No Win  ";
+    if ((pause && sawpause) || (!pause && sawreveal)) return;
+    (pause ? sawpause : sawreveal) = true;
+    const auto buttons = betbuttons(m);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << (pause ? "pause, button " : "reveal, button ") << i);
+      EXPECT_FALSE(buttons[i]->isEnabled());
+      EXPECT_LT(lightness(buttons[i]), open[i] - 0.1);
+    }
+  };
+  m.rng.push(1);  // hearts: black loses
+  m.w->betcolour(false);
+  m.clock.onYield = nullptr;
+  EXPECT_TRUE(sawreveal);
+  EXPECT_TRUE(sawpause);
+  // The next gamble opens with every bet button on again.
+  win50(m);
+  m.w->gamblestart();
+  for (PictureBox* b : betbuttons(m)) EXPECT_TRUE(b->isEnabled());
+}
+
+TEST(GambleWindow, AWonBetTurnsTheBetButtonsBackOn) {
+  Machine m;
+  win50(m);
+  m.w->gamblestart();
+  m.rng.push(4);  // spades: black wins
+  m.w->betcolour(false);
+  for (PictureBox* b : betbuttons(m)) EXPECT_TRUE(b->isEnabled());
+}
+
+TEST(GambleWindow, ThePanelCastsAShadowOverTheMachineWhileOpen) {
+  Machine m;
+  win50(m);
+  QWidget* shadow = nullptr;
+  for (QWidget* c : m.w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (dynamic_cast<DropShadow*>(c)) shadow = c;
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_FALSE(shadow->isVisible());
+  m.w->gamblestart();
+  EXPECT_TRUE(shadow->isVisible());
+  EXPECT_TRUE(shadow->geometry().contains(m.w->pandouble->geometry().bottomRight() + QPoint(3, 3)));
+  // Just beneath the panel, above the reels.
+  const QList<QObject*> order = m.w->children();
+  EXPECT_EQ(order.indexOf(shadow) + 1, order.indexOf(m.w->pandouble));
+  EXPECT_GT(order.indexOf(shadow), order.indexOf(m.w->Picture[4]));
+  // Right of the panel, over reel 4, the machine shows darker.
+  const QPoint probe = m.w->pandouble->geometry().topRight() + QPoint(3, 150);
+  const QColor shaded = m.w->grab(QRect(probe, QSize(1, 1))).toImage().pixelColor(0, 0);
+  m.w->collect();
+  EXPECT_FALSE(shadow->isVisible());
+  const QColor bare = m.w->grab(QRect(probe, QSize(1, 1))).toImage().pixelColor(0, 0);
+  EXPECT_LT(shaded.lightnessF(), bare.lightnessF() - 0.15);
+}

@@ -1,6 +1,7 @@
 // The player record in the settings store, start-up and saving.
 #include <gtest/gtest.h>
 
+#include "gamble.h"
 #include "playerstore.h"
 #include "window_fixture.h"
 
@@ -32,7 +33,7 @@ TEST(PlayerStore, SavesAndLoadsEveryKey) {
   EXPECT_EQ(store.read("marivelslot", "player3", "soundonoff"), "-1");
   EXPECT_EQ(store.read("allslot", "player3", "grand"), "200550");
   EXPECT_EQ(store.read("marivelslot", "player3", "currentplayer"), "Ann");
-  EXPECT_EQ(store.values.size(), 19u);
+  EXPECT_EQ(store.values.size(), 39u);  // the nineteen keys and those of features in progress
 
   MachineState r;
   PlayerText rt;
@@ -52,6 +53,81 @@ TEST(PlayerStore, SavesAndLoadsEveryKey) {
   t.currentplayer = "Bob";
   saveplayer(store, 3, s, t, false);
   EXPECT_EQ(store.read("marivelslot", "player3", "currentplayer"), "Ann");
+}
+
+TEST(PlayerStore, FeatureStateRoundTripsAndAnOlderRecordLoadsAsBefore) {
+  MemorySettings store;
+  MachineState s;
+  s.bank = 3000;
+  s.freespinmode = -1;
+  s.freespinsawarded = 10;
+  s.freespinsplayed = 3;
+  s.multiplier = 5;
+  s.featurewin = 700;
+  s.spinwin = 40;
+  s.betlevel = 4;
+  s.betperline = 5;
+  s.linestep = 3;
+  s.lines = 10;
+  s.betprizes = 500;
+  s.gamblelost = 60;
+  ASSERT_TRUE(saveplayer(store, 2, s, PlayerText{}));
+  EXPECT_EQ(store.read("marivelslot", "player2", "featurewin"), "700");
+  EXPECT_EQ(store.read("marivelslot", "player2", "betprizes"), "500");
+
+  MachineState r;
+  PlayerText t;
+  EXPECT_EQ(loadplayer(store, 2, r, t), 0);
+  const auto fields = {&MachineState::freespinmode, &MachineState::freespinsawarded, &MachineState::freespinsplayed,
+                       &MachineState::multiplier,   &MachineState::betlevel,         &MachineState::betperline,
+                       &MachineState::linestep,     &MachineState::lines};
+  for (auto f : fields) EXPECT_EQ(r.*f, s.*f);
+  EXPECT_EQ(r.featurewin, 700);
+  EXPECT_EQ(r.spinwin, 40);
+  EXPECT_EQ(r.betprizes, 500);
+  EXPECT_EQ(r.gamblelost, 60);
+
+  // A record of the nineteen keys alone: the same values as before, no
+  // failure counted, and nothing of a feature carried over from memory; the
+  // bet in memory stays (no series holds it).
+  MemorySettings older;
+  for (const auto& [k, v] : store.values) {
+    const std::string& key = std::get<2>(k);
+    const bool spec = key == "bank" || key == "games" || key == "grand" || key == "currentplayer" ||
+                      key == "sizescreen" || key == "wager" || key == "total" || key == "amountinvested" ||
+                      key == "howmanyspins" || key == "soundonoff" || key == "machinepay" || key == "winroll" ||
+                      key == "reelspeed" || key == "grandwon" || key == "majorwon" || key == "minorwon" ||
+                      key == "jackpotbank" || key == "major" || key == "minor";
+    if (spec) older.values[k] = v;
+  }
+  ASSERT_EQ(older.values.size(), 19u);
+  MachineState o = r;
+  o.betlevel = 2;
+  o.betperline = 1;
+  EXPECT_EQ(loadplayer(older, 2, o, t), 0);
+  EXPECT_EQ(o.bank, 3000);
+  EXPECT_FALSE(seriesheld(o));
+  EXPECT_EQ(o.featurewin, 0);
+  EXPECT_EQ(o.betprizes, 0);
+  EXPECT_EQ(o.betlevel, 2);
+
+  // An open gamble: the stored credit holds its stake; read back, the stake is
+  // out of the credit again, and collecting pays the amount reached.
+  MachineState g;
+  g.bank = 1000;
+  g.total = 400;
+  g.gamblestake = 200;
+  g.atrisk = 800;
+  saveplayer(store, 3, g, PlayerText{});
+  EXPECT_EQ(store.read("marivelslot", "player3", "bank"), "1200");
+  MachineState h;
+  loadplayer(store, 3, h, t);
+  EXPECT_EQ(h.bank, 1000);
+  EXPECT_EQ(h.gamblestake, 200);
+  collectopen(h);
+  EXPECT_EQ(h.bank, 1800);
+  EXPECT_EQ(h.total, 1000);
+  EXPECT_EQ(h.gamblestake, 0);
 }
 
 TEST(PlayerStore, TextsThatDoNotConvertLeaveTheVariable) {

@@ -269,3 +269,45 @@ TEST(Shutdown, OnlyTheClosingClickWithSoundOff) {
   EXPECT_EQ(played, std::vector<std::string>{"play 130"});
   EXPECT_EQ(m.sound.log[m.sound.log.size() - 2], "close belvane1");
 }
+
+TEST(Autoplay, OnePressStopsItAfterAFreeSpinSeriesAndAJackpotTime) {
+  Machine m;
+  m.w->insertcredit();
+  m.bet(25, 1);
+  m.script({10, 7, 4, 1, 1});  // the first autoplay spin wins free spins
+  m.w->autoplayswitch();
+  ASSERT_EQ(m.st().freespinmode, -1);
+  m.rng.push({2, 3});  // 5 spins, X 3, accepted by autoplay
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().freespinmode == 0; }, 120000, 10));
+  const int runs = m.w->spinsrun;
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spinsrun > runs; }, 20000, 10));
+  m.rng.push({1, 3, 2});  // the next autoplay press opens jackpot time
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowjackpot"); }, 30000, 10));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return !m.clock.isRunning("tmrshowjackpot"); }, 20000, 10));
+  ASSERT_EQ(m.st().autoplay, 10);
+  ASSERT_TRUE(m.w->autoplayon->isVisible());
+  ASSERT_TRUE(m.w->autoplayon->isEnabled());
+
+  // The press comes when the next autoplay spin is due: the timer's tick runs
+  // in the switch's own yield.
+  // (The press sets autopause to 20.)
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().tickcount >= 20; }, 20000, 50));
+  const int before = m.w->spinsrun;
+  m.clock.onYield = [&] {
+    m.clock.onYield = nullptr;
+    m.w->autospintick();
+  };
+  m.w->autoplayswitch();
+  m.clock.onYield = nullptr;
+  EXPECT_EQ(m.st().autoplay, 0);
+  EXPECT_EQ(m.st().autoplaytoggle, 0);
+  EXPECT_FALSE(m.clock.isRunning("tmrautospin"));
+  m.clock.advance(10000);
+  EXPECT_EQ(m.w->spinsrun, before);
+  EXPECT_TRUE(m.w->btnspin->isEnabled());
+  // The next press switches it on again.
+  m.script({3, 3, 3, 3, 3});
+  m.w->autoplayswitch();
+  EXPECT_EQ(m.st().autoplay, 10);
+  EXPECT_EQ(m.w->spinsrun, before + 1);
+}

@@ -1,11 +1,15 @@
 // zarnshots DIR: plays scripted scenes on the machine window (virtual clock,
-// no sound) and saves a picture of each into DIR, for review.
+// no sound) and saves a picture of each into DIR, for review, together with a
+// contact sheet of every symbol and animation frame.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <cstdio>
 #include <functional>
 
+#include "about.h"
+#include "art/art.h"
 #include "clock.h"
 #include "qtplatform.h"
 #include "sound.h"
@@ -37,13 +41,98 @@ struct Scene {
     for (int k : stops) rng.push(k);
     w.pressspin();
   }
-  bool save(const QString& dir, const QString& name) {
-    const QImage img = w.grab().toImage();
+  bool save(const QString& dir, const QString& name) { return savewidget(&w, dir, name); }
+  // A win of 50 coins offered to the gamble, which opens.
+  void opengamble() {
+    w.insertcredit();
+    w.state().lines = 25;
+    w.state().betperline = 2;
+    spin({10, 7, 1, 1, 1});
+    clock.advance(3000);
+    w.gamblestart();
+  }
+  static bool savewidget(QWidget* widget, const QString& dir, const QString& name) {
+    const QImage img = widget->grab().toImage();
     const bool ok = img.save(dir + "/" + name + ".png");
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(dir + "/" + name + ".png"));
     return ok;
   }
 };
+
+// A contact sheet: every symbol and every frame of the animations, with its
+// name, at a scale of the design size, on one picture.
+QImage contactsheet(double scale) {
+  struct Group {
+    QString title;
+    QStringList pictures;
+    QString under;  // drawn beneath each picture (the card face under the peel)
+  };
+  std::vector<Group> groups;
+  QStringList symbols;
+  for (int s = 0; s < zarn::kSymbols; ++s)
+    symbols << QStringLiteral("symbol.") + QString::fromLatin1(zarn::symbolname(static_cast<zarn::Symbol>(s)));
+  groups.push_back({"Symbols", symbols, {}});
+  auto frames = [](const QString& prefix, int from, int to) {
+    QStringList l;
+    for (int i = from; i <= to; ++i) l << QStringLiteral("%1.%2").arg(prefix).arg(i);
+    return l;
+  };
+  groups.push_back({"Scatter animation (23 frames)", frames("scatter", 1, 23), {}});
+  groups.push_back({"Wild animation (6 frames)", frames("wild", 1, 6), {}});
+  groups.push_back({"Card reveal (15 frames over the ace of hearts)", frames("peel", 10, 24), "card.1"});
+  groups.push_back({"Gamble suit buttons and cards", frames("suit", 6, 9) + frames("card", 1, 5), {}});
+  groups.push_back({"Jackpot star (3 poses)", frames("star", 1, 3), {}});
+  groups.push_back({"Jackpot won (12 frames)", frames("jackpotwon", 1, 12), {}});
+
+  const int margin = qRound(12 * scale), gap = qRound(10 * scale), width = qRound(1660 * scale);
+  QFont caption("DejaVu Sans");
+  caption.setPixelSize(std::max(8, qRound(10 * scale)));
+  QFont heading("DejaVu Sans");
+  heading.setPixelSize(std::max(10, qRound(16 * scale)));
+  heading.setBold(true);
+  const int captionH = qRound(14 * scale), headingH = qRound(26 * scale);
+
+  // First pass lays out, second pass paints.
+  QImage sheet;
+  for (int pass = 0; pass < 2; ++pass) {
+    QPainter p;
+    if (pass == 1) {
+      p.begin(&sheet);
+      p.fillRect(sheet.rect(), QColor(0x20, 0x22, 0x2C));
+      p.setRenderHint(QPainter::Antialiasing);
+    }
+    int y = margin;
+    for (const Group& g : groups) {
+      if (pass == 1) {
+        p.setFont(heading);
+        p.setPen(QColor(0xFF, 0xE0, 0x80));
+        p.drawText(QRect(margin, y, width - 2 * margin, headingH), Qt::AlignLeft | Qt::AlignVCenter, g.title);
+      }
+      y += headingH;
+      int x = margin, rowH = 0;
+      for (const QString& name : g.pictures) {
+        const QImage img = zarn::art::render(name, scale);
+        if (x + img.width() > width - margin && x > margin) {
+          x = margin;
+          y += rowH + gap;
+          rowH = 0;
+        }
+        if (pass == 1) {
+          if (!g.under.isEmpty()) p.drawImage(x, y, zarn::art::render(g.under, img.size()));
+          p.drawImage(x, y, img);
+          p.setFont(caption);
+          p.setPen(QColor(0xD0, 0xD4, 0xE0));
+          p.drawText(QRect(x, y + img.height(), img.width(), captionH), Qt::AlignHCenter | Qt::AlignTop, name);
+        }
+        x += img.width() + gap;
+        rowH = std::max(rowH, img.height() + captionH);
+      }
+      y += rowH + gap;
+    }
+    if (pass == 0) sheet = QImage(width, y + margin, QImage::Format_RGB32);
+  }
+  return sheet;
+}
 
 }  // namespace
 
@@ -52,11 +141,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zarnshots DIR\n");
     return 2;
   }
+  // The scenes need no screen: without a display Qt draws offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString dir = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(dir);
   int failed = 0;
   auto check = [&](bool ok) { failed += ok ? 0 : 1; };
+
+  // Every symbol and animation frame at the window's size and at the
+  // full-screen size of a 1920 x 1080 display.
+  for (double scale : {1.0, 1.8}) {
+    const QString name = dir + (scale > 1 ? "/contact-sheet-full.png" : "/contact-sheet.png");
+    const bool ok = contactsheet(scale).save(name);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(name));
+    check(ok);
+  }
 
   {
     Scene s;
@@ -64,9 +166,10 @@ int main(int argc, char** argv) {
     s.w.insertcredit();
     s.w.nextbetlevel();
     s.spin({1, 5, 10, 16, 1});  // J, J, wild, J on line 1 and more
-    s.clock.advance(100);
-    check(s.save(dir, "win-lines-on"));
-    s.clock.advance(250);
+    s.clock.advance(zarn::kLineTickMs);  // the first tick of the display: a line on
+    if (!s.w.Lineflash[1].visible) std::printf("win-lines-on shows no line\n");
+    check(s.w.Lineflash[1].visible && s.save(dir, "win-lines-on"));
+    s.clock.advance(zarn::kLineTickMs);
     check(s.save(dir, "win-lines-off"));
     s.clock.advance(3000);
     check(s.save(dir, "win-lines-later"));
@@ -150,6 +253,15 @@ int main(int argc, char** argv) {
   }
   {
     Scene s;
+    s.w.insertcredit();
+    s.w.nextbetlevel();
+    s.spin({10, 7, 1, 1, 1});  // two scatters: the gamble is offered
+    s.clock.advance(3000);
+    s.w.gamblestart();
+    check(s.save(dir, "gamble"));
+  }
+  {
+    Scene s;
     s.w.openpaytable();
     check(s.save(dir, "paytable"));
   }
@@ -169,6 +281,61 @@ int main(int argc, char** argv) {
       std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(dir + "/options.png"));
       check(ok);
       o->close();
+    }
+  }
+  // The gamble at the window's size and at the full-screen size of a
+  // 1920 x 1080 display (zoom 1.8).
+  for (double zoom : {1.0, 1.8}) {
+    const QString z = zoom > 1 ? "-full" : "";
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.opengamble();
+      check(s.save(dir, "gamble-open" + z));
+      // Hearts, clubs, diamonds, spades, hearts, diamonds: six won red and
+      // black bets fill the history row and turn it into the ring.
+      for (int suit : {1, 2, 3, 4, 1, 3}) {
+        s.rng.push(suit);
+        s.w.betcolour(suit == 1 || suit == 3);
+      }
+      check(s.save(dir, "gamble-history" + z));
+      // A card being revealed: the suit buttons wait.
+      int yields = 0;
+      bool shot = false;
+      s.clock.onYield = [&] {
+        if (++yields == 8 && !shot) {
+          shot = true;
+          check(s.save(dir, "gamble-reveal" + z));
+        }
+      };
+      s.rng.push(2);
+      s.w.betcolour(true);  // red on clubs: lost
+      s.clock.onYield = nullptr;
+    }
+    {
+      // The three seconds after a loss.
+      Scene s;
+      s.w.setZoom(zoom);
+      s.opengamble();
+      bool shot = false;
+      s.clock.onYield = [&] {
+        if (!shot && s.w.risklab->text() == "    No Win  ") {
+          shot = true;
+          check(s.save(dir, "gamble-lost" + z));
+        }
+      };
+      s.rng.push(4);
+      s.w.betsuit(1);
+      s.clock.onYield = nullptr;
+    }
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.openabout();
+      if (auto* a = s.w.findChild<zarn::AboutZarn*>()) {
+        check(Scene::savewidget(a, dir, "about" + z));
+        a->close();
+      }
     }
   }
   {

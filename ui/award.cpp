@@ -100,11 +100,51 @@ void Zarn::spingenerator() {
   award_ = drawaward(sv_.random);
   st_.bonusspins = award_.bonusspins;
   st_.multiplier = award_.multiplier;
+  keepaward();
   tmrshowspins->stop();
   tmrmultiplier->stop();
   tmrshowmultiplier->stop();
   sv_.clock.wait(1000);
   tmrdecidespins->start();
+}
+
+// The draw goes into the record and is saved before the chase shows it: a
+// restart offers the same spins again, it cannot draw anew.
+void Zarn::keepaward() {
+  st_.spinsball = static_cast<std::int16_t>(award_.spinsball);
+  st_.multiplierball = static_cast<std::int16_t>(award_.multiplierball);
+  st_.rejectsused = award.rejectcount;
+  saverecord();
+}
+
+// A restart while the award was pending: the wheel again with the offer of the
+// draw already made, or, when nothing was drawn yet, the draw now.
+void Zarn::resumeaward() {
+  st_.freespinmode = -1;
+  panfreespin->hide();
+  tmrautospin->stop();
+  btnopenmenu->setEnabled(false);
+  btnoptions->setEnabled(false);
+  showreels(false);
+  showwin(st_.featurewin);
+  if (!validball(st_.spinsball) || !validball(st_.multiplierball)) {
+    spingenerator();
+    return;
+  }
+  movetwips(jackpotframe, 1000, 675);
+  jackpotframe->setPicture("wheel");
+  jackpotframe->show();
+  for (int k = 1; k <= 8; ++k) {
+    num[k]->setPicture(ballpicture(k));
+    num[k]->show();
+  }
+  award_ = Award{st_.spinsball, kBallSpins[st_.spinsball], st_.multiplierball, kBallMultiplier[st_.multiplierball]};
+  st_.bonusspins = award_.bonusspins;
+  st_.multiplier = award_.multiplier;
+  award = AwardState{};
+  award.rejectcount = st_.rejectsused;
+  award.offer = true;
+  tmrshowspins->start();
 }
 
 // The spins chase: lit and dark in turn around the wheel, slowing, until it
@@ -218,6 +258,7 @@ void Zarn::rejectspins() {
   lblspinswon->hide();
   redrawspins(award_, sv_.random);
   st_.bonusspins = award_.bonusspins;
+  keepaward();
   btnaccept->hide();
   btnreject->hide();
   tmrshowspins->stop();

@@ -3,36 +3,78 @@
 #include <QFontMetrics>
 
 #include <QEvent>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "art/art.h"
 #include "reels.h"
 
 namespace zarn {
 
-QImage artimage(const QString& name, QSize size) {
+QImage artimage(const QString& name, QSize size, qreal ratio) {
+  // Kept with the ratio already set: a copy handed out is never detached.
   static QHash<QString, QImage> cache;
   if (name.isEmpty() || size.width() <= 0 || size.height() <= 0) return {};
-  const QString key = name + '@' + QString::number(size.width()) + 'x' + QString::number(size.height());
+  if (!(ratio > 0)) ratio = 1;
+  const QSize device(qRound(size.width() * ratio), qRound(size.height() * ratio));
+  const QString key = name + '@' + QString::number(device.width()) + 'x' + QString::number(device.height()) + '/' +
+                      QString::number(ratio);
   auto it = cache.find(key);
   if (it != cache.end()) return *it;
-  QImage img = art::render(name, size);
+  QImage img = art::render(name, device);
+  img.setDevicePixelRatio(ratio);
   if (cache.size() > 600) cache.clear();
   cache.insert(key, img);
   return img;
 }
 
+QImage artimage(const QString& name, QSize size) { return artimage(name, size, 1.0); }
+
+namespace {
+// The window's named faces and the free faces that stand in for them, best
+// first; the last entry is the last resort when none of the others is there.
+QStringList standins(const QString& family) {
+  if (family == "Comic Sans MS") return {"Comic Neue", "DejaVu Sans"};
+  if (family == "Times New Roman") return {"Liberation Serif", "DejaVu Serif"};
+  if (family == "Calligraphic") return {"Z003", "URW Chancery L", "DejaVu Serif"};
+  return {family};
+}
+}  // namespace
+
+QString givenface(const QFont& font) {
+  QString family = QFontInfo(font).family();
+  // fontconfig names a face found in more than one foundry "Family [foundry]".
+  const qsizetype bracket = family.indexOf(" [");
+  if (bracket > 0) family.truncate(bracket);
+  return family;
+}
+
+QString preferredface(const QString& family) { return standins(family).front(); }
+
+QString standinface(const QString& family) {
+  static QHash<QString, QString> chosen;
+  auto it = chosen.find(family);
+  if (it != chosen.end()) return *it;
+  const QStringList faces = standins(family);
+  QString face = faces.back();
+  // A face counts as there only when Qt really gives it for the name asked.
+  for (const QString& f : faces) {
+    QFont probe(f);
+    probe.setBold(true);
+    if (givenface(probe).compare(f, Qt::CaseInsensitive) == 0) {
+      face = f;
+      break;
+    }
+  }
+  chosen.insert(family, face);
+  return face;
+}
+
 QFont makefont(const FontSpec& f, double zoom) {
-  static const QStringList families = QFontDatabase::families();
-  QString family = f.family;
-  // The window's fonts, and the free fonts that stand in for them.
-  if (family == "Comic Sans MS") family = families.contains("Comic Neue") ? "Comic Neue" : "DejaVu Sans";
-  else if (family == "Times New Roman") family = families.contains("Liberation Serif") ? "Liberation Serif" : "DejaVu Serif";
-  else if (family == "Calligraphic") family = families.contains("Z003") ? "Z003" : "DejaVu Serif";
-  QFont font(family);
+  QFont font(standinface(f.family));
   font.setPixelSize(std::max(1, static_cast<int>(f.points * 96.0 / 72.0 * zoom + 0.5)));
   font.setBold(f.bold);
   font.setItalic(f.italic);
@@ -60,7 +102,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (fill_.isValid()) p.fillRect(rect(), fill_);
   if (shown_ && !picture_.isEmpty()) {
-    const QImage img = artimage(picture_, size());
+    const QImage img = artimage(picture_, size(), devicePixelRatioF());
     if (dim_ && !isEnabled()) {
       // Disabled: the button's own pixels darkened and greyed.
       QImage dimmed = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -123,8 +165,65 @@ void ReelWindow::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::black);
   if (!picturevisible_) return;
   const int cell = px(kCellTwips, zoom_);
-  const QImage strip = artimage(QString("reel%1").arg(reel_), QSize(cell, cell * kCells));
+  const QImage strip = artimage(QString("reel%1").arg(reel_), QSize(cell, cell * kCells), devicePixelRatioF());
   p.drawImage(QPoint(px(left_, zoom_), px(top_, zoom_)), strip);
+}
+
+DropShadow::DropShadow(QWidget* parent, QWidget* panel, std::function<double()> zoom, int spreadTwips,
+                       int offsetTwips)
+    : QWidget(parent), panel_(panel), zoom_(std::move(zoom)), spread_(spreadTwips), offset_(offsetTwips) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+  panel_->installEventFilter(this);
+  follow();
+}
+
+bool DropShadow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == panel_) {
+    switch (e->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::ZOrderChange: follow(); break;
+      default: break;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void DropShadow::follow() {
+  const int s = px(spread_, zoom_()), o = px(offset_, zoom_());
+  setGeometry(panel_->geometry().adjusted(-s + o, -s + o, s + o, s + o));
+  setVisible(panel_->isVisibleTo(parentWidget()));
+  if (isVisible()) stackUnder(panel_);
+}
+
+void DropShadow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  // Bands of falling darkness from the panel's edge outwards, each band its
+  // own shade (no overlaps), the darkness falling off with the square of the
+  // distance.
+  const double z = zoom_();
+  const int s = px(spread_, z);
+  const QRectF core = QRectF(rect()).adjusted(s, s, -s, -s);
+  auto box = [&](double grow) {
+    QPainterPath path;
+    path.addRoundedRect(core.adjusted(-grow, -grow, grow, grow), 2 * z + grow, 2 * z + grow);
+    return path;
+  };
+  constexpr int kBands = 12;
+  constexpr double kDarkest = 150;
+  p.setBrush(QColor(0, 0, 0, static_cast<int>(kDarkest)));
+  p.drawPath(box(0));
+  for (int i = 0; i < kBands; ++i) {
+    const double t = 1.0 - (i + 0.5) / kBands;
+    p.setBrush(QColor(0, 0, 0, static_cast<int>(kDarkest * t * t)));
+    p.drawPath(box(s * (i + 1.0) / kBands).subtracted(box(s * static_cast<double>(i) / kBands)));
+  }
 }
 
 MeterLabel::MeterLabel(QWidget* parent) : QLabel(parent) {

@@ -14,6 +14,10 @@ namespace zarn {
 
 // Renders art pictures at a given pixel size, once.
 QImage artimage(const QString& name, QSize size);
+// The picture for a place of the given size in device-independent pixels on a
+// device with that pixel ratio: drawn at size x ratio device pixels and
+// carrying the ratio, so it is painted 1:1 onto the device's pixels.
+QImage artimage(const QString& name, QSize size, qreal ratio);
 
 // Twips to pixels at a zoom (15 twips a pixel at zoom 1).
 inline int px(int twips, double zoom) { return static_cast<int>(twips * zoom / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
@@ -26,6 +30,13 @@ struct FontSpec {
   bool italic = false;
 };
 QFont makefont(const FontSpec& f, double zoom);
+// The face chosen for a named family: its first stand-in that Qt really gives
+// (checked with QFontInfo), else the last resort.
+QString standinface(const QString& family);
+// The face meant for a named family when every font of the set-up is there.
+QString preferredface(const QString& family);
+// The family Qt actually gives for a font (QFontInfo), without a foundry suffix.
+QString givenface(const QFont& font);
 
 // A picture box: shows an art picture (stretched over the box) or a plain
 // colour, clips its children, and reports mouse events. "Hiding the picture"
@@ -76,6 +87,26 @@ class ReelWindow : public PictureBox {
   int top_ = 0;
   double zoom_ = 1.0;
   bool picturevisible_ = true;
+};
+
+// A soft shadow cast by a panel onto what lies beneath it, so the panel reads
+// as laid over the machine. It follows its panel: shown, hidden, moved and
+// sized with it, always just beneath it. It never takes the mouse.
+class DropShadow : public QWidget {
+ public:
+  // spread and offset in twips, at the window's zoom.
+  DropShadow(QWidget* parent, QWidget* panel, std::function<double()> zoom, int spreadTwips, int offsetTwips);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void follow();
+  QWidget* panel_;
+  std::function<double()> zoom_;
+  int spread_;
+  int offset_;
 };
 
 // A transparent label that sizes itself to its text. Given a width, a text

@@ -21,6 +21,13 @@ constexpr int kSlideTo = 4800;
 constexpr int kLostPauseMs = 3000;
 
 QString risktext(std::int32_t coins) { return "At Risk  " + QString::number(coins); }
+
+// The six bet buttons: the four suits, RED, BLACK and TAKE WIN. They are off
+// (and look it) while a card is revealed and after a loss.
+void enablebets(Zarn& w, bool on) {
+  for (PictureBox* b : {w.suitbet[1], w.suitbet[2], w.suitbet[3], w.suitbet[4], w.betred, w.betblack, w.cancelbet})
+    b->setEnabled(on);
+}
 }  // namespace
 
 void Zarn::gamblestart() {
@@ -53,7 +60,7 @@ void Zarn::gamblestart() {
   for (int i = 1; i <= 26; ++i) lin[i]->setPictureShown(true);
   update();
 
-  for (PictureBox* b : {betred, betblack, cancelbet}) b->setEnabled(true);
+  enablebets(*this, true);
   pandouble->show();
   pandouble->raise();
   gamblewin->hide();
@@ -96,6 +103,13 @@ void Zarn::betsuit(int betnumber) {
   risklab->setText(risktext(st_.atrisk));
 
   const int suit = sv_.random.draw(4);
+  enablebets(*this, false);
+  // The bet is booked, and saved, before the card is seen: a restart cannot
+  // take a lost bet back.
+  const bool won = gamblewins(bet, suit);
+  const bool raised = won && raisestake(st_, bet);
+  if (!won) losestake(st_);
+  saverecord();
 
   // The reveal: the back peels off the face, frame by frame.
   if (!gamble.peel) {
@@ -136,10 +150,10 @@ void Zarn::betsuit(int betnumber) {
     }
   };
 
-  if (gamblewins(bet, suit)) {
+  if (won) {
     effect(gamblewinsound(bet));
-    if (!raisestake(st_, bet)) qCWarning(lcGamble) << "won amount left as it was:" << st_.atrisk << "cannot be raised";
-    for (PictureBox* b : {betred, betblack, cancelbet}) b->setEnabled(true);
+    if (!raised) qCWarning(lcGamble) << "won amount left as it was:" << st_.atrisk << "cannot be raised";
+    enablebets(*this, true);
     risklab->setText(risktext(st_.atrisk));
     lblblackred->setMeter("Black/Red Win = " + QString::number(2LL * st_.atrisk));
     lblsuit->setMeter("Suit Win = " + QString::number(4LL * st_.atrisk));
@@ -154,7 +168,7 @@ void Zarn::betsuit(int betnumber) {
   lblblackred->hide();
   lblsuit->hide();
   risklab->setText("    No Win  ");
-  for (PictureBox* b : {betred, betblack, cancelbet}) b->setEnabled(false);
+  enablebets(*this, false);
   sv_.clock.yield();
   sv_.clock.wait(kLostPauseMs);
   pandouble->hide();

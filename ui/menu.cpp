@@ -5,7 +5,9 @@
 namespace zarn {
 
 void Zarn::openpaytable() {
-  if (st_.freespinmode == -1) return;
+  // While a gamble is open its panel stays on top of everything: no entry of
+  // the menu but Exit opens.
+  if (st_.freespinmode == -1 || pandouble->isVisible()) return;
   effect(128);
   tmrlineflash->stop();
   pannomoney->hide();
@@ -15,7 +17,9 @@ void Zarn::openpaytable() {
     lin[i]->show();
     lin[i]->setPictureShown(true);
   }
+  // Line 1's right-hand marker too: the win-line blink may have hidden its picture.
   lin[26]->show();
+  lin[26]->setPictureShown(true);
   showreels(false);
   movetwips(jackpotframe, 1000, 675);
   jackpotframe->setPicture("paytable");
@@ -41,7 +45,7 @@ void Zarn::closepaytable() {
 }
 
 void Zarn::openabout() {
-  if (st_.freespinmode == -1) return;
+  if (st_.freespinmode == -1 || pandouble->isVisible()) return;
   effect(128);
   setEnabled(false);
   auto* box = new AboutZarn(this, zoom_);

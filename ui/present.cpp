@@ -118,6 +118,7 @@ void Zarn::markerhover(int i) {
 }
 
 void Zarn::openpaylines() {
+  if (pandouble->isVisible()) return;
   effect(128);
   takewin->hide();
   tmrlineflash->stop();
@@ -176,6 +177,9 @@ void Zarn::movestar(PictureBox* s, int cell) {
 }
 
 void Zarn::startjackpottime() {
+  // Won jackpot time is kept: a restart before its prize is paid runs it again.
+  st_.jackpottime = -1;
+  saverecord();
   effect(139);
   spinsleft->setMeter("****           JACKPOT TIME              ****");
   spinsleft->show();
@@ -229,13 +233,18 @@ void Zarn::decidejackpottick() {
     jackpotball11->raise();
   }
   const StarChase::Tick t = star.tick(sv_.random);
+  // The prize is decided, and saved, as soon as the cell is drawn, before the
+  // slowing lap shows where the star will stop.
+  if (star.jackpotcell != 0 && st_.jackpotcell != star.jackpotcell) {
+    decideprize(st_, star.jackpotcell);
+    saverecord();
+  }
   jackpotcellshown_ = t.cell;
   movestar(jackpotball11, t.cell);
   if (t.interval != tmrdecidejackpot->interval()) tmrdecidejackpot->setInterval(t.interval);
   if (!t.stopped) return;
   lbljackpotwon->hide();
   sv_.sound.stop();
-  decideprize(st_, star.jackpotcell);
   effect(125);
   tmrshowjackpot->start();
   st_.spinready = true;

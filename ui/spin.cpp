@@ -27,7 +27,8 @@ void Zarn::insertcredit() {
   effect(130);
   sv_.sound.stop();  // the insert itself is silent
   pressLook(coinsin, true);
-  tmrlineflash->stop();
+  // The win-line display goes on: stopping it here would freeze a line, its
+  // boxes and a blinked-off marker on the screen.
   sv_.clock.yield();
   if (zarn::insertcredit(st_)) {
     pannomoney->hide();
@@ -187,8 +188,11 @@ void Zarn::autoplayswitch() {
     btnstartall->click();
     sv_.clock.yield();
   } else {
-    sv_.clock.yield();
+    // Off before the yield: an autoplay tick that is due runs in it and must
+    // find autoplay off, or it starts a spin after the press that stopped it.
     st_.autoplay = 0;
+    tmrautospin->stop();
+    sv_.clock.yield();
     btnspin->setEnabled(true);
     btnbet->setEnabled(true);
     payline->setEnabled(true);
@@ -231,9 +235,12 @@ void Zarn::tick() {
 }
 
 void Zarn::showbuttons() {
-  // While a gamble is open its stake is out of the credit: the record saved
-  // before it, with the win, stands until the gamble ends.
-  if (!spinning_ && !gamble.open && recordsnapshot() != saved_) saverecord();
+  if (resumepending_) {
+    resumepending_ = false;
+    resumefeature();
+  }
+  // Between spins a changed record is saved (features in progress with it).
+  if (!spinning_) saveifchanged();
   btnoptions->setPictureShown(true);
   btnoptions->show();
   autoplayon->setPictureShown(true);
@@ -249,33 +256,46 @@ void Zarn::showbuttons() {
 
 void Zarn::startup() {
   loadatstartup(sv_.settings, st_, player);
-  saved_ = recordsnapshot();
+  saved_ = recordsnapshot().values;
   setWindowTitle(QString::fromStdString("Current Player       " + player.currentplayer));
   refreshcreditmeters();
   floormeters(st_);
   refreshjackpotmeters();
-  st_.lines = 25;
-  st_.linestep = 0;
-  st_.betlevel = 1;
-  st_.betperline = 1;
+  // A series held, or jackpot time not yet paid, keeps the bet that won it.
+  if (!betheld(st_)) {
+    st_.lines = 25;
+    st_.linestep = 0;
+    st_.betlevel = 1;
+    st_.betperline = 1;
+  }
   refreshbetmeters();
   setmarkers();
   for (int n = 1; n <= 25; ++n) lin[n]->setEnabled(false);
   for (int k = 1; k <= 8; ++k) num[k]->hide();
   if (player.sizescreen == "800") setdisplaymode(800, 600);
   effect(112);
+  // What was in progress continues once the window runs (the next tick of
+  // the button keeper).
+  resumepending_ = true;
 }
 
-std::vector<std::int64_t> Zarn::recordsnapshot() const {
-  return {st_.bank,       st_.wager,      st_.total,      st_.games,      st_.amountinvested, st_.howmanyspins,
-          st_.machinepay, st_.reelspeed,  st_.soundonoff, st_.winroll,    st_.grand,          st_.major,
-          st_.minor,      st_.grandwon,   st_.majorwon,   st_.minorwon,   st_.jackpotbank};
+MemorySettings Zarn::recordsnapshot() const {
+  MemorySettings record;
+  zarn::saveplayer(record, currentslot, st_, player);
+  return record;
 }
 
 void Zarn::saverecord() {
   // Saved at exit and, so that nothing is lost when the program does not end
-  // normally, whenever the record has changed and no spin is running.
-  if (zarn::saveplayer(sv_.settings, currentslot, st_, player)) saved_ = recordsnapshot();
+  // normally, whenever the record has changed between spins, and at once where
+  // a feature decides what it pays. A save that fails is reported by the
+  // medium and tried again with the next change, not before.
+  saved_ = recordsnapshot().values;
+  zarn::saveplayer(sv_.settings, currentslot, st_, player);
+}
+
+void Zarn::saveifchanged() {
+  if (recordsnapshot().values != saved_) saverecord();
 }
 
 // ---- The draw, the animation and the settlement ----
@@ -350,6 +370,7 @@ void Zarn::settle() {
   if (s.wildanimation) Timer4->start();
   if (s.lineflash) tmrlineflash->start();
   if (s.freespin) {
+    saverecord();  // each free spin is kept at once as well
     spinsleft->show();
     spinsleft->setMeter(QString::fromStdString(spinslefttext(st_)));
     if (s.seriescomplete) seriescomplete();

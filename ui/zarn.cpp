@@ -30,7 +30,9 @@ constexpr MarkerPlace kMarkers[] = {
     {675, 4, 25},   {1125, 6, 14}, {1575, 2, 18}, {2025, 12, 15}, {2490, 8, 22}, {2940, 10, 21}, {3390, 1, 26},
     {3855, 11, 20}, {4305, 9, 23}, {4740, 13, 17}, {5205, 3, 16}, {5655, 7, 19}, {6105, 5, 24},
 };
-constexpr int kMarkerSize = 345;  // the 23 x 23 pixel marker pictures
+// Marker boxes: the 23 x 23 pixel pictures are stretched over them.
+constexpr int kMarkerWidth = 390, kLeftMarkerHeight = 405, kRightMarkerHeight = 420;
+constexpr int kBottomLeftMarkerWidth = 345;  // lin(5)
 
 constexpr int kBallPos[9][2] = {{0, 0},       {5715, 1125}, {7155, 1755}, {7740, 3150}, {7155, 4590},
                                 {5715, 5310}, {4320, 4635}, {3700, 3240}, {4275, 1755}};
@@ -100,8 +102,9 @@ void Zarn::build() {
   imgfreespinswon = picture(this, "banner.freespinswon", 420, 7800, 11175, 840);
   imgfreespinswon->hide();
   for (const MarkerPlace& m : kMarkers) {
-    lin[m.left] = picture(this, QString(), 540, m.top, kMarkerSize, kMarkerSize);
-    lin[m.right] = picture(this, QString(), 11145, m.top, kMarkerSize, kMarkerSize);
+    const int leftwidth = m.left == 5 ? kBottomLeftMarkerWidth : kMarkerWidth;
+    lin[m.left] = picture(this, QString(), 540, m.top, leftwidth, kLeftMarkerHeight);
+    lin[m.right] = picture(this, QString(), 11145, m.top, kMarkerWidth, kRightMarkerHeight);
   }
   for (int i = 1; i <= 26; ++i) {
     lin[i]->setMouseTracking(true);
@@ -240,6 +243,8 @@ void Zarn::build() {
   pandouble = picture(this, "gamble", 3015, 380, 4230, 6030);
   pandouble->setFill(QColor(0x00, 0x00, 0xC0));
   pandouble->hide();
+  // The gamble is a card table laid over the machine: it casts a shadow.
+  new DropShadow(this, pandouble, [this] { return zoom_; }, 210, 75);
   {
     auto panellabel = [this](MeterLabel*& l, int left, int top, const char* colour, double points) {
       l = new MeterLabel(pandouble);
@@ -273,6 +278,8 @@ void Zarn::build() {
     betblack = picture(pandouble, "gamble.black", 2790, 3480, 1020, 450);
     betblack->setToolTip("Bet on Black");
     betblack->onClick = [this] { betcolour(false); };
+    for (PictureBox* b : {suitbet[1], suitbet[2], suitbet[3], suitbet[4], betred, cancelbet, betblack})
+      b->setDimmedWhenDisabled(true);
     for (int k = 1; k <= 5; ++k) {
       historypic[k] = picture(pandouble, QString(), 500 + 600 * (k - 1), 3960, 495, 495);
       historypic[k]->hide();
@@ -330,7 +337,7 @@ void Zarn::relayout() {
 void Zarn::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (fullscreen_) p.fillRect(rect(), Qt::black);
-  p.drawImage(origin_, artimage("background", QSize(px(12000, zoom_), px(9000, zoom_))));
+  p.drawImage(origin_, artimage("background", QSize(px(12000, zoom_), px(9000, zoom_)), devicePixelRatioF()));
   p.translate(origin_);
   // The payline segments lie on the window surface beneath every control.
   p.setRenderHint(QPainter::Antialiasing);

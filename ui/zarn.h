@@ -168,6 +168,11 @@ class Zarn : public QWidget, public OptionsHost {
   PlayerText player;
   int currentslot = 1;
   void saverecord();
+  // A feature in progress in the record just read continues (resume.cpp): an
+  // open gamble is collected, a decided jackpot prize paid, jackpot time, an
+  // award or a series goes on where it stood, the last win is shown.
+  void resumefeature();
+  void resumelater() override { resumepending_ = true; }
 
   // The end of the program: music closed and its file removed, the closing
   // click (whatever the sound preference), timers stopped.
@@ -176,6 +181,9 @@ class Zarn : public QWidget, public OptionsHost {
 
   // The music file written at start-up (opened by free spins).
   std::string musicpath;
+
+  // The labels and panels that carry a named font, with that font.
+  const std::vector<std::pair<QWidget*, FontSpec>>& namedfonts() const { return fonts_; }
 
   // Counters the tests read.
   int spinsrun = 0;
@@ -225,8 +233,14 @@ class Zarn : public QWidget, public OptionsHost {
   // Right edges (twips) of the frames the meters stand in.
   std::vector<std::pair<MeterLabel*, int>> meterframes_;
   int jackpotcellshown_ = 0;
-  std::vector<std::int64_t> recordsnapshot() const;
-  std::vector<std::int64_t> saved_;
+  // The record as it would be stored, and as it was last handed to the store.
+  MemorySettings recordsnapshot() const;
+  std::map<std::tuple<std::string, std::string, std::string>, std::string> saved_;
+  void saveifchanged();
+  bool resumepending_ = false;
+  void resumeaward();
+  void keepaward();
+  void resumeseries();
   Award award_;
 };
 

@@ -20,6 +20,7 @@ struct Registry {
     addMachine(pictures);
     addBoard(pictures);
     addBonus(pictures);
+    addAbout(pictures);
     for (std::size_t i = 0; i < pictures.size(); ++i) index.insert(pictures[i].name, i);
   }
 };
@@ -73,12 +74,12 @@ QImage render(const QString& name, double scale) {
   return render(name, QSize(std::max(1, qRound(s.width() * scale)), std::max(1, qRound(s.height() * scale))));
 }
 
-int writeAll(const QString& dir) {
+int writeAll(const QString& dir, double scale) {
   if (!QDir().mkpath(dir)) return 0;
   QDir d(dir);
   int written = 0;
   for (const QString& n : names()) {
-    const QImage img = render(n, 1.0);
+    const QImage img = render(n, scale);
     if (!img.isNull() && img.save(d.filePath(n + ".png"), "PNG")) ++written;
   }
   return written;

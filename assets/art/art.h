@@ -25,8 +25,8 @@ QImage render(const QString& name, QSize size);
 // render() at the design size times scale.
 QImage render(const QString& name, double scale = 1.0);
 
-// Writes every picture as NAME.png into dir at its design size. Returns the
-// number of files written; false-y (0) when the folder cannot be made.
-int writeAll(const QString& dir);
+// Writes every picture as NAME.png into dir at its design size times scale.
+// Returns the number of files written; 0 when the folder cannot be made.
+int writeAll(const QString& dir, double scale = 1.0);
 
 }  // namespace zarn::art

@@ -19,6 +19,9 @@ namespace {
 constexpr double kBoardW = 675, kBoardH = 380;
 constexpr double kOriginX = 1000, kOriginY = 675;  // board's top-left, window twips
 constexpr double kCellW = 100, kCellH = 88;
+// The light plate behind the bet-multiple prize (left, top, width, height):
+// the prize label stands at 4400,3400 twips in the window.
+constexpr double kPrizePlate[4] = {170, 172, 332, 72};
 
 struct BoardCell {
   double x, y;  // star position, window twips
@@ -147,14 +150,22 @@ void drawBoard(QPainter& p) {
   gl.setHeight(in.height() * 0.4);
   p.setBrush(vgrad(gl, QColor(255, 255, 255, 80), QColor(255, 255, 255, 0)));
   p.drawRoundedRect(gl, 9, 9);
-  QLinearGradient tg(QPointF(0, in.top() + 20), QPointF(0, in.bottom() - 20));
+  // The title on one line at the top, and below it a light plate on which the
+  // window writes the bet-multiple prize in blue.
+  const QRectF title(in.left() + 14, in.top() + 6, in.width() - 28, 56);
+  QLinearGradient tg(QPointF(0, title.top()), QPointF(0, title.bottom()));
   tg.setColorAt(0, QColor(0xFF, 0xFF, 0xC0));
   tg.setColorAt(0.45, QColor(0xFF, 0xD0, 0x20));
   tg.setColorAt(1, QColor(0xE0, 0x70, 0x00));
-  outlinedText(p, in.adjusted(20, 18, -20, -18), "JACKPOT\nTIME", titleFont(60), tg, QColor(0x40, 0x00, 0x10), 2.5,
-               Qt::AlignCenter, 3.0);
-  for (QPointF s : {QPointF(140, 122), QPointF(535, 128), QPointF(150, 250), QPointF(525, 248), QPointF(336, 112)})
-    sparkle(p, s, 11);
+  outlinedText(p, title, "JACKPOT TIME", titleFont(50), tg, QColor(0x40, 0x00, 0x10), 2.5, Qt::AlignCenter, 3.0);
+  const QRectF plate(kPrizePlate[0], kPrizePlate[1], kPrizePlate[2], kPrizePlate[3]);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 90));
+  p.drawRoundedRect(plate.translated(2, 3), 10, 10);
+  goldFrame(p, plate, 3, 10);
+  p.setBrush(vgrad(plate, QColor(0xFF, 0xFB, 0xEA), QColor(0xF2, 0xE4, 0xB8)));
+  p.drawRoundedRect(plate.adjusted(3, 3, -3, -3), 7, 7);
+  for (QPointF s : {QPointF(145, 205), QPointF(527, 205), QPointF(150, 250), QPointF(525, 248)}) sparkle(p, s, 11);
   for (int k = 1; k <= 16; ++k)
     drawBoardCell(p, boardCellRect(k), QString::fromLatin1(boardCells()[static_cast<std::size_t>(k - 1)].label));
 }

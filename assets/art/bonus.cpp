@@ -174,9 +174,10 @@ void drawWheel(QPainter& p) {
   p.setPen(QPen(QColor(0x50, 0x30, 0x00), 1.2));
   p.setBrush(goldGrad(QRectF(c.x() - 52, c.y() - 52, 104, 104)));
   p.drawEllipse(c, 52, 52);
+  // Dark, so that the multiplier drawn over it in yellow reads.
   QRadialGradient hub(c - QPointF(10, 12), 55);
-  hub.setColorAt(0, QColor(0xFF, 0x60, 0x90));
-  hub.setColorAt(1, QColor(0x80, 0x00, 0x40));
+  hub.setColorAt(0, QColor(0x90, 0x10, 0x48));
+  hub.setColorAt(1, QColor(0x38, 0x00, 0x1C));
   p.setBrush(hub);
   p.drawEllipse(c, 45, 45);
   // A compass rose rather than words: the numbers of the award are shown over
@@ -190,8 +191,8 @@ void drawWheel(QPainter& p) {
     else rose.lineTo(pt);
   }
   rose.closeSubpath();
-  p.setPen(QPen(QColor(0x60, 0x30, 0x00), 1.0));
-  p.setBrush(goldGrad(QRectF(c.x() - 38, c.y() - 38, 76, 76)));
+  p.setPen(QPen(QColor(0xC0, 0x80, 0x20), 1.0));
+  p.setBrush(QColor(0x60, 0x08, 0x30));
   p.drawPath(rose);
   p.setBrush(QColor(0x80, 0x00, 0x40));
   p.drawEllipse(c, 5, 5);
@@ -365,6 +366,29 @@ void drawSuit(QPainter& p, int suit, const QRectF& r, double outline) {
   p.restore();
 }
 
+// A small 3-D command button with a light face showing a suit: raised bevel,
+// white-to-silver face, the suit sign in its colour. Reads on any backdrop.
+void drawSuitButton(QPainter& p, int suit) {
+  const QRectF outer(0.5, 0.5, 53, 53);
+  p.setPen(QPen(QColor(0x20, 0x20, 0x30), 1.0));
+  p.setBrush(QColor(0x70, 0x72, 0x80));
+  p.drawRoundedRect(outer, 6, 6);
+  // Bevel: light from the top left, shade to the bottom right.
+  const QRectF bevel = outer.adjusted(1.5, 1.5, -1.5, -1.5);
+  QLinearGradient bg(bevel.topLeft(), bevel.bottomRight());
+  bg.setColorAt(0, QColor(255, 255, 255));
+  bg.setColorAt(0.5, QColor(0xD8, 0xDA, 0xE4));
+  bg.setColorAt(1, QColor(0x80, 0x82, 0x92));
+  p.setPen(Qt::NoPen);
+  p.setBrush(bg);
+  p.drawRoundedRect(bevel, 5, 5);
+  const QRectF face = bevel.adjusted(3.5, 3.5, -3.5, -3.5);
+  p.setPen(QPen(QColor(0xA0, 0xA2, 0xB0), 0.8));
+  p.setBrush(vgrad(face, QColor(255, 255, 255), QColor(0xE2, 0xE4, 0xEC)));
+  p.drawRoundedRect(face, 3.5, 3.5);
+  drawSuit(p, suit, face.adjusted(6, 6, -6, -6), 1.3);
+}
+
 void drawCardFace(QPainter& p, int suit) {
   const QRectF card(0.5, 0.5, 103, 156);
   p.setPen(QPen(QColor(0x50, 0x50, 0x60), 1.0));
@@ -450,11 +474,46 @@ void drawPeel(QPainter& p, double t) {
   p.drawPath(flap);
 }
 
+// The padded rail of a card table round r (inside it): dark red leather with
+// a sheen along the top, a stitched seam and a gold bead on the inner edge.
+void cardTableRail(QPainter& p, const QRectF& r, double width, double radius) {
+  p.save();
+  // Nearly square outside, so the rail covers the panel to its corners.
+  QPainterPath outer, inner;
+  outer.addRoundedRect(r, 2, 2);
+  const QRectF in = r.adjusted(width, width, -width, -width);
+  const double rin = std::max(0.0, radius - width);
+  inner.addRoundedRect(in, rin, rin);
+  const QPainterPath rail = outer.subtracted(inner);
+  QLinearGradient g(r.topLeft(), r.bottomLeft());
+  g.setColorAt(0, QColor(0x8A, 0x1C, 0x24));
+  g.setColorAt(0.5, QColor(0x5A, 0x0C, 0x14));
+  g.setColorAt(1, QColor(0x38, 0x04, 0x0A));
+  p.setPen(QPen(QColor(0x18, 0x00, 0x04), 1.2));
+  p.setBrush(g);
+  p.drawPath(rail);
+  // Padding: a light roll along the rail's middle, brighter at the top.
+  const double m = width * 0.42;
+  QLinearGradient sheen(r.topLeft(), r.bottomLeft());
+  sheen.setColorAt(0, QColor(255, 200, 200, 120));
+  sheen.setColorAt(1, QColor(255, 160, 160, 30));
+  p.setPen(QPen(QBrush(sheen), width * 0.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(r.adjusted(m, m, -m, -m), radius * 0.6, radius * 0.6);
+  p.setPen(QPen(QColor(0xF0, 0xC8, 0x90, 150), 0.6, Qt::DashLine));
+  const double st = width * 0.72;
+  p.drawRoundedRect(r.adjusted(st, st, -st, -st), radius * 0.5, radius * 0.5);
+  // Gold bead where the rail meets the table.
+  p.setPen(QPen(QBrush(goldGrad(r)), 1.6));
+  p.drawRoundedRect(in.adjusted(0.8, 0.8, -0.8, -0.8), rin, rin);
+  p.restore();
+}
+
 void drawGamble(QPainter& p) {
   const QRectF all(0, 0, 282, 402);
   p.save();
   QPainterPath clip;
-  clip.addRoundedRect(all, 14, 14);
+  clip.addRoundedRect(all, 4, 4);
   p.setClipPath(clip, Qt::IntersectClip);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xD0, 0x10, 0x10));
@@ -477,7 +536,12 @@ void drawGamble(QPainter& p) {
   p.setBrush(v);
   p.drawEllipse(QPointF(0, 0), 300, 300);
   p.restore();
-  goldFrame(p, all, 7, 14);
+  cardTableRail(p, all, 8, 14);
+  // A light plate at the top for the amount at risk and the two win texts.
+  const QRectF plate(10, 9, 262, 62);
+  p.setPen(QPen(QColor(0xA0, 0x70, 0x10), 1.5));
+  p.setBrush(vgrad(plate, QColor(0xFF, 0xFB, 0xEA), QColor(0xF2, 0xE4, 0xB8)));
+  p.drawRoundedRect(plate, 7, 7);
 }
 
 }  // namespace
@@ -524,7 +588,7 @@ void addBonus(Catalogue& c) {
     c.push_back({QStringLiteral("peel.%1").arg(i), QSize(104, 157), [t](QPainter& p) { drawPeel(p, t); }, {}});
   }
   for (int s = 0; s < 4; ++s)
-    c.push_back({QStringLiteral("suit.%1").arg(s + 6), QSize(54, 54), [s](QPainter& p) { drawSuit(p, s, QRectF(4, 4, 46, 46), 1.5); }, {}});
+    c.push_back({QStringLiteral("suit.%1").arg(s + 6), QSize(54, 54), [s](QPainter& p) { drawSuitButton(p, s); }, {}});
   c.push_back({"gamble", QSize(282, 402), drawGamble, {}});
   c.push_back({"gamble.red", QSize(68, 30), [](QPainter& p) { button(p, QRectF(0, 0, 68, 30), "RED", QColor(0xE0, 0x10, 0x10), false, 13); }, {}});
   c.push_back({"gamble.black", QSize(68, 30), [](QPainter& p) { button(p, QRectF(0, 0, 68, 30), "BLACK", QColor(0x30, 0x30, 0x38), false, 13); }, {}});

@@ -1,10 +1,11 @@
 // The cabinet: background, button bar and its buttons, the payline markers,
-// the menu buttons, the small signs and the program icon.
+// the menu buttons and the small signs; the program icon comes from icon.cpp.
 #include <QLinearGradient>
 #include <QRadialGradient>
 #include <array>
 #include <cmath>
 
+#include "icon.h"
 #include "paint.h"
 #include "pictures.h"
 
@@ -211,7 +212,7 @@ void drawBackground(QPainter& p) {
   // Jackpot displays.
   // The grand amount is yellow, the major olive, the minor black.
   jackpotDisplay(p, tw(2655 + 700), "Grand", QColor(0xF0, 0xB0, 0x10), QColor(0x10, 0x08, 0x20), QColor(0x28, 0x18, 0x40));
-  jackpotDisplay(p, tw(6300 + 700), "Major", QColor(0xE0, 0x30, 0x30), QColor(0xFF, 0xFB, 0xE8), QColor(0xF0, 0xE6, 0xC8));
+  jackpotDisplay(p, tw(6300 + 700), "Major", QColor(0xE0, 0x30, 0x30), QColor(0xFF, 0xFF, 0xFF), QColor(0xFA, 0xF6, 0xEC));
   jackpotDisplay(p, tw(9630 + 500), "Minor", QColor(0x20, 0xA0, 0x40), QColor(0xF4, 0xFF, 0xF4), QColor(0xD8, 0xF0, 0xD8));
   // Meters.
   meterBox(p, 700, 3000, "Credit");
@@ -224,8 +225,16 @@ void drawBackground(QPainter& p) {
   p.setPen(QPen(QColor(0x60, 0x50, 0xC0), 1.0));
   p.setBrush(vgrad(recess, QColor(0x0A, 0x04, 0x30), QColor(0x1C, 0x12, 0x60)));
   p.drawRoundedRect(recess, 6, 6);
-  // Bottom bar.
+  // Bottom bar, with the light status strip that shows while the button bar
+  // is hidden: the free-spin and jackpot-time texts are written on it in blue.
   barBackdrop(p, QRectF(0, tw(7740), 800, 600 - tw(7740)));
+  const QRectF strip(84, 519, 532, 62);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 110));
+  p.drawRoundedRect(strip.translated(2, 2), 10, 10);
+  goldFrame(p, strip, 3, 10);
+  p.setBrush(vgrad(strip, QColor(0xFF, 0xFB, 0xEA), QColor(0xF0, 0xE0, 0xB0)));
+  p.drawRoundedRect(strip.adjusted(3, 3, -3, -3), 7, 7);
 }
 
 // ---------------------------------------------------------------- markers
@@ -297,19 +306,6 @@ void drawReturn2Game(QPainter& p) {
                Qt::AlignCenter, 1.2);
 }
 
-void drawIcon(QPainter& p) {
-  const QRectF r(1, 1, 62, 62);
-  glossyPanel(p, r, 13, QColor(0x40, 0x20, 0xC0), QColor(0x10, 0x05, 0x40), 2.0);
-  globe(p, QPointF(32, 33), 22, 60);
-  QLinearGradient gz(QPointF(0, 8), QPointF(0, 56));
-  gz.setColorAt(0, QColor(0xFF, 0xFF, 0xB0));
-  gz.setColorAt(0.4, QColor(0xFF, 0xD0, 0x20));
-  gz.setColorAt(0.6, QColor(0xE0, 0x90, 0x00));
-  gz.setColorAt(1, QColor(0xFF, 0xD8, 0x40));
-  outlinedText(p, QRectF(12, 9, 40, 46), "Z", titleFont(48), gz, QColor(0x40, 0x10, 0x00), 2.2, Qt::AlignCenter, 2.0);
-  sparkle(p, QPointF(49, 13), 7);
-}
-
 }  // namespace
 
 void addMachine(Catalogue& c) {
@@ -336,7 +332,10 @@ void addMachine(Catalogue& c) {
     const QString t = QString::fromLatin1(text);
     c.push_back({name, QSize(104, 34), [t](QPainter& p) { sign(p, {104, 34}, t, QColor(0x80, 0x20, 0xC0), 11); }, {}});
   }
-  c.push_back({"icon", QSize(64, 64), drawIcon, {}});
+  c.push_back({"icon", QSize(64, 64), {}, [](QSize s) {
+                 const QImage img = renderIcon(std::max(s.width(), s.height()));
+                 return img.size() == s ? img : img.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+               }});
 }
 
 }  // namespace zarn::art::detail

@@ -55,7 +55,8 @@ void button(QPainter& p, const QRectF& r, const QString& text, const QColor& bas
 QPainterPath starPath(QPointF c, double rOuter, double rInner, int points = 5, double rotDeg = -90);
 // A four-pointed twinkle.
 void sparkle(QPainter& p, QPointF c, double r, const QColor& color = Qt::white, double alpha = 1.0);
-// Blue globe with green continents and a grid of meridians.
+// Blue globe with the continents' outlines and a grid of meridians; spinDeg
+// turns it (globe.cpp).
 void globe(QPainter& p, QPointF c, double r, double spinDeg = 0);
 // Palm tree: trunk from base (bottom) curving up to the crown; sway in -1..1.
 void palm(QPainter& p, QPointF base, double height, double sway = 0, double lean = 0.25);

@@ -26,6 +26,7 @@ void addSymbols(Catalogue& c);   // symbol.*, scatter.*, wild.*, reel1..5
 void addMachine(Catalogue& c);   // background, bar, buttons, markers, menus, icon
 void addBoard(Catalogue& c);     // board, star.*, jackpotwon.*
 void addBonus(Catalogue& c);     // balls, wheel, palms, paytable, banners, cards, gamble
+void addAbout(Catalogue& c);     // about.band
 
 // A symbol in its 125 x 125 cell; phase in 0..1 animates the wild and the scatter.
 void drawSymbol(QPainter& p, Symbol s, double phase = 0.0);

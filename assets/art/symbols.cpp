@@ -19,12 +19,19 @@ constexpr double S = 125.0;  // cell size
 
 QPolygonF poly(std::initializer_list<QPointF> pts) { return QPolygonF(QList<QPointF>(pts)); }
 
-void sea(QPainter& p, double top, double bottom, double left = 0, double right = S) {
+// A patch of sea with rows of little waves, rounded at its lower corners.
+void sea(QPainter& p, double top, double bottom, double left, double right) {
   QRectF r(left, top, right - left, bottom - top);
   QLinearGradient g = vgrad(r, QColor(0x3A, 0xB4, 0xF0), QColor(0x0A, 0x4A, 0xA0));
   p.setPen(Qt::NoPen);
   p.setBrush(g);
-  p.drawRect(r);
+  QPainterPath patch;
+  patch.addRoundedRect(r, 8, 8);
+  patch.addRect(r.adjusted(0, 0, 0, -r.height() / 2));
+  patch.setFillRule(Qt::WindingFill);
+  p.drawPath(patch.simplified());
+  p.save();
+  p.setClipRect(r.adjusted(1, 0, -1, -1), Qt::IntersectClip);
   p.setPen(QPen(QColor(255, 255, 255, 190), 1.4, Qt::SolidLine, Qt::RoundCap));
   p.setBrush(Qt::NoBrush);
   const double h = bottom - top;
@@ -38,6 +45,7 @@ void sea(QPainter& p, double top, double bottom, double left = 0, double right =
       p.drawPath(w);
     }
   }
+  p.restore();
 }
 
 // ---------------------------------------------------------------- ship
@@ -48,11 +56,11 @@ void drawShip(QPainter& p) {
     const double fx = 42 + i * 17;
     for (int k = 0; k < 3; ++k) {
       const double rr = 4.0 + k * 2.2;
-      QRadialGradient g(QPointF(fx - 4 - k * 8, 17 - k * 5), rr);
+      QRadialGradient g(QPointF(fx - 4 - k * 8, 19 - k * 4), rr);
       g.setColorAt(0, QColor(250, 250, 255, 230));
       g.setColorAt(1, QColor(0xB8, 0xC0, 0xD0, 210));
       p.setBrush(g);
-      p.drawEllipse(QPointF(fx - 4 - k * 8, 17 - k * 5), rr, rr * 0.8);
+      p.drawEllipse(QPointF(fx - 4 - k * 8, 19 - k * 4), rr, rr * 0.8);
     }
   }
   // Funnels: red with black tops, raked back.
@@ -117,12 +125,12 @@ void drawShip(QPainter& p) {
   p.setPen(QPen(QColor(255, 255, 255, 90), 1.0));
   p.drawLine(QPointF(14, 80), QPointF(108, 79));
   // Sea with bow foam.
-  sea(p, 94, S);
+  sea(p, 94, 121, 4, 121);
   p.setPen(QPen(QColor(255, 255, 255), 1.0));
   p.setBrush(QColor(255, 255, 255, 230));
   QPainterPath foam;
   foam.moveTo(100, 95);
-  foam.quadTo(112, 88, 122, 97);
+  foam.quadTo(111, 88, 119, 96);
   foam.quadTo(110, 99, 100, 95);
   p.drawPath(foam);
   p.drawEllipse(QPointF(20, 96), 9, 2.5);
@@ -142,6 +150,11 @@ void drawShip(QPainter& p) {
 
 // ---------------------------------------------------------------- caravan
 void drawCaravan(QPainter& p) {
+  // Drawn a little smaller than the cell, so the tow bar keeps off the edge.
+  p.save();
+  p.translate(62.5, 62.5);
+  p.scale(0.95, 0.95);
+  p.translate(-62.5, -62.5);
   globe(p, QPointF(74, 50), 44, 30);
   groundShadow(p, QPointF(62, 112), 52, 6, 110);
   // Tow bar and jockey wheel.
@@ -225,6 +238,7 @@ void drawCaravan(QPainter& p) {
   // Gloss on the roof.
   p.setPen(QPen(QColor(255, 255, 255, 220), 2.0, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(34, 53.5), QPointF(94, 53.5));
+  p.restore();
 }
 
 // ---------------------------------------------------------------- passport
@@ -430,9 +444,9 @@ void drawPlane(QPainter& p) {
   p.drawEllipse(c, r + 1.8, r + 1.8);
   // The airliner climbs out across the disc.
   p.save();
-  p.translate(62, 58);
+  p.translate(64, 58);
   p.rotate(-16);
-  p.scale(1.02, 1.02);
+  p.scale(0.9, 0.9);
   drawAirliner(p);
   p.restore();
 }
@@ -531,46 +545,150 @@ void drawSuitcase(QPainter& p) {
 }
 
 // ---------------------------------------------------------------- dancer
+struct Joint {
+  QPointF at;
+  double width;
+};
+
+// A tapering limb through its joints, rounded at both ends, shaded across.
+void limb(QPainter& p, const std::vector<Joint>& j, const QColor& skin, const QColor& line) {
+  const std::size_t n = j.size();
+  std::vector<QPointF> left(n), right(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const QPointF a = j[i == 0 ? 0 : i - 1].at, b = j[i + 1 < n ? i + 1 : n - 1].at;
+    const QPointF d = b - a;
+    const double len = std::max(1e-6, std::hypot(d.x(), d.y()));
+    const QPointF nrm(-d.y() / len, d.x() / len);
+    left[i] = j[i].at + nrm * (j[i].width / 2);
+    right[i] = j[i].at - nrm * (j[i].width / 2);
+  }
+  QPainterPath path;
+  path.moveTo(left[0]);
+  for (std::size_t i = 1; i < n; ++i) path.quadTo(left[i - 1] + (left[i] - left[i - 1]) * 0.5, left[i]);
+  path.quadTo(j[n - 1].at + (j[n - 1].at - j[n - 2].at) * 0.35, right[n - 1]);
+  for (std::size_t i = n - 1; i > 0; --i) path.quadTo(right[i] + (right[i - 1] - right[i]) * 0.5, right[i - 1]);
+  path.quadTo(j[0].at - (j[1].at - j[0].at) * 0.3, left[0]);
+  QLinearGradient g(left[n / 2], right[n / 2]);
+  g.setColorAt(0, skin.lighter(112));
+  g.setColorAt(0.6, skin);
+  g.setColorAt(1, mix(skin, line, 0.45));
+  p.setPen(QPen(line, 0.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(g);
+  p.drawPath(path);
+}
+
+// A hand closed round the pole: knuckles over it, the thumb wrapped round.
+void gripHand(QPainter& p, QPointF c, const QColor& skin, const QColor& line) {
+  p.save();
+  p.translate(c);
+  p.rotate(-80);
+  p.scale(1.15, 1.15);
+  p.setPen(QPen(line, 0.7));
+  p.setBrush(skin);
+  p.drawRoundedRect(QRectF(-3.0, -2.4, 6.0, 4.8), 2.0, 2.0);
+  p.setPen(QPen(line, 0.5, Qt::SolidLine, Qt::RoundCap));
+  for (double x : {-1.2, 0.4, 2.0}) p.drawLine(QPointF(x, -2.2), QPointF(x, -0.6));
+  p.setBrush(skin.lighter(108));
+  p.setPen(QPen(line, 0.6));
+  p.drawEllipse(QPointF(-0.4, 2.1), 2.4, 1.2);
+  p.restore();
+}
+
+// An open hand at the wrist c, fingers spread along the bearing dirDeg.
+void openHand(QPainter& p, QPointF c, double dirDeg, const QColor& skin, const QColor& line) {
+  p.save();
+  p.translate(c);
+  p.rotate(dirDeg);
+  p.scale(1.3, 1.3);
+  p.setPen(QPen(line, 0.6));
+  p.setBrush(skin);
+  // Fingers first, the palm over their roots.
+  const double spread[] = {-26, -9, 7, 22};
+  const double length[] = {4.2, 5.0, 4.8, 3.8};
+  for (int i = 0; i < 4; ++i) {
+    p.save();
+    p.translate(2.2, 0);
+    p.rotate(spread[i]);
+    p.drawRoundedRect(QRectF(0, -0.75, length[i], 1.5), 0.75, 0.75);
+    p.restore();
+  }
+  p.save();
+  p.translate(0.8, 1.6);
+  p.rotate(62);
+  p.drawRoundedRect(QRectF(0, -0.8, 3.6, 1.6), 0.8, 0.8);
+  p.restore();
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QPointF(1.4, 0), 2.6, 2.2);
+  p.setPen(QPen(line, 0.6));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(-1.2, -2.2, 5.2, 4.4), 100 * 16, 160 * 16);
+  p.restore();
+}
+
+// A swallow-tailed pennant of the travel club: a compass star with a paper
+// plane circling it on a sky-blue field, trimmed in gold. It waves.
+void drawPennant(QPainter& p) {
+  QPainterPath flag;
+  flag.moveTo(84, 9);
+  flag.cubicTo(94, 5, 104, 14, 119, 9);
+  flag.lineTo(110, 22);
+  flag.lineTo(118.5, 34);
+  flag.cubicTo(104, 38, 94, 29, 80.5, 33);
+  flag.closeSubpath();
+  QLinearGradient field(QPointF(0, 8), QPointF(0, 36));
+  field.setColorAt(0, QColor(0x4C, 0xC8, 0xF8));
+  field.setColorAt(1, QColor(0x10, 0x6C, 0xC8));
+  p.setPen(Qt::NoPen);
+  p.setBrush(field);
+  p.drawPath(flag);
+  p.save();
+  p.setClipPath(flag, Qt::IntersectClip);
+  // A gold hem along the pole.
+  p.setBrush(goldGrad(QRectF(80, 6, 6, 32)));
+  p.drawPolygon(poly({{80, 4}, {86, 4}, {83.5, 40}, {77.5, 40}}));
+  // The emblem: a white disc with a four-pointed gold compass star.
+  const QPointF e(97.5, 21.5);
+  p.setPen(QPen(QColor(0x0A, 0x40, 0x80), 0.6));
+  p.setBrush(QColor(255, 255, 255));
+  p.drawEllipse(e, 8.2, 8.2);
+  p.setPen(QPen(QColor(0x7A, 0x48, 0x00), 0.5));
+  p.setBrush(goldGrad(QRectF(e.x() - 8, e.y() - 8, 16, 16)));
+  p.drawPath(starPath(e, 7.6, 2.2, 4, -90));
+  p.setBrush(QColor(0xE0, 0x40, 0x20));
+  p.drawPath(starPath(e, 4.2, 1.3, 4, -45));
+  // The paper plane on its dotted orbit.
+  p.setPen(QPen(QColor(255, 255, 255, 220), 0.7, Qt::DotLine));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(e.x() - 11.5, e.y() - 11.5, 23, 23), 200 * 16, 230 * 16);
+  p.setPen(QPen(QColor(0x0A, 0x40, 0x80), 0.5));
+  p.setBrush(QColor(255, 255, 255));
+  p.drawPolygon(poly({{108.5, 13.5}, {102.5, 12.5}, {105.2, 15.0}}));
+  p.drawPolygon(poly({{108.5, 13.5}, {105.2, 15.0}, {105.4, 17.6}}));
+  // Folds of the waving cloth.
+  QLinearGradient shade(QPointF(84, 0), QPointF(120, 0));
+  shade.setColorAt(0, QColor(0, 0, 0, 30));
+  shade.setColorAt(0.35, QColor(255, 255, 255, 60));
+  shade.setColorAt(0.7, QColor(0, 0, 0, 45));
+  shade.setColorAt(1, QColor(255, 255, 255, 40));
+  p.setPen(Qt::NoPen);
+  p.setBrush(shade);
+  p.drawRect(QRectF(78, 0, 45, 42));
+  p.restore();
+  p.setPen(QPen(QColor(0x08, 0x30, 0x60), 0.9));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(flag);
+}
+
 void drawDancer(QPainter& p) {
   groundShadow(p, QPointF(56, 116), 40, 5, 100);
   const QColor skin(0xF2, 0xB8, 0x88), skinDark(0xA8, 0x6A, 0x40);
-  // Flag pole and waving flag (behind the arm).
+  // Flag pole and the travel club's pennant (behind the arm).
   p.setPen(QPen(QColor(0x50, 0x30, 0x10), 2.2, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(76, 52), QPointF(84, 5));
+  p.drawLine(QPointF(76, 52), QPointF(83.4, 8));
   p.setPen(Qt::NoPen);
-  p.setBrush(goldGrad(QRectF(81, 2, 6, 6)));
-  p.drawEllipse(QPointF(84.2, 4), 2.4, 2.4);
-  QPainterPath flag;
-  flag.moveTo(84, 6);
-  flag.cubicTo(96, 1, 106, 12, 121, 6);
-  flag.lineTo(119, 32);
-  flag.cubicTo(104, 38, 94, 27, 80, 32);
-  flag.closeSubpath();
-  p.save();
-  p.setClipPath(flag, Qt::IntersectClip);
-  const QColor stripes[] = {QColor(0x10, 0xA0, 0x40), QColor(0xFF, 0xFF, 0xFF), QColor(0xE0, 0x20, 0x20)};
-  for (int i = 0; i < 3; ++i) {
-    QPainterPath band;
-    const double y0 = 6 + i * 9;
-    band.moveTo(70, y0 - 4);
-    band.cubicTo(96, y0 - 5, 106, y0 + 6, 125, y0 - 4);
-    band.lineTo(125, y0 + 16);
-    band.lineTo(70, y0 + 16);
-    band.closeSubpath();
-    p.setBrush(stripes[i]);
-    p.drawPath(band);
-  }
-  QLinearGradient shade(QPointF(84, 0), QPointF(121, 0));
-  shade.setColorAt(0, QColor(0, 0, 0, 30));
-  shade.setColorAt(0.35, QColor(255, 255, 255, 60));
-  shade.setColorAt(0.7, QColor(0, 0, 0, 50));
-  shade.setColorAt(1, QColor(255, 255, 255, 40));
-  p.setBrush(shade);
-  p.drawRect(QRectF(80, 0, 45, 40));
-  p.restore();
-  p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.0));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(flag);
+  p.setBrush(goldGrad(QRectF(81, 4, 6, 6)));
+  p.drawEllipse(QPointF(83.6, 7), 2.4, 2.4);
+  drawPennant(p);
   // Legs and shoes.
   p.setPen(QPen(skinDark, 0.8));
   p.setBrush(skin);
@@ -626,29 +744,22 @@ void drawDancer(QPainter& p) {
   p.drawPath(torso);
   p.setPen(QPen(QColor(0xFF, 0xD0, 0x30), 1.6));
   p.drawLine(QPointF(51, 58), QPointF(63, 58));
-  // Arms: right arm raised to the pole, left arm flung out holding the skirt.
-  QPen arm(skin, 4.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  QPen armLine(skinDark, 5.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  QPainterPath ra;
-  ra.moveTo(64, 40);
-  ra.lineTo(73, 34);
-  ra.lineTo(79, 27);
-  QPainterPath la;
-  la.moveTo(50, 40);
-  la.lineTo(38, 50);
-  la.lineTo(28, 60);
-  p.setBrush(Qt::NoBrush);
-  for (const QPainterPath* a : {&ra, &la}) {
-    p.setPen(armLine);
-    p.drawPath(*a);
-    p.setPen(arm);
-    p.drawPath(*a);
-  }
+  // Arms: the right one raised, its hand round the pole; the left one flung
+  // out, its hand open.
+  limb(p, {{{64.5, 39.5}, 4.4}, {{68.5, 36.5}, 3.9}, {{72.5, 33.5}, 3.0}, {{75.5, 29.5}, 3.1}, {{78.3, 26.6}, 2.3}},
+       skin, skinDark);
+  limb(p, {{{50, 40}, 4.4}, {{45, 43.5}, 3.9}, {{40, 47}, 3.0}, {{35.5, 51.5}, 3.1}, {{31.2, 55.6}, 2.3}}, skin,
+       skinDark);
+  // Ruffled sleeve caps over the shoulders.
+  p.setPen(QPen(QColor(0x50, 0x00, 0x08), 0.8));
+  p.setBrush(QColor(0xF0, 0x30, 0x48));
+  for (const QPointF sc : {QPointF(64, 39), QPointF(50.5, 39.5)})
+    for (int k = 0; k < 3; ++k) p.drawEllipse(sc + QPointF(k * 1.6 - 1.6, 1.2 - std::abs(k - 1) * 1.0), 2.4, 2.0);
+  gripHand(p, QPointF(80.4, 25.2), skin, skinDark);
+  openHand(p, QPointF(29.6, 57.2), -135, skin, skinDark);
+  // Neck and head.
   p.setPen(QPen(skinDark, 0.8));
   p.setBrush(skin);
-  p.drawEllipse(QPointF(80, 26), 3.2, 3.2);
-  p.drawEllipse(QPointF(27, 61), 3, 3);
-  // Neck and head.
   p.drawRect(QRectF(54.5, 31, 5, 7));
   QRadialGradient face(QPointF(55, 23), 11);
   face.setColorAt(0, QColor(0xFF, 0xD8, 0xB0));
@@ -766,7 +877,7 @@ void drawBalloons(QPainter& p) {
                  {QColor(0xFF, 0x20, 0x30), QColor(0xFF, 0x90, 0x10), QColor(0xFF, 0xE8, 0x20),
                   QColor(0x30, 0xC0, 0x40), QColor(0x20, 0x90, 0xFF), QColor(0x90, 0x40, 0xE0),
                   QColor(0xFF, 0x20, 0x30)});
-  cloud(p, QPointF(20, 104), 34, 0.95);
+  cloud(p, QPointF(23, 104), 34, 0.95);
 }
 
 // ---------------------------------------------------------------- letters
@@ -809,10 +920,40 @@ void drawLetter(QPainter& p, const QString& letter, QColor light, QColor dark) {
   sparkle(p, QPointF(b.left() + 6, b.bottom() - 8), 6);
 }
 
+// Both animated symbols sit in a framed square 4 pixels inside the cell.
+const QRectF kFramed(4, 4, 117, 117);
+
+// A light running round a framed square: t in 0..1 is one lap, clockwise from
+// the top left; a short trail fades behind it.
+void chaseLight(QPainter& p, const QRectF& track, double t, const QColor& color) {
+  const double w = track.width(), h = track.height(), lap = 2 * (w + h);
+  auto at = [&](double d) {
+    d = std::fmod(std::fmod(d, lap) + lap, lap);
+    if (d < w) return QPointF(track.left() + d, track.top());
+    d -= w;
+    if (d < h) return QPointF(track.right(), track.top() + d);
+    d -= h;
+    if (d < w) return QPointF(track.right() - d, track.bottom());
+    d -= w;
+    return QPointF(track.left(), track.bottom() - d);
+  };
+  for (int k = 5; k >= 0; --k) {
+    const double alpha = 1.0 - k / 6.0;
+    sparkle(p, at(t * lap - k * 6.0), 3.0 + 2.5 * alpha, color, alpha);
+  }
+  // The opposite corner carries a second light, so a lap reads from any frame.
+  for (int k = 5; k >= 0; --k) {
+    const double alpha = 1.0 - k / 6.0;
+    sparkle(p, at(t * lap + lap / 2 - k * 6.0), 3.0 + 2.5 * alpha, color, alpha);
+  }
+}
+
 // ---------------------------------------------------------------- island (wild)
 void drawIsland(QPainter& p, double phase) {
+  // One loop of the animation: the palm sways right and back, glints run
+  // across the water and the rainbow's colours walk round the frame.
   const double sway = std::sin(2 * kPi * phase);
-  QRectF frame(2, 2, 121, 121);
+  const QRectF frame = kFramed;
   QRectF inner = frame.adjusted(12, 12, -12, -12);
   p.save();
   QPainterPath clip;
@@ -828,67 +969,95 @@ void drawIsland(QPainter& p, double phase) {
   sun.setColorAt(1, QColor(255, 200, 40, 0));
   p.setBrush(sun);
   p.drawEllipse(QPointF(88, 30), 14, 14);
-  cloud(p, QPointF(36, 28), 26, 0.95);
+  // The cloud drifts across and comes round again.
+  const double cx = 26 + 24 * std::sin(kPi * phase) * std::sin(kPi * phase);
+  cloud(p, QPointF(cx, 28), 26, 0.95);
   // Sea and island.
   QRectF water(inner.left() - 3, 66, inner.width() + 6, 50);
   p.setBrush(vgrad(water, QColor(0x20, 0xD0, 0xE0), QColor(0x08, 0x70, 0xB0)));
   p.drawRect(water);
+  // Wave crests move along with the frames.
   p.setPen(QPen(QColor(255, 255, 255, 170), 1.0));
-  for (int i = 0; i < 4; ++i) p.drawLine(QPointF(20 + i * 24, 70 + (i % 2) * 3), QPointF(30 + i * 24, 70 + (i % 2) * 3));
+  for (int i = 0; i < 5; ++i) {
+    const double x = inner.left() - 10 + std::fmod(i * 24 + phase * 24, 120.0);
+    const double y = 70 + (i % 2) * 3;
+    p.drawLine(QPointF(x, y), QPointF(x + 10, y));
+  }
   p.setPen(QPen(QColor(0xA0, 0x80, 0x30), 0.8));
   QRadialGradient sand(QPointF(56, 72), 36);
   sand.setColorAt(0, QColor(0xFF, 0xF0, 0xB0));
   sand.setColorAt(1, QColor(0xE8, 0xC0, 0x60));
   p.setBrush(sand);
   p.drawEllipse(QPointF(58, 78), 36, 9);
-  palm(p, QPointF(50, 78), 50, sway, 0.3);
+  palm(p, QPointF(50, 78), 50, 2.6 * sway, 0.3);
+  // Glints on the water, each flashing at its own moment.
+  const QPointF glints[] = {{24, 74}, {96, 72}, {84, 80}, {30, 82}, {104, 84}, {70, 70}};
+  for (int i = 0; i < 6; ++i) {
+    const double a = std::max(0.0, std::sin(2 * kPi * (phase - i / 6.0)));
+    sparkle(p, glints[i], 2 + 5 * a, QColor(255, 255, 255), a);
+  }
   p.restore();
   rainbowFrame(p, frame, 12, 14, phase);
-  // WILD lettering over the sea.
+  chaseLight(p, frame.adjusted(6, 6, -6, -6), phase, QColor(255, 255, 255));
+  // WILD lettering over the sea, swelling once a loop.
+  const double grow = 1.0 + 0.07 * (0.5 - 0.5 * std::cos(2 * kPi * phase));
+  const QRectF text(18, 84, 89, 24);
+  p.save();
+  p.translate(text.center());
+  p.scale(grow, grow);
+  p.translate(-text.center());
   QLinearGradient fill(QPointF(0, 84), QPointF(0, 110));
   fill.setColorAt(0, QColor(0xFF, 0xFF, 0xA0));
   fill.setColorAt(0.5, QColor(0xFF, 0xD0, 0x10));
   fill.setColorAt(1, QColor(0xFF, 0x80, 0x00));
-  outlinedText(p, QRectF(18, 84, 89, 24), "WILD", titleFont(30), fill, QColor(0x90, 0x00, 0x20), 2.2,
-               Qt::AlignCenter, 2.0);
+  outlinedText(p, text, "WILD", titleFont(30), fill, QColor(0x90, 0x00, 0x20), 2.2, Qt::AlignCenter, 2.0);
+  p.restore();
 }
 
 // ---------------------------------------------------------------- sunset (scatter)
 void drawSunset(QPainter& p, double phase) {
-  QRectF frame(2, 2, 121, 121);
+  // One loop of the animation: the sun sinks half into the sea and rises
+  // again, the sky darkens and brightens with it, its rays turn, its path on
+  // the water shimmers and a light runs round the gold frame.
+  const QRectF frame = kFramed;
   QRectF inner = frame.adjusted(9, 9, -9, -9);
-  const QPointF sunC(62.5, 68);
-  const double pulse = 0.5 + 0.5 * std::sin(2 * kPi * phase);
+  constexpr double horizon = 68;
+  const double low = 0.5 - 0.5 * std::cos(2 * kPi * phase);  // 0 up, 1 half sunk
+  const QPointF sunC(62.5, 56 + 14 * low);
   p.save();
   p.setClipRect(inner.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
-  QLinearGradient sky(inner.topLeft(), QPointF(inner.left(), 68));
-  sky.setColorAt(0, QColor(0x50, 0x18, 0x88));
-  sky.setColorAt(0.45, QColor(0xE8, 0x40, 0x60));
-  sky.setColorAt(0.8, QColor(0xFF, 0x90, 0x30));
-  sky.setColorAt(1, QColor(0xFF, 0xD8, 0x60));
+  QLinearGradient sky(inner.topLeft(), QPointF(inner.left(), horizon));
+  sky.setColorAt(0, mix(QColor(0x60, 0x20, 0x98), QColor(0x28, 0x08, 0x50), low));
+  sky.setColorAt(0.45, mix(QColor(0xF0, 0x58, 0x60), QColor(0xC0, 0x20, 0x58), low));
+  sky.setColorAt(0.8, mix(QColor(0xFF, 0xA8, 0x38), QColor(0xF0, 0x60, 0x28), low));
+  sky.setColorAt(1, mix(QColor(0xFF, 0xE8, 0x80), QColor(0xFF, 0x98, 0x40), low));
   p.setPen(Qt::NoPen);
   p.setBrush(sky);
   p.drawRect(inner);
-  // Turning rays: twelve wedges, so a turn of 30 degrees is a full loop.
+  // Rays: twelve wedges turning a quarter turn a loop (three ray spacings,
+  // so the loop closes), longer while the sun is up.
+  const double rayLen = 90 - 25 * low;
   p.save();
   p.translate(sunC);
-  p.rotate(phase * 30.0);
+  p.rotate(phase * 90.0);
   for (int i = 0; i < 12; ++i) {
     QPainterPath ray;
     const double a0 = (i * 30.0 - 6) * kPi / 180, a1 = (i * 30.0 + 6) * kPi / 180;
     ray.moveTo(0, 0);
-    ray.lineTo(90 * std::cos(a0), 90 * std::sin(a0));
-    ray.lineTo(90 * std::cos(a1), 90 * std::sin(a1));
+    ray.lineTo(rayLen * std::cos(a0), rayLen * std::sin(a0));
+    ray.lineTo(rayLen * std::cos(a1), rayLen * std::sin(a1));
     ray.closeSubpath();
-    QRadialGradient rg(QPointF(0, 0), 90);
-    rg.setColorAt(0, QColor(255, 250, 200, 150));
+    QRadialGradient rg(QPointF(0, 0), rayLen);
+    rg.setColorAt(0, QColor(255, 250, 200, static_cast<int>(190 - 80 * low)));
     rg.setColorAt(1, QColor(255, 250, 200, 0));
     p.setBrush(rg);
     p.drawPath(ray);
   }
   p.restore();
-  // Glow and sun.
-  const double glowR = 30 + 6 * pulse;
+  // Glow and sun, cut by the horizon.
+  p.save();
+  p.setClipRect(QRectF(inner.left(), inner.top(), inner.width(), horizon - inner.top()), Qt::IntersectClip);
+  const double glowR = 34 - 8 * low;
   QRadialGradient glow(sunC, glowR);
   glow.setColorAt(0, QColor(255, 255, 210, 255));
   glow.setColorAt(0.55, QColor(255, 230, 110, 230));
@@ -898,42 +1067,42 @@ void drawSunset(QPainter& p, double phase) {
   p.drawEllipse(sunC, glowR, glowR);
   QRadialGradient sun(sunC - QPointF(4, 6), 20);
   sun.setColorAt(0, QColor(255, 255, 230));
-  sun.setColorAt(0.7, QColor(255, 220, 70));
-  sun.setColorAt(1, QColor(255, 150, 20));
+  sun.setColorAt(0.7, mix(QColor(255, 224, 80), QColor(255, 150, 40), low));
+  sun.setColorAt(1, mix(QColor(255, 160, 20), QColor(230, 70, 20), low));
   p.setBrush(sun);
   p.drawEllipse(sunC, 18, 18);
-  // Birds.
+  p.restore();
+  // Birds gliding across.
   p.setPen(QPen(QColor(0x40, 0x10, 0x30), 1.1, Qt::SolidLine, Qt::RoundCap));
   p.setBrush(Qt::NoBrush);
+  const double drift = 8 * std::sin(2 * kPi * phase);
   for (QPointF b : {QPointF(28, 30), QPointF(38, 24), QPointF(92, 28)}) {
+    b += QPointF(drift, -0.5 * drift);
+    const double flap = 2.5 * std::cos(2 * kPi * (phase * 3 + b.x() / 50));
     QPainterPath bird;
     bird.moveTo(b + QPointF(-4, 0));
-    bird.quadTo(b + QPointF(-2, -2.5), b);
-    bird.quadTo(b + QPointF(2, -2.5), b + QPointF(4, 0));
+    bird.quadTo(b + QPointF(-2, -flap), b);
+    bird.quadTo(b + QPointF(2, -flap), b + QPointF(4, 0));
     p.drawPath(bird);
   }
-  // Sea with the sun's golden path.
-  QRectF water(inner.left(), 68, inner.width(), inner.bottom() - 68);
+  // Sea with the sun's golden path, its streaks shimmering in turn.
+  QRectF water(inner.left(), horizon, inner.width(), inner.bottom() - horizon);
   p.setPen(Qt::NoPen);
   p.setBrush(vgrad(water, QColor(0xC0, 0x38, 0x68), QColor(0x20, 0x0A, 0x50)));
   p.drawRect(water);
-  p.setPen(QPen(QColor(255, 220, 120, 210), 1.5, Qt::SolidLine, Qt::RoundCap));
   for (int i = 0; i < 6; ++i) {
-    const double w = 16 - i * 2.2 + 2 * std::sin(2 * kPi * (phase + i * 0.17));
+    const double shimmer = 0.5 + 0.5 * std::sin(2 * kPi * (phase * 2 - i / 6.0));
+    const double w = (16 - i * 2.2) * (0.7 + 0.5 * shimmer) * (1 - 0.3 * low);
+    p.setPen(QPen(QColor(255, 220, 120, static_cast<int>(120 + 120 * shimmer)), 1.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(62.5 - w, 71.5 + i * 3), QPointF(62.5 + w, 71.5 + i * 3));
   }
-  // Silhouette islet with a palm.
+  // Silhouette islet.
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0x28, 0x08, 0x28));
   p.drawEllipse(QPointF(100, 69), 14, 3.5);
   p.restore();
   goldFrame(p, frame, 9, 10);
-  // Sparkles twinkling round the frame, each at its own moment.
-  const QPointF sp[] = {{18, 18}, {106, 22}, {104, 104}, {20, 100}, {62.5, 8}};
-  for (int i = 0; i < 5; ++i) {
-    const double a = std::max(0.0, std::sin(2 * kPi * (phase + i * 0.2)));
-    sparkle(p, sp[i], 5 + 5 * a, QColor(255, 255, 220), a);
-  }
+  chaseLight(p, frame.adjusted(4.5, 4.5, -4.5, -4.5), phase, QColor(255, 255, 220));
   QLinearGradient fill(QPointF(0, 88), QPointF(0, 110));
   fill.setColorAt(0, QColor(0xFF, 0xFF, 0xC0));
   fill.setColorAt(0.5, QColor(0xFF, 0xE0, 0x20));

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
 
 #include "art/art.h"
+#include "paint.h"
 #include "pictures.h"
 #include "reels.h"
 
@@ -117,6 +119,82 @@ TEST(Art, SymbolsAreDistinctPictures) {
       const QImage ib = render(zarn::art::detail::symbolPicture(static_cast<zarn::Symbol>(b)), 1.0);
       EXPECT_GT(meanDiff(ia, ib), 8.0) << a << " vs " << b;
     }
+}
+
+TEST(Art, EverySymbolStaysInsideItsCellWithAMargin) {
+  // Within kMargin pixels of the cell's edge only the bare cell shows, so no
+  // symbol touches its neighbour on the reel. Also for every animation frame.
+  constexpr int kMargin = 3;
+  QImage bare(125, 125, QImage::Format_ARGB32_Premultiplied);
+  bare.fill(Qt::transparent);
+  {
+    QPainter p(&bare);
+    p.setRenderHints(QPainter::Antialiasing);
+    zarn::art::paint::cellBackground(p, QRectF(0, 0, 125, 125));
+  }
+  QStringList pictures;
+  for (int s = 0; s < zarn::kSymbols; ++s) pictures << zarn::art::detail::symbolPicture(static_cast<zarn::Symbol>(s));
+  for (int i = 1; i <= 23; ++i) pictures << QStringLiteral("scatter.%1").arg(i);
+  for (int i = 1; i <= 6; ++i) pictures << QStringLiteral("wild.%1").arg(i);
+  for (const QString& name : pictures) {
+    const QImage img = render(name, 1.0);
+    int worst = 0, wx = -1, wy = -1;
+    for (int y = 0; y < 125; ++y)
+      for (int x = 0; x < 125; ++x) {
+        if (x >= kMargin && x < 125 - kMargin && y >= kMargin && y < 125 - kMargin) continue;
+        const QRgb a = img.pixel(x, y), b = bare.pixel(x, y);
+        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        if (d > worst) worst = d, wx = x, wy = y;
+      }
+    EXPECT_LE(worst, 6) << name.toStdString() << " at " << wx << "," << wy;
+  }
+}
+
+TEST(Art, ScatterAndWildLoopsMoveAtAGlance) {
+  // Every step of a loop changes the picture visibly, half a loop changes it
+  // a lot, and the last frame leads back into the first without a jump.
+  struct Case { const char* prefix; int frames; double step, half; };
+  const Case table[] = {{"scatter", 23, 1.8, 10.0}, {"wild", 6, 8.0, 15.0}};
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.prefix);
+    std::vector<QImage> f;
+    for (int i = 1; i <= c.frames; ++i) f.push_back(render(QStringLiteral("%1.%2").arg(c.prefix).arg(i), 1.0));
+    double smallest = 1e9, largest = 0;
+    for (int i = 0; i < c.frames; ++i) {
+      const double d = meanDiff(f[static_cast<std::size_t>(i)], f[static_cast<std::size_t>((i + 1) % c.frames)]);
+      smallest = std::min(smallest, d);
+      largest = std::max(largest, d);
+    }
+    std::printf("%s: steps %.1f..%.1f, half loop %.1f\n", c.prefix, smallest, largest,
+                meanDiff(f[0], f[static_cast<std::size_t>(c.frames / 2)]));
+    EXPECT_GT(smallest, c.step);
+    EXPECT_LT(largest, smallest * 3);  // no jump where the loop closes
+    EXPECT_GT(meanDiff(f[0], f[static_cast<std::size_t>(c.frames / 2)]), c.half);
+  }
+}
+
+TEST(Art, SuitButtonsHaveALightFaceUnderTheirSign) {
+  // The suit pictures are small 3-D buttons: light at the top left edge, dark
+  // at the bottom right, a light face round the sign, the sign in its colour.
+  // So red suits stay visible on the red rays of the gamble panel.
+  struct Case { const char* name; bool red; };
+  const Case table[] = {{"suit.6", true}, {"suit.7", false}, {"suit.8", true}, {"suit.9", false}};
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    for (double scale : {33.0 / 54.0, 1.0, 2.0}) {
+      const QImage img = render(c.name, scale);
+      auto at = [&](double x, double y) { return QColor(img.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale))); };
+      EXPECT_GT(at(8, 27).lightnessF(), 0.85);      // face, left of the sign
+      EXPECT_GT(at(27, 46).lightnessF(), 0.8);      // face, below the sign
+      EXPECT_GT(at(3, 10).lightnessF(), at(51, 44).lightnessF() + 0.25);  // bevel lit top left
+      const QColor sign = at(27, 27);
+      if (c.red) {
+        EXPECT_GT(sign.red(), sign.green() + 120);
+      } else {
+        EXPECT_LT(sign.lightnessF(), 0.25);
+      }
+    }
+  }
 }
 
 TEST(Art, BarButtonsAreRaisedOverThePressedBar) {

@@ -1,5 +1,6 @@
 // The 27 sound effects. Every win sound is in A major; the bigger the win
 // band, the more notes, the richer the harmony, the longer and the louder.
+// The win sounds are set by loudness (kWinLoudness), not by peak.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -24,6 +25,19 @@ enum : int {
   B5 = 83, Cs6 = 85, D6 = 86, E6 = 88, Fs6 = 90, Gs6 = 92, A6 = 93, B6 = 95, Cs7 = 97, E7 = 100,
   A7 = 105
 };
+
+// Loudness of each win sound in LUFS (loudest 400 ms, K-weighted), in the order
+// the win bands first use them: half a unit louder at each step.
+double winLoudness(int id) {
+  static const std::array<std::pair<int, double>, 13> table = {{
+      {105, -17.0}, {112, -16.5}, {117, -16.0}, {114, -15.5}, {115, -15.0}, {118, -14.5}, {119, -14.0},
+      {120, -13.5}, {122, -13.0}, {123, -12.5}, {126, -12.0}, {124, -11.5}, {140, -11.0},
+  }};
+  for (const auto& [effect, lufs] : table) {
+    if (effect == id) return lufs;
+  }
+  return -16.0;
+}
 
 // 103: "uh-oh", two low buzzy notes falling.
 Buffer refusal() {
@@ -57,17 +71,22 @@ Buffer smallWin() {
   note(b, I::Chime, 0.0, E6, 0.5, 0.5);
   note(b, I::Chime, 0.09, A6, 0.8, 0.6);
   note(b, I::Glock, 0.18, E7, 0.2, 0.15);
-  finish(b, 0.55, 0.003, 0.04);
+  finishLoud(b, winLoudness(105), 0.003, 0.12);
   return b;
 }
 
-// 112: start-up / win 11-21, a quick rising three-note jingle.
+// 112: start-up / win 11-21, a quick rising three-note jingle. Its bars are
+// damped quickly so that the last one has died away by the end.
 Buffer jingle() {
   Buffer b(44100, 0.33);
-  arpeggio(b, I::Chime, 0.0, 0.065, {A5, Cs6, E6}, 0.12, 0.5);
-  note(b, I::Glock, 0.195, A6, 0.08, 0.35);
+  const std::vector<Partial> bar = {{1, 1.0, 9}, {2, 0.45, 14}, {3, 0.22, 20}, {4.01, 0.12, 28}};
+  const Envelope damped{0.002, 0.0, 1.0, 0.06};
+  const double steps[][2] = {{0.0, A5}, {0.065, Cs6}, {0.13, E6}};
+  for (const auto& [t, n] : steps) tone(b, bar, damped, t, n, 0.06, 0.5);
+  tone(b, {{1, 1.0, 16}, {2.76, 0.35, 30}, {5.4, 0.15, 45}}, {0.001, 0.0, 1.0, 0.07}, 0.195, A6, 0.04,
+       0.35);
   note(b, I::Marimba, 0.0, A4, 0.1, 0.3);
-  finish(b, 0.58, 0.002, 0.03);
+  finishLoud(b, winLoudness(112), 0.002, 0.09);
   return b;
 }
 
@@ -79,31 +98,35 @@ Buffer win117() {
   note(b, I::Bell, 0.34, A6, 1.0, 0.22);
   note(b, I::Bass, 0.34, A3, 0.6, 0.45);
   compress(b, 0.3);
-  finish(b, 0.62, 0.002, 0.05);
+  finishLoud(b, winLoudness(117), 0.002, 0.15);
   return b;
 }
 
 // 114: win 31-40 / the generator turning: a rolling pattern built to loop.
+// The last step is a rest in which everything has died away, so the loop
+// starts again from silence and a single play ends on the home chord.
 Buffer generator() {
   const double len = 2.16;
   const double step = len / 16.0;
-  Buffer r(44100, 2 * len);
+  Buffer b(44100, len);
   Noise rng(114);
   const int rolls[4][4] = {{A5, Cs6, E6, Cs6}, {A5, D6, Fs6, D6}, {B5, E6, Gs6, E6}, {Cs6, E6, A6, E6}};
   const int roots[4] = {A2, D3, E3, A2};
   for (int g = 0; g < 4; ++g) {
     const double t0 = g * 4 * step;
-    for (int k = 0; k < 4; ++k) {
-      note(r, I::Marimba, t0 + k * step, rolls[g][k], step * 0.8, k == 0 ? 0.5 : 0.38);
-      click(r, rng, t0 + k * step + step * 0.5, 3200, 0.05, 0.003);
+    const bool last = g == 3;
+    const int steps = last ? 3 : 4;
+    for (int k = 0; k < steps; ++k) {
+      const double gate = last && k == 2 ? step * 0.6 : step * 0.8;
+      note(b, I::Marimba, t0 + k * step, rolls[g][k], gate, k == 0 ? 0.5 : 0.38);
+      click(b, rng, t0 + k * step + step * 0.5, 3200, 0.05, 0.003);
     }
-    note(r, I::Bass, t0, roots[g], step * 3.5, 0.4);
-    tone(r, {{1, 1, 0}, {2, 0.3, 0}}, {0.05, 0.0, 1.0, 0.05}, t0, rolls[g][1] - 12, 4 * step - 0.05,
-         0.08);
+    const double held = last ? 3 * step - 0.08 : 4 * step - 0.05;
+    note(b, I::Bass, t0, roots[g], std::min(held, step * 3.5), 0.4);
+    tone(b, {{1, 1, 0}, {2, 0.3, 0}}, {0.05, 0.0, 1.0, 0.05}, t0, rolls[g][1] - 12, held, 0.08);
   }
-  Buffer b = folded(r, len);
   compress(b, 0.5);
-  finish(b, 0.65, 0.003, 0.003);
+  finishLoud(b, winLoudness(114), 0.003, 0.03);
   return b;
 }
 
@@ -116,7 +139,7 @@ Buffer win115() {
   note(b, I::Bass, 0.38, A2, 0.8, 0.5);
   note(b, I::Bell, 0.38, A6, 1.2, 0.22);
   compress(b, 0.6);
-  finish(b, 0.68, 0.002, 0.05);
+  finishLoud(b, winLoudness(115), 0.002, 0.15);
   return b;
 }
 
@@ -132,7 +155,7 @@ Buffer win118() {
   note(b, I::Bell, 0.8, A6, 1.4, 0.25);
   note(b, I::Bass, 0.8, A2, 1.0, 0.5);
   compress(b, 0.8);
-  finish(b, 0.72, 0.002, 0.06);
+  finishLoud(b, winLoudness(118), 0.002, 0.2);
   return b;
 }
 
@@ -149,13 +172,15 @@ Buffer win119() {
   note(b, I::Bell, 1.0, E6, 1.3, 0.22);
   note(b, I::Bass, 1.0, A2, 1.0, 0.5);
   compress(b, 0.8);
-  finish(b, 0.72, 0.002, 0.06);
+  finishLoud(b, winLoudness(119), 0.002, 0.2);
   return b;
 }
 
-// 126: win 601-750, a dominant chord resolving home with bells.
+// 126: win 601-750, a dominant chord resolving home with bells, a cymbal and
+// sparkles.
 Buffer win126() {
   Buffer b(44100, 2.53);
+  Noise rng(126);
   chord(b, I::Brass, 0.0, {E4, Gs4, B4, E5}, 0.4, 0.16);
   arpeggio(b, I::Chime, 0.0, 0.06, {E5, Gs5, B5, E6}, 0.25, 0.3);
   note(b, I::Bass, 0.0, E3, 0.4, 0.45);
@@ -165,8 +190,10 @@ Buffer win126() {
   note(b, I::Bell, 1.04, A6, 1.3, 0.25);
   note(b, I::Bell, 1.04, E6, 1.3, 0.18);
   note(b, I::Bass, 0.5, A2, 1.2, 0.5);
+  cymbal(b, rng, 1.04, 0.10, 0.5);
+  for (int k = 0; k < 2; ++k) arpeggio(b, I::Glock, 1.1 + 0.35 * k, 0.045, {A6, Cs7, E7, A7}, 0.08, 0.09);
   compress(b, 0.8);
-  finish(b, 0.72, 0.002, 0.06);
+  finishLoud(b, winLoudness(126), 0.002, 0.25);
   return b;
 }
 
@@ -179,13 +206,14 @@ Buffer win120() {
   note(b, I::Bell, 0.24, A6, 0.5, 0.25);
   note(b, I::Bass, 0.24, A2, 0.4, 0.5);
   compress(b, 0.9);
-  finish(b, 0.76, 0.002, 0.05);
+  finishLoud(b, winLoudness(120), 0.002, 0.15);
   return b;
 }
 
-// 122: win 301-450, a full I-IV-V-I fanfare.
+// 122: win 301-450, a full I-IV-V-I fanfare with a cymbal on the last chord.
 Buffer win122() {
   Buffer b(44100, 2.40);
+  Noise rng(122);
   const double beat = 0.3;
   const int chords[4][4] = {{A3, E4, A4, Cs5}, {D4, Fs4, A4, D5}, {E4, Gs4, B4, E5}, {A3, E4, A4, Cs5}};
   const int top[4] = {E6, Fs6, Gs6, A6};
@@ -197,43 +225,52 @@ Buffer win122() {
     note(b, I::Brass, t, top[k] - 12, d, 0.22);
     note(b, I::Chime, t, top[k], d, 0.3);
     note(b, I::Bass, t, roots[k], d, 0.5);
+    if (k < 3) note(b, I::Glock, t, top[k] + 12, 0.05, 0.08);
   }
+  cymbal(b, rng, 0.9, 0.10, 0.45);
   note(b, I::Bell, 0.9, A6, 1.4, 0.25);
   note(b, I::Bell, 0.9, E7, 1.2, 0.12);
   arpeggio(b, I::Glock, 0.9, 0.04, {A6, Cs7, E7, A7}, 0.1, 0.14);
   compress(b, 1.0);
-  finish(b, 0.80, 0.002, 0.06);
+  finishLoud(b, winLoudness(122), 0.002, 0.25);
   return b;
 }
 
 // 123: win 451-600 / the jackpot-time chase, a driving pattern built to loop.
+// Its last bar turns home to A and ends with two steps' rest in which every
+// note has died away: the loop starts again from silence, and a single play
+// ends on the home chord.
 Buffer chase() {
   const double len = 2.56;
   const double step = len / 32.0;
-  Buffer r(44100, 2 * len);
+  Buffer b(44100, len);
   Noise rng(123);
-  const int harmony[4][4] = {{A5, Cs6, E6, A6}, {Fs5, A5, Cs6, Fs6}, {D6, Fs6, A5, D6}, {E6, Gs6, B5, E6}};
-  const int roots[4] = {A2, Fs3, D3, E3};
-  const int brass[4][3] = {{A3, Cs4, E4}, {Fs3, A3, Cs4}, {D4, Fs4, A4}, {E4, Gs4, B4}};
+  const int harmony[5][4] = {
+      {A5, Cs6, E6, A6}, {Fs5, A5, Cs6, Fs6}, {D6, Fs6, A5, D6}, {E6, Gs6, B5, E6}, {A5, E6, Cs6, A6}};
+  const int roots[5] = {A2, Fs3, D3, E3, A2};
+  const int brass[5][3] = {{A3, Cs4, E4}, {Fs3, A3, Cs4}, {D4, Fs4, A4}, {E4, Gs4, B4}, {A3, Cs4, E4}};
   for (int g = 0; g < 4; ++g) {
-    for (int k = 0; k < 8; ++k) {
+    const bool last = g == 3;
+    for (int k = 0; k < (last ? 6 : 8); ++k) {
+      // The last bar's second half is the home chord.
+      const int h = last && k >= 4 ? 4 : g;
       const double t = (g * 8 + k) * step;
-      note(r, I::Glock, t, harmony[g][k % 4], step * 0.6, k % 2 == 0 ? 0.3 : 0.22);
-      if (k % 2 == 1) click(r, rng, t, 2800, 0.08, 0.004);
-      if (k % 2 == 0) note(r, I::Bass, t, roots[g], step * 1.5, 0.35);
+      note(b, I::Glock, t, harmony[h][k % 4], step * 0.6, k % 2 == 0 ? 0.3 : 0.22);
+      if (k % 2 == 1) click(b, rng, t, 2800, 0.08, 0.004);
+      if (k % 2 == 0) note(b, I::Bass, t, roots[h], step * 1.5, 0.35);
       if (k % 4 == 0) {
-        for (int n : brass[g]) note(r, I::Brass, t, n, step * 1.6, 0.13);
+        for (int n : brass[h]) note(b, I::Brass, t, n, step * 1.6, 0.13);
       }
     }
-    note(r, I::Bell, g * 8 * step, harmony[g][0], 0.5, 0.12);
+    note(b, I::Bell, g * 8 * step, harmony[g][0], last ? 0.15 : 0.5, 0.12);
   }
-  Buffer b = folded(r, len);
   compress(b, 1.0);
-  finish(b, 0.83, 0.003, 0.003);
+  finishLoud(b, winLoudness(123), 0.003, 0.03);
   return b;
 }
 
-// 124: win 751-2000, the big fanfare.
+// 124: win 751-2000, the big fanfare: a call, a tune in thirds over I-IV-V,
+// and home with a drum roll, cymbals, bells and coins.
 Buffer bigFanfare() {
   Buffer b(44100, 5.03);
   Noise rng(124);
@@ -251,6 +288,9 @@ Buffer bigFanfare() {
     for (int n : chords[k]) note(b, I::Brass, t, n, 0.45, 0.13);
     note(b, I::Chime, t, tune[k][0], 0.22, 0.3);
     note(b, I::Chime, t + 0.25, tune[k][1], 0.22, 0.3);
+    // A second voice a third below.
+    note(b, I::Chime, t, tune[k][0] - (k == 1 ? 3 : 4), 0.22, 0.18);
+    note(b, I::Chime, t + 0.25, tune[k][1] - (k == 1 ? 4 : 3), 0.22, 0.18);
     note(b, I::Brass, t, tune[k][0] - 12, 0.22, 0.2);
     note(b, I::Brass, t + 0.25, tune[k][1] - 12, 0.22, 0.2);
     note(b, I::Bass, t, roots[k], 0.45, 0.5);
@@ -266,20 +306,25 @@ Buffer bigFanfare() {
     note(b, I::Bass, t, A2, 0.05, 0.18 + 0.1 * (t - home) / 1.8);
   }
   note(b, I::Bass, home + 1.85, A2, 0.8, 0.55);
+  cymbal(b, rng, home, 0.13, 0.8);
+  cymbal(b, rng, home + 1.85, 0.10, 0.6);
   for (int k = 0; k < 3; ++k) arpeggio(b, I::Glock, home + 0.5 * k, 0.035, {A6, Cs7, E7, A7}, 0.08, 0.1);
   for (int k = 0; k < 30; ++k) coin(b, rng, home + 0.2 + 2.0 * rng.uniform(), 0.05 + 0.04 * rng.uniform());
   compress(b, 1.3);
-  finish(b, 0.86, 0.002, 0.08);
+  finishLoud(b, winLoudness(124), 0.002, 0.4);
   return b;
 }
 
-// 140: win above 2000, a long celebration: a tune over chords, with coins and bells.
+// 140: win above 2000, a long celebration: a tune over chords, with coins,
+// bells and cymbals, growing in its last phrase and ending on a long chord.
 Buffer celebration() {
   Buffer b(11025, 22.83);
   Noise rng(140);
   const double beat = 0.4;  // 150 beats a minute, four to a bar
-  // Sixteen bars of A major: chord roots and triads.
-  const int prog[16] = {A2, D3, E3, A2, Fs3, D3, E3, A2, A2, D3, E3, Fs3, D3, E3, E3, A2};
+  // Twelve bars of A major (chord roots and triads), then the final chord
+  // rings out over the last 3.6 s.
+  constexpr int kBars = 12;
+  const int prog[kBars] = {A2, D3, E3, A2, Fs3, D3, E3, A2, D3, E3, E3, A2};
   auto triad = [](int root) {
     // Major except on F#, which is the relative minor.
     const int third = (root % 12 == Fs3 % 12) ? 3 : 4;
@@ -296,16 +341,12 @@ Buffer celebration() {
       {{0, Fs6, 1}, {1, E6, 0.5}, {1.5, D6, 0.5}, {2, A5, 2}},
       {{0, B5, 1}, {1, Cs6, 0.5}, {1.5, D6, 0.5}, {2, E6, 1}, {3, Gs5, 1}},
       {{0, A5, 4}},
-      {{0, E6, 0.5}, {0.5, E6, 0.5}, {1, Cs6, 1}, {2, E6, 1}, {3, A6, 1}},
-      {{0, Fs6, 1.5}, {1.5, E6, 0.5}, {2, D6, 1}, {3, A5, 1}},
-      {{0, Gs5, 1}, {1, B5, 1}, {2, E6, 1}, {3, D6, 1}},
-      {{0, Cs6, 1}, {1, A5, 1}, {2, Fs5, 2}},
       {{0, Fs5, 1}, {1, A5, 1}, {2, D6, 1}, {3, Fs6, 1}},
       {{0, E6, 2}, {2, Gs6, 2}},
       {{0, B6, 1}, {1, Gs6, 1}, {2, E6, 1}, {3, B5, 1}},
       {{0, A6, 4}},
   };
-  for (int bar = 0; bar < 16; ++bar) {
+  for (int bar = 0; bar < kBars; ++bar) {
     const double t0 = bar * 4 * beat;
     const auto tri = triad(prog[bar]);
     for (const N& n : tune[bar]) note(b, I::Chime, t0 + n.at * beat, n.note, n.len * beat * 0.9, 0.3);
@@ -314,15 +355,28 @@ Buffer celebration() {
       for (int n : tri) note(b, I::Marimba, t0 + k * beat + beat * 0.5, n, beat * 0.3, 0.12);
     }
     for (int n : tri) note(b, I::Pad, t0, n - 12, 4 * beat - 0.2, 0.05);
-    if (bar % 4 == 0) note(b, I::Bell, t0, tri[0] + 12, 2.0, 0.2);
+    if (bar % 4 == 0) {
+      note(b, I::Bell, t0, tri[0] + 12, 2.0, 0.2);
+      cymbal(b, rng, t0, 0.07, 0.5);
+    }
+    // The last phrase grows: brass stabs on beats one and three; and a
+    // sparkle ends every phrase.
+    if (bar >= 8) {
+      for (int k : {0, 2}) {
+        for (int n : tri) note(b, I::Brass, t0 + k * beat, n - 12, beat * 0.6, 0.06);
+      }
+    }
+    if (bar % 4 == 3) arpeggio(b, I::Glock, t0 + 3 * beat, 0.05, {A5, Cs6, E6, A6}, 0.06, 0.08);
   }
   // The final chord rings under a long shower of coins.
-  const double end = 16 * 4 * beat;
+  const double end = kBars * 4 * beat;
   chord(b, I::Chime, end, {A4, Cs5, E5, A5}, 3.0, 0.2, 0.02);
   chord(b, I::Pad, end, {A3, E4, A4, Cs5}, 3.6, 0.08);
   note(b, I::Bell, end, A5, 3.0, 0.3);
   note(b, I::Bell, end + 1.2, E6, 2.4, 0.2);
   note(b, I::Bass, end, A2, 2.0, 0.5);
+  chord(b, I::Brass, end, {A3, E4, A4, Cs5}, 1.6, 0.07);
+  cymbal(b, rng, end, 0.12, 1.2);
   for (double t = 0.0; t < b.seconds();) {
     // Coins fall all along, most thickly at the start and the end.
     const double density = (t < 2.0 || t > end) ? 14.0 : 5.0;
@@ -330,7 +384,7 @@ Buffer celebration() {
     t += -std::log(1.0 - rng.uniform() * 0.999) / density;
   }
   compress(b, 1.2);
-  finish(b, 0.89, 0.003, 0.5);
+  finishLoud(b, winLoudness(140), 0.003, 0.8);
   return b;
 }
 

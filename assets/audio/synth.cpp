@@ -245,15 +245,17 @@ void coin(Buffer& b, Noise& rng, double t, double amp) {
   noiseBurst(b, rng, t, 0.006, 0.0015, std::min(5000.0, top), 1.0, amp * 0.8);
 }
 
-Buffer folded(const Buffer& longRender, double seconds) {
-  Buffer out(longRender.rate, seconds);
-  const std::size_t n = out.s.size();
-  for (std::size_t i = 0; i < longRender.s.size(); ++i) out.s[i % n] += longRender.s[i];
-  return out;
+void cymbal(Buffer& b, Noise& rng, double t, double amp, double tau) {
+  const double top = 0.42 * b.rate;
+  noiseBurst(b, rng, t, 5.0 * tau, tau, std::min(7000.0, top), 0.7, amp);
+  noiseBurst(b, rng, t, 5.0 * tau, tau * 0.8, std::min(11000.0, top), 1.2, amp * 0.6);
+  noiseBurst(b, rng, t, tau, tau * 0.25, std::min(3200.0, top), 1.5, amp * 0.7);
 }
 
-void finish(Buffer& b, double peak, double fadeIn, double fadeOut) {
-  if (b.s.empty()) return;
+namespace {
+
+// Removes DC and fades both ends; the fade-out is a squared raised cosine.
+void trim(Buffer& b, double fadeIn, double fadeOut) {
   double mean = 0.0;
   for (float v : b.s) mean += v;
   mean /= double(b.s.size());
@@ -265,13 +267,119 @@ void finish(Buffer& b, double peak, double fadeIn, double fadeOut) {
     b.s[i] *= float(0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(in)));
   }
   for (std::size_t i = 0; i < out; ++i) {
-    b.s[n - 1 - i] *= float(0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(out)));
+    const double g = 0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(out));
+    b.s[n - 1 - i] *= float(g * g);
   }
+}
+
+double peakOf(const Buffer& b) {
   float maxAbs = 0.0f;
   for (float v : b.s) maxAbs = std::max(maxAbs, std::fabs(v));
-  if (maxAbs <= 0.0f) return;
-  const float k = float(peak) / maxAbs;
-  for (float& v : b.s) v *= k;
+  return maxAbs;
+}
+
+void scale(Buffer& b, double k) {
+  for (float& v : b.s) v = float(v * k);
+}
+
+}  // namespace
+
+void finish(Buffer& b, double peak, double fadeIn, double fadeOut) {
+  if (b.s.empty()) return;
+  trim(b, fadeIn, fadeOut);
+  const double maxAbs = peakOf(b);
+  if (maxAbs > 0.0) scale(b, std::min(peak, kCeiling) / maxAbs);
+}
+
+void finishLoud(Buffer& b, double lufs, double fadeIn, double fadeOut) {
+  if (b.s.empty()) return;
+  trim(b, fadeIn, fadeOut);
+  // Limiting takes a little loudness away each time; a few rounds settle it.
+  for (int round = 0; round < 6; ++round) {
+    const double now = loudness(b.s, b.rate);
+    if (!std::isfinite(now)) return;
+    scale(b, std::pow(10.0, (lufs - now) / 20.0));
+    limit(b, kCeiling);
+  }
+}
+
+void limit(Buffer& b, double ceiling) {
+  const std::size_t n = b.s.size();
+  if (n == 0) return;
+  // The gain each sample needs on its own, then ramps that never rise above it:
+  // a falling ramp ahead of each peak and a slow recovery after it.
+  std::vector<double> gain(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double a = std::fabs(b.s[i]);
+    gain[i] = a > ceiling ? ceiling / a : 1.0;
+  }
+  const double recover = 1.0 - std::exp(-1.0 / (0.060 * b.rate));
+  for (std::size_t i = 1; i < n; ++i) gain[i] = std::min(gain[i], gain[i - 1] + (1.0 - gain[i - 1]) * recover);
+  const double approach = 1.0 - std::exp(-1.0 / (0.0007 * b.rate));
+  for (std::size_t i = n - 1; i-- > 0;) gain[i] = std::min(gain[i], gain[i + 1] + (1.0 - gain[i + 1]) * approach);
+  for (std::size_t i = 0; i < n; ++i) b.s[i] = float(b.s[i] * gain[i]);
+}
+
+namespace {
+
+// A direct-form biquad, coefficients normalised by a0.
+struct Biquad {
+  double b0, b1, b2, a1, a2;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  double run(double x) {
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+// The K-weighting pair for any rate (bilinear transform of the analogue
+// prototypes; at 48 kHz these are the published coefficients).
+Biquad kShelf(int rate) {
+  const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+  const double k = std::tan(std::numbers::pi * f0 / rate);
+  const double vh = std::pow(10.0, gainDb / 20.0);
+  const double vb = std::pow(vh, 0.4996667741545416);
+  const double a0 = 1.0 + k / q + k * k;
+  return {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+          2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+}
+
+Biquad kHighPass(int rate) {
+  const double f0 = 38.13547087602444, q = 0.5003270373238773;
+  const double k = std::tan(std::numbers::pi * f0 / rate);
+  const double a0 = 1.0 + k / q + k * k;
+  return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+}
+
+}  // namespace
+
+double loudness(const std::vector<float>& samples, int rate, int channels) {
+  const auto window = static_cast<std::size_t>(0.4 * rate);
+  const auto step = std::max<std::size_t>(1, static_cast<std::size_t>(0.01 * rate));
+  const std::size_t frames = samples.size() / std::size_t(std::max(1, channels));
+  const std::size_t n = std::max(frames, window);
+  // Squared K-weighted samples, summed over the channels and as a running total.
+  std::vector<double> total(n + 1, 0.0);
+  for (int c = 0; c < channels; ++c) {
+    Biquad shelf = kShelf(rate), highPass = kHighPass(rate);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = i < frames ? samples[i * std::size_t(channels) + std::size_t(c)] : 0.0;
+      const double y = highPass.run(shelf.run(x));
+      sum += y * y;
+      total[i + 1] += sum;
+    }
+  }
+  double loudest = 0.0;
+  for (std::size_t at = 0; at + window <= n; at += step) {
+    loudest = std::max(loudest, (total[at + window] - total[at]) / double(window));
+  }
+  loudest = std::max(loudest, (total[n] - total[n - window]) / double(window));
+  return loudest > 0.0 ? -0.691 + 10.0 * std::log10(loudest) : -INFINITY;
 }
 
 void compress(Buffer& b, double amount) {
@@ -290,6 +398,28 @@ void compress(Buffer& b, double amount) {
     gain = target + (gain - target) * smooth;
     v = float(v * gain);
   }
+}
+
+std::vector<int> quantize(const std::vector<float>& samples, int rate, int bits) {
+  const int top = bits == 16 ? 32767 : 127;
+  const bool secondOrder = rate >= 32000;
+  Noise rng(0x0d17u);
+  std::vector<int> out;
+  out.reserve(samples.size());
+  double e1 = 0.0, e2 = 0.0;  // the last two rounding errors, in steps
+  for (float v : samples) {
+    const double x = std::clamp(double(v), -1.0, 1.0) * top;
+    // The wanted value less the errors already made, so that the output is
+    // x + (1 - z^-1)^order times the error.
+    const double wanted = secondOrder ? x - 2.0 * e1 + e2 : x - e1;
+    const double dither = rng.uniform() - rng.uniform();
+    const long q = std::clamp(std::lround(wanted + dither), long(-top), long(top));
+    e2 = e1;
+    // A clamped step would feed back an error without bound; keep it within a step.
+    e1 = std::clamp(double(q) - wanted, -1.5, 1.5);
+    out.push_back(static_cast<int>(q));
+  }
+  return out;
 }
 
 std::vector<std::uint8_t> encodeWave(const Buffer& b, int bits) {
@@ -322,14 +452,9 @@ std::vector<std::uint8_t> encodeWave(const Buffer& b, int bits) {
   u16(static_cast<std::uint32_t>(bits));
   tag("data");
   u32(dataSize);
-  for (float v : b.s) {
-    const double x = std::clamp(double(v), -1.0, 1.0);
-    if (bits == 16) {
-      const auto q = static_cast<std::int16_t>(std::lround(x * 32766.0));
-      u16(static_cast<std::uint16_t>(q));
-    } else {
-      out.push_back(static_cast<std::uint8_t>(std::clamp(std::lround(x * 126.0) + 128, 1L, 255L)));
-    }
+  for (int q : quantize(b.s, b.rate, bits)) {
+    if (bits == 16) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
+    else out.push_back(static_cast<std::uint8_t>(q + 128));
   }
   if (pad) out.push_back(0x80);
   return out;

@@ -93,20 +93,53 @@ void click(Buffer& b, Noise& rng, double t, double ringHz, double amp, double ta
 // A falling coin: a few high inharmonic partials that ring briefly.
 void coin(Buffer& b, Noise& rng, double t, double amp);
 
-// Makes a loopable buffer of the given length from a longer render: whatever
-// rings past the end is folded back onto the start, so the loop seam is
-// continuous.
-Buffer folded(const Buffer& longRender, double seconds);
+// A crash cymbal: a bright noise wash that dies away with time constant tau,
+// over a lower, shorter body.
+void cymbal(Buffer& b, Noise& rng, double t, double amp, double tau);
 
 // Final clean-up: removes DC, fades in/out (seconds), scales to the given peak.
+// The fade-out is a squared raised cosine, so the very end is far below the
+// level it starts from (-41 dB over the last fifth of the fade).
 void finish(Buffer& b, double peak, double fadeIn = 0.003, double fadeOut = 0.010);
+
+// The highest peak any effect may have before it is rounded to its sample
+// format: about -1.9 dBFS, leaving room for the dither and for the overshoot
+// of resampling to the device rate.
+inline constexpr double kCeiling = 0.8;
+
+// Like finish(), but sets the loudness (loudness() below) to `lufs` instead
+// of a peak: the sound is scaled up or down, and a smooth limiter keeps every
+// peak at or under kCeiling.
+void finishLoud(Buffer& b, double lufs, double fadeIn, double fadeOut);
+
+// Gain reduction so that no sample exceeds `ceiling`: the gain falls over
+// about 2 ms before a peak and recovers over about 60 ms after it.
+void limit(Buffer& b, double ceiling);
+
+// Loudness in LUFS of the loudest 400 ms window (K-weighted: the high-shelf
+// pre-filter and the 38 Hz high-pass of ITU-R BS.1770, designed for the
+// buffer's rate; no gating). Windows step by 10 ms; a sound shorter than a
+// window is measured with silence after it. A full-scale 1 kHz sine reads
+// about -3.0 LUFS. Silence reads -inf. With several channels the samples are
+// interleaved frames and the channels' powers add up (front left and right
+// weigh 1), so a sound on both channels reads 3 LU louder than on one.
+double loudness(const std::vector<float>& samples, int rate, int channels = 1);
 
 // Evens out the level (peaks held down, tails brought up): a compressor with
 // a threshold at a third of the peak; amount 0 does nothing, 1 is a 4:1 ratio.
 // Used before finish() to make the bigger fanfares denser and louder.
 void compress(Buffer& b, double amount);
 
-// RIFF/WAVE image, PCM mono; 8-bit is unsigned, 16-bit signed little-endian.
+// Rounds the samples to `bits` (8 or 16) with triangular dither, the rounding
+// error fed back so that its noise moves up in frequency, away from where the
+// sound is: second order at 32 kHz and above, first order below (where a
+// steeper shape would pile the noise up where hearing is keenest). The
+// results are the sample values -127..127 (8-bit) or -32767..32767 (16-bit);
+// the full-scale values are never used. Deterministic.
+std::vector<int> quantize(const std::vector<float>& samples, int rate, int bits);
+
+// RIFF/WAVE image, PCM mono, through quantize(); 8-bit is unsigned, 16-bit
+// signed little-endian.
 std::vector<std::uint8_t> encodeWave(const Buffer& b, int bits);
 
 }  // namespace zarn::audio::synth

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "audio/audio.h"
+#include "audio/synth.h"
+#include "slotmachine.h"
 
 namespace {
 
@@ -106,6 +108,18 @@ double rms(const Wave& w) {
   for (double v : w.samples) s += v * v;
   return std::sqrt(s / double(w.samples.size()));
 }
+// Loudness of the decoded samples, as the game's meter reads it.
+double lufs(const Wave& w) {
+  const std::vector<float> f(w.samples.begin(), w.samples.end());
+  return zarn::audio::synth::loudness(f, w.rate);
+}
+// RMS level of the last `seconds`, in dB below full scale.
+double tailDb(const Wave& w, double seconds) {
+  const auto n = std::min(w.samples.size(), static_cast<std::size_t>(seconds * w.rate));
+  double s = 0;
+  for (std::size_t i = w.samples.size() - n; i < w.samples.size(); ++i) s += w.samples[i] * w.samples[i];
+  return 10.0 * std::log10(s / double(n) + 1e-30);
+}
 double mean(const Wave& w) {
   double s = 0;
   for (double v : w.samples) s += v;
@@ -148,14 +162,16 @@ TEST_P(EffectTest, IsWellFormedCleanAndAudible) {
   EXPECT_EQ(w.rate, r.rate);
   EXPECT_EQ(w.bits, r.bits);
   EXPECT_NEAR(w.seconds(), r.seconds, r.seconds * 0.10);
-  // No clipping: nothing at full scale and headroom left.
+  // No clipping: nothing at full scale and at least 1 dB of headroom.
   EXPECT_EQ(w.extremes, 0);
-  EXPECT_LE(peak(w), 0.9);
+  EXPECT_LE(peak(w), 0.891);
   EXPECT_GT(rms(w), 0.02) << "too quiet";
   EXPECT_LT(std::fabs(mean(w)), 0.01) << "DC offset";
-  // Faded at both ends, so starting, stopping and looping do not click.
+  // Faded at both ends, so starting, stopping and looping do not click; the
+  // last 20 ms hold nothing but the dither.
   EXPECT_LT(std::fabs(w.samples.front()), 0.03);
   EXPECT_LT(std::fabs(w.samples.back()), 0.03);
+  EXPECT_LT(tailDb(w, 0.020), -36.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EffectTest, ::testing::ValuesIn(kTable),
@@ -183,15 +199,50 @@ TEST(Effects, ClickIsShortAndBigWinsLast) {
   }
 }
 
-TEST(Effects, WinFanfaresGetLouderWithTheBand) {
-  // Groups in rising win order; members of a group are equally loud.
-  const std::vector<std::vector<int>> bands = {{105}, {112}, {117}, {114}, {115}, {118, 119, 126},
-                                               {120}, {122}, {123}, {124}, {140}};
-  for (std::size_t g = 1; g < bands.size(); ++g) {
-    for (int lo : bands[g - 1]) {
-      for (int hi : bands[g]) EXPECT_GT(peak(decoded(hi)), peak(decoded(lo)) + 0.01) << hi << " vs " << lo;
+TEST(Loudness, MeterReadsKnownSignals) {
+  // A sine of amplitude a at f Hz, `seconds` long, then silence up to `total`.
+  const auto sine = [](int rate, double f, double a, double seconds, double total) {
+    std::vector<float> s(static_cast<std::size_t>(total * rate), 0.0f);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(seconds * rate); ++i) {
+      s[i] = float(a * std::sin(2.0 * std::acos(-1.0) * f * double(i) / rate));
+    }
+    return s;
+  };
+  using zarn::audio::synth::loudness;
+  for (int rate : {8000, 11025, 22050, 44100, 48000}) {
+    SCOPED_TRACE(rate);
+    // Full-scale 997 Hz: -3.01 LUFS; 20 dB down reads 20 LU lower.
+    EXPECT_NEAR(loudness(sine(rate, 997, 1.0, 1.0, 1.0), rate), -3.01, 0.1);
+    EXPECT_NEAR(loudness(sine(rate, 997, 0.1, 1.0, 1.0), rate), -23.01, 0.1);
+    // A 100 ms burst fills a quarter of the 400 ms window: 6 LU less.
+    EXPECT_NEAR(loudness(sine(rate, 997, 1.0, 0.1, 2.0), rate), -9.03, 0.15);
+    // The K-weighting: low notes count less; the shelf adds about 4 dB up high.
+    EXPECT_LT(loudness(sine(rate, 25, 1.0, 1.0, 1.0), rate), -10.0);
+    EXPECT_NEAR(loudness(sine(rate, 0.35 * rate, 1.0, 1.0, 1.0), rate), -3.01 + 4.0, 0.8);
+    EXPECT_EQ(loudness(std::vector<float>(size_t(rate), 0.0f), rate), -INFINITY);
+  }
+}
+
+TEST(Loudness, WinSoundsGrowWithTheWinBand) {
+  // The effects in the order the win bands first use them.
+  std::vector<int> order;
+  for (std::int32_t w = 1; w <= 5000; ++w) {
+    const int id = zarn::winband(w).sound;
+    if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+  }
+  ASSERT_EQ(order, (std::vector<int>{105, 112, 117, 114, 115, 118, 119, 120, 122, 123, 126, 124, 140}));
+  std::map<int, double> l;
+  for (int id : order) l[id] = lufs(decoded(id));
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_GE(l[order[i]], l[order[j]] - 1.0)
+          << order[i] << " (" << l[order[i]] << " LUFS) vs " << order[j] << " (" << l[order[j]] << ")";
     }
   }
+  // From the smallest to the biggest win the step is plain to hear, and the
+  // biggest is the loudest of all.
+  EXPECT_GE(l[140] - l[105], 4.0);
+  for (int id : order) EXPECT_GE(l[140], l[id]) << id;
 }
 
 TEST(Effects, BigFanfaresAreDenserThanSmallWins) {
@@ -199,6 +250,54 @@ TEST(Effects, BigFanfaresAreDenserThanSmallWins) {
     for (int small : {105, 115, 117}) {
       EXPECT_GT(rms(decoded(big)), 1.2 * rms(decoded(small))) << big << " vs " << small;
     }
+  }
+}
+
+// Power of x at the DFT bins from f0 to f1 Hz (mean over the bins).
+double bandPower(const std::vector<double>& x, int rate, double f0, double f1) {
+  const double n = double(x.size());
+  double total = 0;
+  int bins = 0;
+  for (int k = int(f0 * n / rate); k <= int(f1 * n / rate); ++k, ++bins) {
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double ph = 2.0 * std::acos(-1.0) * k * double(i) / n;
+      re += x[i] * std::cos(ph);
+      im += x[i] * std::sin(ph);
+    }
+    total += (re * re + im * im) / n;
+  }
+  return total / bins;
+}
+
+TEST(Dither, KeepsDetailBelowOneStepAndShapesTheNoise) {
+  using zarn::audio::synth::quantize;
+  for (int rate : {8000, 11025, 44100}) {
+    SCOPED_TRACE(rate);
+    // A 250 Hz sine of 0.4 steps would round to silence without dither; with
+    // it, the tone is still there at its own level.
+    const double f = 250.0, a = 0.4;
+    std::vector<float> x(4096);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      x[i] = float(a / 127.0 * std::sin(2.0 * std::acos(-1.0) * f * double(i) / rate));
+    }
+    const std::vector<int> q = quantize(x, rate, 8);
+    ASSERT_EQ(q.size(), x.size());
+    double found = 0;
+    for (std::size_t i = 0; i < q.size(); ++i) found += q[i] * std::sin(2.0 * std::acos(-1.0) * f * double(i) / rate);
+    EXPECT_NEAR(2.0 * found / double(q.size()), a, 0.1);
+    // The error is pushed up in frequency: the top band holds far more noise
+    // than the low one (flat, undithered rounding would hold the same).
+    std::vector<double> error(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) error[i] = q[i] - x[i] * 127.0;
+    const double low = bandPower(error, rate, 0.02 * rate, 0.08 * rate);
+    const double high = bandPower(error, rate, 0.40 * rate, 0.48 * rate);
+    EXPECT_GT(10.0 * std::log10(high / low), rate >= 32000 ? 25.0 : 12.0);
+    // Never the full-scale codes, even when driven past them.
+    const std::vector<int> loud = quantize(std::vector<float>(100, 1.5f), rate, 8);
+    EXPECT_EQ(*std::max_element(loud.begin(), loud.end()), 127);
+    const std::vector<int> low16 = quantize(std::vector<float>(100, -1.5f), rate, 16);
+    EXPECT_EQ(*std::min_element(low16.begin(), low16.end()), -32767);
   }
 }
 

@@ -119,7 +119,9 @@ geometry=$(xdotool getwindowgeometry "$WID")
 echo "$geometry" | grep -q "Position: 0,0" || fail "window is not at 0,0: $geometry"
 echo "$geometry" | grep -q "Geometry: 800x600" || fail "window is not 800 x 600: $geometry"
 
-MUSIC="$XDG_RUNTIME_DIR/korrin-video-slots/belvane1.midi"
+# Each running game has a music folder of its own.
+MUSIC_DIR="$XDG_RUNTIME_DIR/korrin-video-slots-$ZARN_PID"
+MUSIC="$MUSIC_DIR/belvane1.midi"
 [ -s "$MUSIC" ] || fail "the music file $MUSIC was not written at start"
 
 # Let the first paint settle: two shots in a row with the same reels.
@@ -173,8 +175,8 @@ rc=$?
 ZARN_PID=""
 [ "$rc" -eq 0 ] || fail "zarn exited with status $rc after SIGTERM"
 
-[ ! -e "$XDG_RUNTIME_DIR/korrin-video-slots" ] ||
-  fail "the music directory $XDG_RUNTIME_DIR/korrin-video-slots is still there after exit"
+[ ! -e "$MUSIC_DIR" ] ||
+  fail "the music directory $MUSIC_DIR is still there after exit"
 
 # Error lines: only the sound service's own note about the missing device and
 # ALSA's library messages are expected.

@@ -1,0 +1,195 @@
+#include "icon.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgGenerator>
+#include <cmath>
+
+#include "paint.h"
+
+namespace zarn::art {
+
+namespace {
+
+using namespace paint;
+
+// Design units: the icon is drawn on a 64 x 64 square and scaled.
+constexpr double kDesign = 64.0;
+
+// How much detail a size carries.
+struct Detail {
+  bool continents;  // land on the globe
+  bool grid;        // meridians and parallels
+  bool gloss;       // white gloss over the upper half
+  bool sparkle;     // the twinkle at the top right
+  double frame;     // gold frame width in design units
+  double outline;   // dark outline around the Z in design units
+};
+
+Detail detailFor(int px) {
+  if (px <= 16) return {false, false, false, false, 5.0, 4.2};
+  if (px <= 24) return {true, false, true, false, 4.5, 3.4};
+  if (px <= 32) return {true, false, true, true, 4.0, 2.8};
+  return {true, px >= 48, true, true, 3.5, 2.2};
+}
+
+// The letter Z as a polygon, so the icon does not depend on installed fonts.
+QPainterPath letterZ() {
+  const QPointF pts[] = {{16, 12}, {48, 12}, {48, 20.5}, {28.5, 43.5}, {48.5, 43.5}, {48.5, 52},
+                         {15.5, 52}, {15.5, 43.5}, {35, 20.5}, {16, 20.5}};
+  QPainterPath z;
+  z.moveTo(pts[0]);
+  for (std::size_t i = 1; i < std::size(pts); ++i) z.lineTo(pts[i]);
+  z.closeSubpath();
+  return z;
+}
+
+void drawGlobe(QPainter& p, QPointF c, double r, const Detail& d) {
+  QPainterPath ball;
+  ball.addEllipse(c, r, r);
+  QRadialGradient sea(QPointF(c.x() - r * 0.35, c.y() - r * 0.4), r * 1.5);
+  sea.setColorAt(0, QColor(0x9C, 0xE4, 0xFF));
+  sea.setColorAt(0.45, QColor(0x2A, 0x8C, 0xE0));
+  sea.setColorAt(1, QColor(0x0A, 0x2E, 0x7A));
+  p.setPen(QPen(QColor(0x0A, 0x26, 0x60), 1.0));
+  p.setBrush(sea);
+  p.drawPath(ball);
+
+  if (d.continents) {
+    // Land as shapes cut to the ball (no clipping, so the SVG stays plain paths).
+    struct Blob { double x, y, rx, ry, rot; };
+    static const Blob blobs[] = {{-0.55, -0.35, 0.32, 0.24, 20}, {-0.45, 0.10, 0.18, 0.34, -10},
+                                 {-0.30, 0.55, 0.16, 0.22, 15},  {0.45, -0.50, 0.36, 0.18, -5},
+                                 {0.62, 0.10, 0.20, 0.34, 10},   {0.40, 0.62, 0.18, 0.14, 0}};
+    QPainterPath land;
+    for (const Blob& b : blobs) {
+      QPainterPath e;
+      e.addEllipse(QPointF(0, 0), b.rx * r, b.ry * r);
+      QTransform t;
+      t.translate(c.x() + b.x * r, c.y() + b.y * r);
+      t.rotate(b.rot);
+      land = land.united(t.map(e));
+    }
+    land = land.intersected(ball);
+    QLinearGradient green(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+    green.setColorAt(0, QColor(0x9B, 0xE0, 0x5A));
+    green.setColorAt(1, QColor(0x2C, 0x8A, 0x2A));
+    p.setPen(QPen(QColor(0x1C, 0x5A, 0x1A), 0.5));
+    p.setBrush(green);
+    p.drawPath(land);
+  }
+  if (d.grid) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 80), 0.5));
+    p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+    for (double k : {0.5, 0.87}) p.drawEllipse(c, r * k, r);
+    for (int i = -2; i <= 2; ++i) {
+      const double y = i * r * 0.38;
+      const double half = std::sqrt(std::max(0.0, r * r - y * y));
+      p.drawLine(QPointF(c.x() - half, c.y() + y), QPointF(c.x() + half, c.y() + y));
+    }
+  }
+  QRadialGradient shine(QPointF(c.x() - r * 0.38, c.y() - r * 0.45), r * 0.6);
+  shine.setColorAt(0, QColor(255, 255, 255, 150));
+  shine.setColorAt(1, QColor(255, 255, 255, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(shine);
+  p.drawPath(ball);
+  QRadialGradient rim(c, r);
+  rim.setColorAt(0.75, QColor(0, 0, 0, 0));
+  rim.setColorAt(1, QColor(0, 0, 40, 100));
+  p.setBrush(rim);
+  p.drawPath(ball);
+}
+
+// Draws the icon in design units for a target of px pixels.
+void drawIcon(QPainter& p, int px) {
+  const Detail d = detailFor(px);
+  const QRectF box(1, 1, 62, 62);
+  const double radius = 13;
+
+  // Panel: the machine's deep blue, framed in gold.
+  p.setPen(Qt::NoPen);
+  p.setBrush(vgrad(box, QColor(0x40, 0x2C, 0xC8), QColor(0x0C, 0x06, 0x40)));
+  p.drawRoundedRect(box, radius, radius);
+  drawGlobe(p, QPointF(32, 32), 22, d);
+  if (d.gloss) {
+    QRectF gl = box.adjusted(d.frame + 1, d.frame + 0.5, -d.frame - 1, 0);
+    gl.setHeight(box.height() * 0.42);
+    p.setPen(Qt::NoPen);
+    p.setBrush(vgrad(gl, QColor(255, 255, 255, 90), QColor(255, 255, 255, 0)));
+    p.drawRoundedRect(gl, radius - d.frame, radius - d.frame);
+  }
+  goldFrame(p, box, d.frame, radius);
+
+  // The gold Z with a dark outline and a soft shadow.
+  const QPainterPath z = letterZ();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 90));
+  p.drawPath(z.translated(1.6, 1.8));
+  p.setPen(QPen(QColor(0x40, 0x10, 0x00), d.outline, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(z);
+  QLinearGradient gold(QPointF(0, 12), QPointF(0, 52));
+  gold.setColorAt(0, QColor(0xFF, 0xFF, 0xB0));
+  gold.setColorAt(0.4, QColor(0xFF, 0xD0, 0x20));
+  gold.setColorAt(0.6, QColor(0xE0, 0x90, 0x00));
+  gold.setColorAt(1, QColor(0xFF, 0xD8, 0x40));
+  p.setPen(Qt::NoPen);
+  p.setBrush(gold);
+  p.drawPath(z);
+
+  if (d.sparkle) sparkle(p, QPointF(50, 12.5), 7.5);
+}
+
+}  // namespace
+
+QImage renderIcon(int px) {
+  if (px < 1) return {};
+  QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  p.scale(px / kDesign, px / kDesign);
+  drawIcon(p, px);
+  p.end();
+  return img;
+}
+
+QByteArray iconSvg() {
+  constexpr int kCanvas = 512;
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&out);
+  svg.setSize(QSize(kCanvas, kCanvas));
+  svg.setViewBox(QRect(0, 0, kCanvas, kCanvas));
+  svg.setTitle("Zarn");
+  svg.setDescription("Zarn video slots");
+  QPainter p(&svg);
+  p.setRenderHints(QPainter::Antialiasing);
+  p.scale(kCanvas / kDesign, kCanvas / kDesign);
+  drawIcon(p, kCanvas);
+  p.end();
+  return out.data();
+}
+
+int writeIconTheme(const QString& root, const QString& name) {
+  int written = 0;
+  const QString scalable = root + "/scalable/apps";
+  if (QDir().mkpath(scalable)) {
+    QFile f(scalable + "/" + name + ".svg");
+    const QByteArray svg = iconSvg();
+    if (f.open(QIODevice::WriteOnly) && f.write(svg) == svg.size()) ++written;
+  }
+  for (int px : kIconSizes) {
+    const QString dir = QStringLiteral("%1/%2x%2/apps").arg(root).arg(px);
+    if (QDir().mkpath(dir) && renderIcon(px).save(dir + "/" + name + ".png", "PNG")) ++written;
+  }
+  return written;
+}
+
+}  // namespace zarn::art

@@ -1,0 +1,26 @@
+// The program's icon: a gold Z over a globe on the machine's glossy blue panel,
+// framed in gold. Small sizes drop the fine details so the Z still reads at 16 px.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <array>
+
+namespace zarn::art {
+
+// The PNG sizes a desktop icon theme gets, in pixels.
+inline constexpr std::array<int, 8> kIconSizes = {16, 24, 32, 48, 64, 128, 256, 512};
+
+// The icon drawn for a square of px pixels (ARGB32 premultiplied); null for px < 1.
+QImage renderIcon(int px);
+
+// The icon as an SVG document (full detail, 512 x 512 canvas).
+QByteArray iconSvg();
+
+// Writes the icon into the icon theme folder root as root/scalable/apps/NAME.svg
+// and root/NxN/apps/NAME.png for every size of kIconSizes. Returns the number of
+// files written.
+int writeIconTheme(const QString& root, const QString& name);
+
+}  // namespace zarn::art

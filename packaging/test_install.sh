@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Installs the built game into a temporary prefix and checks what a desktop and
+# a distribution see:
+#   test_install.sh <build folder> <source folder> <application id> <version>
+# the exact file set; icons of the right sizes; desktop-file-validate and
+# appstreamcli validate without a remark; the entry, metainfo and icon naming
+# each other; the manual pages formatting without warnings; no path into the
+# source or build tree in the programs; --version, --help and a wrong option of
+# the installed zarn; and a real start of the installed zarn on its own Xvfb
+# (window class as the entry says, window icon, settings written, clean exit).
+set -euo pipefail
+
+BUILD=${1:?usage: test_install.sh <build> <source> <id> <version>}
+SRC=${2:?}
+ID=${3:?}
+VERSION=${4:?}
+
+fail() { echo "test_install: FAIL: $*" >&2; exit 1; }
+# grep that reads all of its input (grep -q would end a pipe early under pipefail).
+has() { grep "$@" >/dev/null; }
+note() { echo "test_install: $*"; }
+
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/zarn-install.XXXXXX")
+XVFB_PID=""
+ZARN_PID=""
+# shellcheck disable=SC2317  # called through the EXIT trap
+cleanup() {
+  set +e
+  [ -n "$ZARN_PID" ] && kill -KILL "$ZARN_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill -TERM "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$TMP"
+}
+trap cleanup EXIT
+
+P="$TMP/prefix"
+cmake --install "$BUILD" --prefix "$P" >"$TMP/install.log" || { cat "$TMP/install.log" >&2; fail "cmake --install"; }
+
+# ---- The file set ----
+expected=(
+  bin/zarn
+  bin/zarnsim
+  "share/applications/$ID.desktop"
+  "share/metainfo/$ID.metainfo.xml"
+  "share/icons/hicolor/scalable/apps/$ID.svg"
+  share/man/man6/zarn.6
+  share/man/man6/zarnsim.6
+  share/doc/zarn/copyright
+  share/doc/zarn/changelog
+)
+for px in 16 24 32 48 64 128 256 512; do expected+=("share/icons/hicolor/${px}x${px}/apps/$ID.png"); done
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$P" && find . ! -type d | sed 's|^\./||' | sort) \
+  || fail "installed files differ from the expected set (< expected, > installed)"
+note "${#expected[@]} files installed"
+
+for px in 16 24 32 48 64 128 256 512; do
+  file "$P/share/icons/hicolor/${px}x${px}/apps/$ID.png" | has "PNG image data, $px x $px, 8-bit/color RGBA" \
+    || fail "icon ${px}x${px} is not a $px x $px RGBA PNG"
+done
+grep -q '<svg' "$P/share/icons/hicolor/scalable/apps/$ID.svg" || fail "the scalable icon is no SVG"
+
+# ---- Validators, and the names that tie entry, metainfo, icon and window together ----
+desktop="$P/share/applications/$ID.desktop"
+metainfo="$P/share/metainfo/$ID.metainfo.xml"
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate remarks: $out"
+out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+echo "$out" | has "Validation was successful\.$" || fail "appstreamcli validate remarks: $out"
+
+key() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(key Icon)" = "$ID" ] || fail "Icon= is not $ID"
+[ "$(key Exec)" = "zarn" ] || fail "Exec= is not zarn"
+grep -q "<id>$ID</id>" "$metainfo" || fail "metainfo id is not $ID"
+grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$metainfo" || fail "metainfo launchable"
+grep -q "<release version=\"$VERSION\"" "$metainfo" || fail "metainfo has no release $VERSION"
+grep -q '<content_attribute id="money-gambling">moderate</content_attribute>' "$metainfo" \
+  || fail "metainfo does not rate the play-money gambling"
+shots=$(sed -n 's|.*<image[^>]*>.*/\([^/<]*\.png\)</image>.*|\1|p' "$metainfo")
+[ "$(echo "$shots" | wc -l)" -ge 2 ] || fail "fewer than two screenshots in the metainfo"
+for s in $shots; do
+  file "$BUILD/packaging/screenshots/$s" | has "PNG image data, 800 x 600" \
+    || fail "screenshot $s was not made by the build"
+done
+
+# ---- Manual pages ----
+for m in zarn zarnsim; do
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$P/share/man/man6/$m.6" 2>&1 >/dev/null) \
+    || fail "man $m.6 failed: $out"
+  [ -z "$out" ] || fail "man $m.6 warnings: $out"
+done
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$P/share/man/man6/zarn.6" 2>/dev/null | has -- "--version" \
+  || fail "zarn.6 does not describe --version"
+
+# ---- Nothing read from the source or build tree ----
+for prog in zarn zarnsim; do
+  if readelf -d "$P/bin/$prog" | grep -E "R(UN)?PATH" | has -e "$BUILD" -e "$SRC"; then
+    fail "$prog keeps a library path into the build or source tree"
+  fi
+  if readelf -p .rodata "$P/bin/$prog" 2>/dev/null | has -F -e "$(realpath "$BUILD")" -e "$(realpath "$SRC")"; then
+    fail "$prog holds a path into the build or source tree"
+  fi
+done
+
+# ---- The command line of the installed program (no display needed) ----
+ENVRUN=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen)
+[ "$("${ENVRUN[@]}" "$P/bin/zarn" --version)" = "zarn $VERSION" ] || fail "zarn --version"
+"${ENVRUN[@]}" "$P/bin/zarn" --help | has "^Usage: zarn" || fail "zarn --help"
+set +e
+"${ENVRUN[@]}" "$P/bin/zarn" --no-such-option >"$TMP/out" 2>"$TMP/err"
+rc=$?
+set -e
+[ "$rc" -eq 2 ] || fail "a wrong option exits $rc, not 2"
+[ ! -s "$TMP/out" ] && [ "$(wc -l <"$TMP/err")" -eq 1 ] || fail "a wrong option does not print one line"
+note "command line: --version, --help, wrong option"
+
+# ---- A real start of the installed program on its own X server ----
+mkdir -m 700 "$TMP/home" "$TMP/runtime"
+exec 3>"$TMP/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$TMP/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for _ in $(seq 1 100); do
+  [ -s "$TMP/displayfd" ] && break
+  sleep 0.1
+done
+DISPLAY=":$(tr -dc '0-9' <"$TMP/displayfd")"
+[ "$DISPLAY" != ":" ] || fail "Xvfb did not start"
+export DISPLAY
+env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
+  HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" XDG_RUNTIME_DIR="$TMP/runtime" \
+  "$P/bin/zarn" >"$TMP/zarn.log" 2>&1 &
+ZARN_PID=$!
+WID=""
+for _ in $(seq 1 100); do
+  kill -0 "$ZARN_PID" 2>/dev/null || { cat "$TMP/zarn.log" >&2; fail "installed zarn ended at start"; }
+  WID=$(xdotool search --onlyvisible --name '^Current Player' 2>/dev/null | head -n 1 || true)
+  [ -n "$WID" ] && break
+  sleep 0.2
+done
+[ -n "$WID" ] || fail "installed zarn showed no window within 20 s"
+class=$(xprop -id "$WID" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+[ "$class" = "$(key StartupWMClass)" ] || fail "window class '$class' is not StartupWMClass=$(key StartupWMClass)"
+icons=$(xprop -id "$WID" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | tr '\n' ' ')
+for px in 16 32 48 128; do
+  echo "$icons" | has "Icon ($px x $px)" || fail "window icon lacks $px x $px: $icons"
+done
+kill -TERM "$ZARN_PID"
+rc=0
+wait "$ZARN_PID" || rc=$?
+ZARN_PID=""
+[ "$rc" -eq 0 ] || { cat "$TMP/zarn.log" >&2; fail "installed zarn exited $rc after SIGTERM"; }
+[ -s "$TMP/home/.config/zarn/marivelslot.ini" ] || fail "installed zarn wrote no settings"
+note "installed zarn ran: window class $class, icons $icons"
+note "PASS"

@@ -1,0 +1,286 @@
+// Legibility of the machine window, measured on its own pictures: every named
+// face resolves to the face meant for it, the longest texts fit their places
+// without running into another control, and every text stands out from what
+// is behind it by a contrast of at least 3:1.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "about.h"
+#include "window_fixture.h"
+
+using namespace zarn;
+using zarn::testing::Machine;
+
+namespace {
+
+// Relative luminance of an sRGB colour (0..1).
+double luminance(QRgb c) {
+  auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QImage shot(Zarn& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// What a label's text looks like on the window: where its glyphs lie, and how
+// they stand out from what is behind them.
+struct Ink {
+  QRect box;                 // bounding box of the glyphs, window pixels
+  int pixels = 0;            // glyph pixels measured
+  double worst = 0;          // contrast at the 5th percentile of those pixels
+  double median = 0;
+};
+
+// The glyph pixels are those the label's own rendering covers (rendered alone
+// on a transparent picture); the text as seen and what lies behind it come
+// from two pictures of the window, with the text and with the label emptied.
+Ink measure(Zarn& w, QLabel* l) {
+  Ink ink;
+  QImage alone(l->size(), QImage::Format_ARGB32_Premultiplied);
+  alone.fill(Qt::transparent);
+  l->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+  const QImage with = shot(w);
+  const QString text = l->text();
+  l->setText(QString());
+  const QImage behind = shot(w);
+  l->setText(text);
+  const QPoint at = l->mapTo(&w, QPoint(0, 0));
+  // A label on its own panel (not transparent) renders opaque: its glyphs are
+  // then where the two pictures of the window differ.
+  int solid = 0;
+  for (int y = 0; y < alone.height(); ++y)
+    for (int x = 0; x < alone.width(); ++x) solid += qAlpha(alone.pixel(x, y)) >= 200;
+  const bool opaque = solid > alone.width() * alone.height() * 9 / 10;
+  auto difference = [&](int x, int y) {
+    const QPoint p = at + QPoint(x, y);
+    if (!with.rect().contains(p)) return 0;
+    const QRgb a = with.pixel(p), b = behind.pixel(p);
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+  };
+  int most = 1;
+  if (opaque)
+    for (int y = 0; y < alone.height(); ++y)
+      for (int x = 0; x < alone.width(); ++x) most = std::max(most, difference(x, y));
+  auto coverage = [&](int x, int y) {
+    return opaque ? difference(x, y) * 255 / most : qAlpha(alone.pixel(x, y));
+  };
+  std::vector<double> ratios;
+  int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+  for (int y = 0; y < alone.height(); ++y)
+    for (int x = 0; x < alone.width(); ++x) {
+      const int a = coverage(x, y);
+      if (a < 40) continue;
+      const QPoint p = at + QPoint(x, y);
+      if (!with.rect().contains(p)) {
+        left = std::min(left, p.x()), right = std::max(right, p.x());
+        top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+        continue;
+      }
+      left = std::min(left, p.x()), right = std::max(right, p.x());
+      top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+      if (a < 250) continue;  // the glyphs' cores: the text's own colour
+      ratios.push_back(contrast(with.pixel(p), behind.pixel(p)));
+    }
+  if (right >= 0) ink.box = QRect(QPoint(left, top), QPoint(right, bottom));
+  ink.pixels = static_cast<int>(ratios.size());
+  if (!ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    ink.worst = ratios[ratios.size() / 20];
+    ink.median = ratios[ratios.size() / 2];
+  }
+  return ink;
+}
+
+// Every visible control of the window other than the label, the labels of no
+// text, and the given containers, in window pixels.
+std::vector<std::pair<QWidget*, QRect>> othercontrols(Zarn& w, QWidget* label, std::vector<QWidget*> beneath) {
+  std::vector<std::pair<QWidget*, QRect>> out;
+  for (QWidget* c : w.findChildren<QWidget*>()) {
+    if (c == label || !c->isVisibleTo(&w)) continue;
+    if (std::find(beneath.begin(), beneath.end(), c) != beneath.end()) continue;
+    if (auto* l = qobject_cast<QLabel*>(c); l && l->text().trimmed().isEmpty()) continue;
+    out.push_back({c, QRect(c->mapTo(&w, QPoint(0, 0)), c->size())});
+  }
+  return out;
+}
+
+struct Case {
+  const char* scene;
+  QLabel* label;
+};
+
+void checklegible(Zarn& w, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + ": \"" + c.label->text().toStdString() + "\"");
+    ASSERT_TRUE(c.label->isVisibleTo(&w));
+    const Ink ink = measure(w, c.label);
+    std::printf("contrast %-14s %-44s worst %5.2f median %5.2f (%d px)\n", c.scene,
+                ('"' + c.label->text() + '"').toUtf8().constData(), ink.worst, ink.median, ink.pixels);
+    EXPECT_GT(ink.pixels, 8);
+    EXPECT_GE(ink.worst, 3.0);
+  }
+}
+
+// The longest text of a label must lie inside `inside` (window pixels) and
+// touch no other visible control.
+void checkfits(Zarn& w, QLabel* l, const QRect& inside, std::vector<QWidget*> beneath) {
+  SCOPED_TRACE("\"" + l->text().toStdString() + "\"");
+  const Ink ink = measure(w, l);
+  ASSERT_TRUE(ink.box.isValid());
+  EXPECT_TRUE(inside.contains(ink.box)) << "glyphs " << ink.box.x() << "," << ink.box.y() << " to "
+                                        << ink.box.right() << "," << ink.box.bottom();
+  for (const auto& [c, r] : othercontrols(w, l, beneath))
+    EXPECT_FALSE(r.intersects(ink.box)) << "runs into " << c->metaObject()->className() << " at " << r.x() << ","
+                                        << r.y() << " " << r.width() << "x" << r.height();
+}
+
+// The free-spin status line as free spins show it: the button bar hidden.
+void showstatus(Machine& m, const QString& text) {
+  m.w->panfreespin->hide();
+  m.w->spinsleft->setMeter(text);
+  m.w->spinsleft->show();
+}
+
+// Jackpot time at the highest bet, resting on BET X 30 with its prize shown.
+void jackpotbetprize(Machine& m) {
+  m.st().bank = 100000;
+  m.bet(25, 20);
+  m.rng.push({1, 5, 8});
+  m.w->pressspin();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowjackpot"); }, 30000, 10));
+  m.clock.advance(200);
+  ASSERT_TRUE(m.w->lbljackpotwon->isVisible());
+}
+
+const QRect kWindow(0, 0, 800, 600);
+
+}  // namespace
+
+TEST(Faces, EveryNamedFaceResolvesToItsStandIn) {
+  EXPECT_EQ(preferredface("Calligraphic"), "Z003");
+  EXPECT_EQ(preferredface("Times New Roman"), "Liberation Serif");
+  EXPECT_EQ(preferredface("Comic Sans MS"), "Comic Neue");
+  Machine m;
+  ASSERT_FALSE(m.w->namedfonts().empty());
+  for (double zoom : {1.0, 1.8}) {
+    m.w->setZoom(zoom);
+    for (const auto& [widget, spec] : m.w->namedfonts())
+      EXPECT_EQ(givenface(widget->font()), preferredface(spec.family))
+          << spec.family.toStdString() << " of " << widget->metaObject()->className() << " at zoom " << zoom;
+  }
+  m.w->setZoom(1.0);
+  m.w->openabout();
+  auto* about = m.w->findChild<AboutZarn*>();
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(givenface(about->lblTitle->font()), preferredface("Times New Roman"));
+  about->close();
+  // An unknown family is never taken for there.
+  EXPECT_EQ(standinface("Calligraphic"), "Z003");
+  EXPECT_NE(givenface(QFont("No Such Face Zarn")), "No Such Face Zarn");
+}
+
+TEST(Fit, LongestTextsStayInsideTheirPlaces) {
+  {
+    Machine m;
+    MachineState& s = m.st();
+    s.freespinsawarded = 30;
+    s.freespinsplayed = 0;
+    s.multiplier = 10;
+    const QRect bar = m.w->panfreespin->geometry();
+    for (const QString& text : {QString::fromStdString(spinslefttext(s)), QString("     Freespins Remaining  30"),
+                                QString("****           JACKPOT TIME              ****")}) {
+      showstatus(m, text);
+      checkfits(*m.w, m.w->spinsleft, bar.intersected(kWindow), {});
+    }
+    // The end of a series: the status line beside TAKE WIN.
+    showstatus(m, "Freespins Completed          ");
+    m.w->takewin->show();
+    checkfits(*m.w, m.w->spinsleft, bar.intersected(kWindow), {});
+  }
+  {
+    Machine m;
+    jackpotbetprize(m);
+    EXPECT_EQ(m.w->lbljackpotwon->text(), "BET X 30  = 15000");
+    checkfits(*m.w, m.w->lbljackpotwon, m.w->jackpotframe->geometry(), {m.w->jackpotframe});
+  }
+}
+
+TEST(Contrast, EveryTextStandsOutFromWhatIsBehindIt) {
+  {
+    Machine m;
+    m.st().bank = 1234567;
+    m.st().grand = 999999;
+    m.st().major = 99999;
+    m.st().minor = 9999;
+    m.bet(25, 20);
+    m.script({1, 1, 10, 10, 1});
+    m.w->pressspin();
+    m.clock.advance(5000);
+    Zarn& w = *m.w;
+    checklegible(w, {{"meters", w.panelbank}, {"meters", w.Lblcredit}, {"meters", w.lbllines},
+                     {"meters", w.lblbet}, {"meters", w.lbllast}, {"meters", w.lbltotallast},
+                     {"meters", w.LABWIN}, {"meters", w.lblwin}, {"jackpots", w.lblgrand},
+                     {"jackpots", w.lblmajor}, {"jackpots", w.lblminor}});
+  }
+  {
+    Machine m;
+    m.st().freespinsawarded = 30;
+    m.st().multiplier = 10;
+    showstatus(m, QString::fromStdString(spinslefttext(m.st())));
+    checklegible(*m.w, {{"free spins", m.w->spinsleft}});
+    showstatus(m, "Freespins Completed          ");
+    m.w->takewin->show();
+    checklegible(*m.w, {{"series end", m.w->spinsleft}});
+  }
+  {
+    Machine m;
+    jackpotbetprize(m);
+    checklegible(*m.w, {{"jackpot time", m.w->spinsleft}, {"jackpot time", m.w->lbljackpotwon}});
+  }
+  {
+    // The free-spins award: the offer, then the multiplier, each as it blinks on.
+    Machine m;
+    m.w->insertcredit();
+    m.bet(25, 1);
+    m.script({10, 7, 4, 1, 1});
+    m.w->pressspin();
+    m.rng.push({1, 1});  // 30 spins, X 10
+    ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->lblspinswon->isVisible(); }, 30000, 100));
+    checklegible(*m.w, {{"award", m.w->lblspinswon}});
+    m.w->acceptspins();
+    ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->lblwinsx->isVisible(); }, 30000, 100));
+    checklegible(*m.w, {{"multiplier", m.w->lblwinsx}, {"multiplier", m.w->spinsleft}});
+  }
+  {
+    Machine m;
+    m.w->insertcredit();
+    m.bet(25, 2);
+    m.script({10, 7, 1, 1, 1});
+    m.w->pressspin();
+    m.clock.advance(3000);
+    m.w->gamblestart();
+    ASSERT_TRUE(m.w->pandouble->isVisible());
+    checklegible(*m.w, {{"gamble", m.w->risklab}, {"gamble", m.w->lblblackred}, {"gamble", m.w->lblsuit}});
+  }
+  {
+    Machine m;
+    m.st().bank = 0;
+    m.w->pressspin();
+    ASSERT_TRUE(m.w->pannomoney->isVisible());
+    checklegible(*m.w, {{"no credit", m.w->pannomoney}});
+  }
+}

@@ -1,0 +1,234 @@
+// The menu, the pay table, the about window and the markers on the virtual
+// clock.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "about.h"
+#include "window_fixture.h"
+
+using namespace zarn;
+using zarn::testing::Machine;
+
+namespace {
+
+// A paid spin on line 1 (J, J, wild, J) whose win-line display runs.
+void winline1(Machine& m) {
+  m.w->insertcredit();
+  m.bet(1, 1);
+  m.script({1, 5, 10, 16, 1});
+  m.w->pressspin();
+  ASSERT_TRUE(m.clock.isRunning("tmrlineflash"));
+}
+
+// Two scatters at 25 lines: a win with the gamble offered.
+void winandgamble(Machine& m) {
+  m.w->insertcredit();
+  m.bet(25, 2);
+  m.script({10, 7, 1, 1, 1});
+  m.w->pressspin();
+  m.clock.advance(3000);
+  ASSERT_TRUE(m.w->doublebutton->isEnabled());
+  m.w->gamblestart();
+  ASSERT_TRUE(m.w->pandouble->isVisible());
+}
+
+AboutZarn* aboutwindow(Machine& m) { return m.w->findChild<AboutZarn*>(); }
+
+bool reelsshown(Machine& m) {
+  for (int r = 1; r <= 5; ++r)
+    if (!m.w->Picture[r]->isVisible()) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(Menu, OpensOnPointingAtMenuAndClosesOverTheBareWindow) {
+  Machine m;
+  m.w->btnopenmenu->onMove(nullptr);
+  EXPECT_TRUE(m.w->menupic->isVisible());
+  // The panel's bottom edge meets the MENU button's top.
+  EXPECT_EQ(m.w->menupic->geometry().bottom() + 1, m.w->btnopenmenu->geometry().top());
+  // Moving over a control keeps it open; over the bare window closes it.
+  const QPoint overreels = m.w->Picture[3]->geometry().center();
+  QMouseEvent overcontrol(QEvent::MouseMove, QPointF(overreels), QPointF(m.w->mapToGlobal(overreels)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(m.w.get(), &overcontrol);
+  EXPECT_TRUE(m.w->menupic->isVisible());
+  const QPoint bare(px(300, 1), px(300, 1));
+  ASSERT_EQ(m.w->childAt(bare), nullptr);
+  QMouseEvent overbare(QEvent::MouseMove, QPointF(bare), QPointF(m.w->mapToGlobal(bare)), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+  QApplication::sendEvent(m.w.get(), &overbare);
+  EXPECT_FALSE(m.w->menupic->isVisible());
+  // Releasing the mouse over MENU closes it too.
+  m.w->btnopenmenu->onMove(nullptr);
+  m.w->btnopenmenu->onUp(nullptr);
+  EXPECT_FALSE(m.w->menupic->isVisible());
+}
+
+TEST(Menu, EveryEntryIsRefusedDuringFreeSpinsAndWhileTheGambleIsOpen) {
+  for (bool freespins : {true, false}) {
+    SCOPED_TRACE(freespins ? "free spins" : "gamble open");
+    Machine m;
+    if (freespins) {
+      m.st().freespinmode = -1;
+    } else {
+      winandgamble(m);
+    }
+    const bool lines = m.clock.isRunning("tmrlineflash");
+    const std::size_t sounds = m.sound.log.size();
+    m.w->btnopenmenu->onMove(nullptr);
+    EXPECT_EQ(m.w->menupic->isVisible(), !freespins);  // exit stays reachable with the gamble open
+    m.w->openpaytable();
+    EXPECT_FALSE(m.w->jackpotframe->isVisible());
+    EXPECT_FALSE(m.w->btnunloadpays->isVisible());
+    if (!freespins) {  // (during free spins the menu cannot open at all)
+      m.w->openpaylines();
+      EXPECT_FALSE(m.w->Btnreturn2game->isVisible());
+    }
+    m.w->openabout();
+    EXPECT_EQ(aboutwindow(m), nullptr);
+    m.w->openoptions();
+    EXPECT_TRUE(m.w->isEnabled());
+    EXPECT_TRUE(reelsshown(m));
+    EXPECT_EQ(m.clock.isRunning("tmrlineflash"), lines);
+    EXPECT_EQ(m.sound.log.size(), sounds);
+  }
+}
+
+TEST(PayTable, ShowsTheScheduleOverTheReelsUntilExitPays) {
+  Machine m;
+  winline1(m);
+  m.clock.advance(kLineTickMs);  // line 1 shown: both its markers blinked off
+  ASSERT_FALSE(m.w->lin[26]->pictureShown());
+  ASSERT_FALSE(m.w->lin[1]->pictureShown());
+  const std::size_t sounds = m.sound.log.size();
+  m.w->btnopenmenu->onMove(nullptr);
+  m.w->openpaytable();
+  EXPECT_EQ(m.sound.log.size(), sounds + 1);
+  EXPECT_EQ(m.sound.log.back(), "play 128");
+  EXPECT_FALSE(m.clock.isRunning("tmrlineflash"));
+  EXPECT_FALSE(m.w->panfreespin->isVisible());
+  EXPECT_FALSE(reelsshown(m));
+  EXPECT_TRUE(m.w->jackpotframe->isVisible());
+  EXPECT_EQ(m.w->jackpotframe->picture(), "paytable");
+  EXPECT_EQ(m.w->jackpotframe->geometry(), QRect(px(1000, 1), px(675, 1), px(10125, 1), px(5700, 1)));
+  EXPECT_TRUE(m.w->btnunloadpays->isVisible());
+  EXPECT_FALSE(m.w->menupic->isVisible());
+  for (int i = 1; i <= 26; ++i) {
+    EXPECT_TRUE(m.w->lin[i]->isVisible()) << i;
+    EXPECT_TRUE(m.w->lin[i]->pictureShown()) << i;
+    EXPECT_EQ(m.w->lin[i]->isEnabled(), i == 26) << i;
+  }
+  // The ready flag is left alone; the reels stay hidden until Exit Pays.
+  m.clock.advance(3000);
+  EXPECT_TRUE(m.st().spinready);
+  EXPECT_FALSE(reelsshown(m));
+
+  m.w->closepaytable();
+  EXPECT_EQ(m.sound.log.back(), "play 128");
+  EXPECT_TRUE(m.clock.isRunning("tmrlineflash"));
+  EXPECT_FALSE(m.w->jackpotframe->isVisible());
+  EXPECT_TRUE(m.w->panfreespin->isVisible());
+  EXPECT_TRUE(reelsshown(m));
+  EXPECT_TRUE(m.w->menupic->isVisible());  // open until the pointer leaves it
+  EXPECT_FALSE(m.w->btnunloadpays->isVisible());
+}
+
+TEST(PayTable, FromThePaylinesViewHidesReturnAndClosesToPlay) {
+  Machine m;
+  m.w->openpaylines();
+  ASSERT_TRUE(m.w->Btnreturn2game->isVisible());
+  EXPECT_TRUE(m.w->lin[7]->isEnabled());
+  m.w->openpaytable();
+  EXPECT_FALSE(m.w->Btnreturn2game->isVisible());
+  m.w->closepaytable();
+  EXPECT_TRUE(reelsshown(m));
+  EXPECT_TRUE(m.w->panfreespin->isVisible());
+  for (int i = 1; i <= 25; ++i) EXPECT_FALSE(m.w->lin[i]->isEnabled()) << i;
+  EXPECT_TRUE(m.w->lin[26]->isEnabled());
+}
+
+TEST(About, OpensOverADisabledMachineAndOkOrEscapeCloseIt) {
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    Machine m;
+    m.w->btnopenmenu->onMove(nullptr);
+    m.w->openabout();
+    EXPECT_EQ(m.sound.log.back(), "play 128");
+    AboutZarn* box = aboutwindow(m);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_FALSE(m.w->isEnabled());
+    EXPECT_FALSE(m.w->menupic->isVisible());
+    EXPECT_EQ(box->windowTitle(), "About slots_zarn");
+    EXPECT_TRUE(box->lblTitle->isVisible());
+    EXPECT_EQ(box->lblTitle->text(), "Slots_Zarn\nVersion 2.0");
+    EXPECT_EQ(box->height(), px(4980, 1) - px(8 * 15, 1));
+    EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(box->cmdOK->geometry(), QRect(px(4080, 1), px(360, 1), px(1260, 1), px(345, 1)));
+    EXPECT_TRUE(box->cmdOK->isDefault());
+    // The timers keep running while it is open.
+    const long long waited = m.clock.now();
+    m.clock.advance(500);
+    EXPECT_TRUE(m.clock.isRunning("tmrtick"));
+    EXPECT_EQ(m.clock.now() - waited, 500);
+    if (way == 0) {
+      box->cmdOK->click();
+    } else if (way == 1) {
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(box, &esc);
+    } else {
+      box->close();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(aboutwindow(m), nullptr);
+    EXPECT_TRUE(m.w->isEnabled());
+  }
+}
+
+TEST(Markers, StandInTheirColumnsAtTheirSizes) {
+  Machine m;
+  const int leftcolumn[] = {4, 6, 2, 12, 8, 10, 1, 11, 9, 13, 3, 7, 5};
+  const int rightcolumn[] = {25, 14, 18, 15, 22, 21, 26, 20, 23, 17, 16, 19, 24};
+  for (int n : leftcolumn) {
+    const int width = n == 5 ? 345 : 390;
+    EXPECT_EQ(m.w->lin[n]->x(), px(540, 1)) << n;
+    EXPECT_EQ(m.w->lin[n]->size(), QSize(px(width, 1), px(405, 1))) << n;
+  }
+  for (int n : rightcolumn) {
+    EXPECT_EQ(m.w->lin[n]->x(), px(11145, 1)) << n;
+    EXPECT_EQ(m.w->lin[n]->size(), QSize(px(390, 1), px(420, 1))) << n;
+  }
+  EXPECT_EQ(m.w->lin[26]->y(), px(3390, 1));
+  m.w->setZoom(2.0);
+  EXPECT_EQ(m.w->lin[24]->size(), QSize(px(390, 2), px(420, 2)));
+}
+
+TEST(WinLinesAndCredit, InsertingCreditLeavesTheDisplayRunning) {
+  Machine m;
+  winline1(m);
+  m.clock.advance(kLineTickMs);  // line, boxes on; markers blinked off
+  ASSERT_TRUE(m.w->Lineflash[1].visible);
+  m.w->insertcredit();
+  EXPECT_TRUE(m.clock.isRunning("tmrlineflash"));
+  // The display goes on blinking: nothing stays frozen on the screen.
+  m.clock.advance(kLineTickMs);
+  EXPECT_FALSE(m.w->Lineflash[1].visible);
+  EXPECT_TRUE(m.w->lin[1]->pictureShown());
+  EXPECT_TRUE(m.w->lin[26]->pictureShown());
+  EXPECT_FALSE(m.w->flasher[2]->isVisible());
+  m.clock.advance(kLineTickMs);
+  EXPECT_TRUE(m.w->Lineflash[1].visible);
+  // The next spin clears it all.
+  m.clock.advance(60);
+  m.script({3, 3, 3, 3, 3});
+  m.w->pressspin();
+  for (int k = 1; k <= 6; ++k) EXPECT_FALSE(m.w->Lineflash[k].visible);
+  for (int b = 1; b <= 15; ++b) EXPECT_FALSE(m.w->flasher[b]->isVisible()) << b;
+  for (int i = 1; i <= 26; ++i) EXPECT_TRUE(m.w->lin[i]->pictureShown()) << i;
+}

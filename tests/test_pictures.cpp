@@ -1,0 +1,150 @@
+// The window's pictures. On a high-density screen every picture is drawn at
+// its size on the device (logical size x device pixel ratio), not drawn at 1x
+// and magnified: ctest runs the HiDpi tests a second time with
+// QT_SCALE_FACTOR=2. And the about window's separator and picture.
+#include <gtest/gtest.h>
+
+#include <QPixmap>
+#include <QTimer>
+#include <cstdlib>
+
+#include "about.h"
+#include "art/art.h"
+#include "pictures.h"
+#include "reels.h"
+#include "window_fixture.h"
+
+using namespace zarn;
+using zarn::testing::Machine;
+
+namespace {
+
+// The ratio the screen is meant to have: QT_SCALE_FACTOR when it is set.
+qreal wantedratio() {
+  const QByteArray f = qgetenv("QT_SCALE_FACTOR");
+  return f.isEmpty() ? 1.0 : f.toDouble();
+}
+
+// Largest channel difference over the pixels the picture covers fully.
+int worstdifference(const QImage& shown, const QImage& picture) {
+  EXPECT_EQ(shown.size(), picture.size());
+  if (shown.size() != picture.size()) return 255;
+  const QImage a = shown.convertToFormat(QImage::Format_ARGB32);
+  const QImage b = picture.convertToFormat(QImage::Format_ARGB32);
+  int worst = 0;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) {
+      const QRgb q = b.pixel(x, y);
+      if (qAlpha(q) != 255) continue;
+      const QRgb p = a.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                        std::abs(qBlue(p) - qBlue(q))});
+    }
+  return worst;
+}
+
+// Every visible picture box without visible children shows its picture drawn
+// at its size on the device.
+void checkleafpictures(QWidget* top) {
+  int checked = 0;
+  // PictureBox has no meta-object of its own: findChildren would not tell it.
+  for (QWidget* child : top->findChildren<QWidget*>()) {
+    auto* b = dynamic_cast<PictureBox*>(child);
+    if (!b || !b->isVisible() || b->picture().isEmpty() || !b->pictureShown() || !b->isEnabled()) continue;
+    if (dynamic_cast<ReelWindow*>(b)) continue;
+    bool children = false;
+    for (QWidget* c : b->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) children = children || c->isVisible();
+    if (children) continue;
+    SCOPED_TRACE(b->picture().toStdString());
+    const QPixmap shot = b->grab();
+    EXPECT_DOUBLE_EQ(shot.devicePixelRatio(), wantedratio());
+    const QImage want = art::render(b->picture(), shot.size());
+    EXPECT_LE(worstdifference(shot.toImage(), want), 2);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+
+TEST(HiDpi, WindowRunsAtTheScreensPixelRatio) {
+  Machine m;
+  EXPECT_DOUBLE_EQ(m.w->devicePixelRatioF(), wantedratio());
+  const QPixmap shot = m.w->grab();
+  EXPECT_DOUBLE_EQ(shot.devicePixelRatio(), wantedratio());
+  EXPECT_EQ(shot.size(), m.w->size() * wantedratio());
+}
+
+TEST(HiDpi, PicturesAreDrawnAtTheirSizeOnTheDevice) {
+  Machine m;
+  m.w->insertcredit();
+  m.bet(25, 2);
+  m.script({10, 7, 1, 1, 1});  // a win, offered to the gamble
+  m.w->pressspin();
+  m.clock.advance(3000);
+  SCOPED_TRACE("machine");
+  checkleafpictures(m.w.get());
+  m.w->gamblestart();
+  SCOPED_TRACE("gamble panel");
+  checkleafpictures(m.w->pandouble);
+}
+
+TEST(HiDpi, ReelsAndBackgroundAreDrawnAtTheirSizeOnTheDevice) {
+  Machine m;
+  const qreal r = wantedratio();
+  // Reel 1 at rest: its top cell is the strip's cell at the reel's stop.
+  ReelWindow* reel = m.w->Picture[1];
+  const int cell = px(kCellTwips, 1.0);
+  const int k = -reel->top() / kCellTwips;
+  const QImage shot = reel->grab().toImage();
+  const int dcell = qRound(cell * r);
+  const QImage want = art::render(art::detail::symbolPicture(strips[1][k]), QSize(dcell, dcell));
+  EXPECT_LE(worstdifference(shot.copy(0, 0, dcell, dcell), want), 2);
+  // The bare window in the top-left corner shows the background picture.
+  const QImage window = m.w->grab().toImage();
+  const QImage back = art::render("background", m.w->size() * r);
+  const QRect corner(0, 0, qRound(30 * r), qRound(40 * r));
+  EXPECT_LE(worstdifference(window.copy(corner), back.copy(corner)), 2);
+}
+
+TEST(HiDpi, AboutWindowIconIsDrawnAtItsSizeOnTheDevice) {
+  Machine m;
+  m.w->openabout();
+  auto* box = m.w->findChild<AboutZarn*>();
+  ASSERT_NE(box, nullptr);
+  checkleafpictures(box);
+  box->close();
+}
+
+TEST(AboutWindow, SeparatorShowsGreyOverWhiteAndThePictureFillsTheSpaceBelow) {
+  for (double zoom : {1.0, 1.5, 1.8}) {
+    SCOPED_TRACE(zoom);
+    Machine m;
+    m.w->setZoom(zoom);
+    m.w->openabout();
+    auto* box = m.w->findChild<AboutZarn*>();
+    ASSERT_NE(box, nullptr);
+    const QRect grey = box->greyline(), white = box->whiteline();
+    EXPECT_FALSE(grey.intersects(white));
+    EXPECT_GE(white.top(), px(2460, zoom));
+    EXPECT_GE(white.height(), 2);
+    const QImage shot = box->grab().toImage();
+    const qreal r = shot.devicePixelRatio();
+    auto pixel = [&](int x, int y) { return shot.pixelColor(qRound(x * r), qRound(y * r)); };
+    const int x = box->width() / 2;
+    EXPECT_EQ(pixel(x, grey.top()), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(pixel(x, grey.bottom()), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(pixel(x, white.top()), QColor(Qt::white));
+    EXPECT_EQ(pixel(x, white.bottom()), QColor(Qt::white));
+    EXPECT_EQ(pixel(x, grey.top() - 1), QColor(Qt::black));
+    // Below the separator most of the window shows something.
+    int lit = 0, all = 0;
+    for (int y = white.bottom() + 1; y < box->height(); y += 2)
+      for (int xx = 0; xx < box->width(); xx += 2, ++all) lit += pixel(xx, y).lightnessF() > 0.08;
+    EXPECT_GT(lit, all * 6 / 10);
+    EXPECT_TRUE(box->picJourney->isVisible());
+    EXPECT_GT(box->picJourney->geometry().top(), white.bottom());
+    EXPECT_LE(box->picJourney->geometry().bottom(), box->height());
+    box->close();
+  }
+}
