@@ -41,6 +41,7 @@ void BM_HeadlessMachine(benchmark::State& state) {
     zarn::sim::PlayConfig cfg;
     cfg.spins = 1000000;
     cfg.seed = 3;
+    cfg.threads = 1;  // paid spins a second on one core
     const auto f = zarn::sim::play(cfg);
     benchmark::DoNotOptimize(f.bank_end);
     state.counters["paid spins/s"] = f.spins_per_second;

@@ -43,6 +43,35 @@ constexpr Keys32 kRecord32[] = {{"amountinvested", &MachineState::amountinvested
                                 {"total", &MachineState::total},                   {"bank", &MachineState::bank},
                                 {"games", &MachineState::games},                   {"jackpotbank", &MachineState::jackpotbank}};
 constexpr Keys32 kMeters[] = {{"grand", &MachineState::grand}, {"major", &MachineState::major}, {"minor", &MachineState::minor}};
+// The history's keys go into the same file as the record, so they are made
+// lasting by the same flush. Keys that were never written and have nothing to
+// hold are left out, so a slot without history keeps the plain record.
+bool savehistory(SettingsMedium& store, const std::string& section, const GameHistory& h) {
+  bool ok = true;
+  auto put = [&](const std::string& key, const std::string& value) {
+    if (value.empty() && store.read(kPlayerApp, section, key).empty()) return;
+    ok &= store.write(kPlayerApp, section, key, value);
+  };
+  for (std::size_t i = 0; i < GameHistory::kGames; ++i)
+    put(historykey(i), i < h.games.size() ? encodegame(h.games[i]) : std::string());
+  std::string chart = encodechart(h.chart);
+  if (h.inserted) chart += chart.empty() ? "+" : " +";
+  put(chartkey(), chart);
+  return ok;
+}
+
+GameHistory loadhistory(SettingsMedium& store, const std::string& section) {
+  GameHistory h;
+  for (std::size_t i = 0; i < GameHistory::kGames; ++i)
+    if (auto g = decodegame(store.read(kPlayerApp, section, historykey(i)))) h.games.push_back(*g);
+  std::string chart = store.read(kPlayerApp, section, chartkey());
+  if (!chart.empty() && chart.back() == '+') {
+    h.inserted = true;
+    chart.pop_back();
+  }
+  h.chart = decodechart(chart);
+  return h;
+}
 
 // A stored value the machine cannot run with takes its default; what it can
 // run with (a large credit, odd statistics) stays as stored.
@@ -108,6 +137,7 @@ bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const Pl
   for (const auto& k : kSeriesBet) ok &= store.write(kPlayerApp, section, k.key, std::to_string(s.*k.field));
   for (const auto& k : kFeature32) ok &= store.write(kPlayerApp, section, k.key, std::to_string(s.*k.field));
   for (const auto& k : kMeters) ok &= store.write(kMeterApp, section, k.key, std::to_string(s.*k.field));
+  ok &= savehistory(store, section, t.history);
   ok &= store.flush();
   return ok;
 }
@@ -151,8 +181,20 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
     else ++failed;
   }
   mendrecord(s, t);
+  t.history = loadhistory(store, section);
   loadfeature(store, section, s);
   return failed;
+}
+
+bool samerecord(const MachineState& a, const PlayerText& at, const MachineState& b, const PlayerText& bt) {
+  if (at.sizescreen != bt.sizescreen || at.currentplayer != bt.currentplayer) return false;
+  for (const auto& k : kRecord16)
+    if (a.*k.field != b.*k.field) return false;
+  for (const auto& k : kRecord32)
+    if (a.*k.field != b.*k.field) return false;
+  for (const auto& k : kMeters)
+    if (a.*k.field != b.*k.field) return false;
+  return true;
 }
 
 void loadatstartup(SettingsMedium& store, MachineState& s, PlayerText& t) {

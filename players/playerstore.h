@@ -7,15 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "history.h"
 #include "qtplatform.h"
 #include "slotmachine.h"
 
 namespace zarn {
 
-// The two texts of the record; the numbers live in the machine state.
+// The two texts of the record (the numbers live in the machine state), and
+// the slot's game history, kept with it.
 struct PlayerText {
   std::string sizescreen;     // "800", "600" or empty
   std::string currentplayer;  // 1 to 12 characters, empty for a vacant slot
+  GameHistory history{};
 };
 
 std::string slotsection(int slot);
@@ -36,9 +39,14 @@ bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const Pl
 // run with takes its default: payout outside 1..5 becomes 4, a reel speed
 // without animation steps 1, sound other than -1/0 on, win counter other than
 // 0/1 off, a negative credit 0, meters below their floors the floor, an
-// unknown screen size none. Large credit and any statistics stay. Returns the
-// number of integer keys that failed (missing or not a number).
+// unknown screen size none. Large credit and any statistics stay. The game
+// history is the slot's own: a slot without one reads as an empty history.
+// Returns the number of integer keys that failed (missing or not a number).
 int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t);
+
+// Whether two records agree in every stored value (the sixteen keys and the
+// three meters).
+bool samerecord(const MachineState& a, const PlayerText& at, const MachineState& b, const PlayerText& bt);
 
 // Start-up: every variable from zero, slot 1 read (with its fix-ups). A first
 // start (nothing stored for the slot) turns the sound on.

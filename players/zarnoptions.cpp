@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBoundaryFinder>
 #include <cmath>
 #include <functional>
 
@@ -45,6 +46,15 @@ QFont comic() {
   f.setPixelSize(11);
   f.setBold(true);
   return f;
+}
+
+// What a reader counts as characters: a letter with its accents is one, and
+// so is a character outside the basic plane.
+int charactercount(const QString& text) {
+  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
+  int n = 0;
+  while (f.toNextBoundary() > 0) ++n;
+  return n;
 }
 
 void selectnone(const std::initializer_list<QRadioButton*>& buttons) {
@@ -123,7 +133,9 @@ StatTexts stattexts(const MachineState& s, const PlayerText& t, bool opening, co
 ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& store, Messages& messages)
     : QDialog(parent), host_(host), store_(store), messages_(messages) {
   setWindowTitle("Zarn Options");
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  // A title and a close box: no minimise or maximise button.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(px(8580), px(5745));
   setAttribute(Qt::WA_DeleteOnClose);
   // The window's controls are laid out for a small sans-serif face.
@@ -165,6 +177,8 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   Label1->setGeometry(tw(120, 3360, 1695, 855));
   Label1->setWordWrap(true);
   Label1->setStyleSheet("background: yellow; border: 1px solid gray;");
+  // In the free room under the jackpot note: the player's game history.
+  btnhistory = pushbutton("Game History", Framemain, tw(120, 4290, 1695, 405), this, [this] { host_.openhistory(this); });
   btnokplayer = pushbutton("O.K. Close and save changes", Framemain, tw(120, 4800, 4335, 435), this, [this] { okclose(); });
   Btndeletedetails =
       pushbutton("Delete Current Player", Framemain, tw(4680, 4800, 3615, 435), this, [this] { deletedetails(); });
@@ -197,15 +211,23 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   auto* payout = new QGroupBox("Payout %", Framemain);
   payout->setGeometry(tw(4740, 3700, 3660, 735));
   const char* const payoutnames[3] = {"Realistic", "Loose", "Dream Machine !!"};
-  const int payoutgeom[3][2] = {{120, 1000}, {1200, 735}, {1920, 1635}};
+  // The three captions only fit the frame with the indicators a little closer
+  // to them, "Loose" a little wider and "Dream Machine !!" a little further
+  // right.
+  const int payoutgeom[3][2] = {{120, 1000}, {1200, 780}, {1980, 1635}};
   for (int k = 0; k < 3; ++k) {
     amtpayoutbtn[k] = new QRadioButton(payoutnames[k], payout);
+    amtpayoutbtn[k]->setStyleSheet("QRadioButton { spacing: 3px; }");
     amtpayoutbtn[k]->setGeometry(tw(payoutgeom[k][0], 360, payoutgeom[k][1], 300));
     QObject::connect(amtpayoutbtn[k], &QRadioButton::clicked, this, [this, k] { amtpayout(k); });
   }
   auto* Frame1 = bluegroup("Screen Size", this, tw(6400, 455, 1980, 2070));
   cmdorigonal = pushbutton("Origonal Screen Size", Frame1, tw(50, 300, 1900, 300), this, [this] { origonalscreen(); });
   cmdlargescreen = pushbutton("Large Size 800X600", Frame1, tw(50, 800, 1900, 300), this, [this] { largescreen(); });
+  QFont sizebuttons = font();
+  sizebuttons.setPixelSize(10);  // "Origonal Screen Size" fills its button at the window's size
+  cmdorigonal->setFont(sizebuttons);
+  cmdlargescreen->setFont(sizebuttons);
   auto* Text1 = new QLabel("Note :- Some machines \nmay not support this \noption.\n", Frame1);
   Text1->setGeometry(tw(100, 1200, 1750, 705));
   Text1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -293,6 +315,9 @@ void ZarnOptions::chooseslot(int n) {
   machine[n]->setText(t.currentplayer.empty() ? QString("Vacant") : caps(t.currentplayer));
   filllabels(false);
   showprefs();
+  vacantchosen_ = t.currentplayer.empty();
+  chosenrecord_ = s;
+  chosentext_ = t;
 }
 
 void ZarnOptions::entername() {
@@ -300,7 +325,7 @@ void ZarnOptions::entername() {
   PlayerText& t = host_.playertext();
   if (text.isEmpty()) {
     messages_.show("Slots_zarn", "Nothing Entered", Icon::information, Buttons::ok);
-  } else if (text.size() > 12) {
+  } else if (charactercount(text) > 12) {
     messages_.show("Slots_zarn", "Name Too Long", Icon::information, Buttons::ok);
   } else {
     t.currentplayer = text.toStdString();
@@ -343,12 +368,20 @@ void ZarnOptions::closesequence() {
   host_.disablegamble();
   MachineState& s = host_.record();
   if (s.reelspeed == 0) s.reelspeed = 1;
-  saveplayer(store_, host_.slot(), s, host_.playertext(), false);
+  // A vacant slot that was only looked at stays vacant: nothing is written.
+  const bool lookedat = vacantchosen_ && samerecord(s, host_.playertext(), chosenrecord_, chosentext_);
+  const bool stored = lookedat || saveplayer(store_, host_.slot(), s, host_.playertext(), false);
   player1->clear();
   host_.setmachineenabled(true);
   host_.hideboxes();
   if (s.reelspeed == 0) s.reelspeed = 1;
+  host_.optionsclosed(stored);
   host_.resumelater();
+}
+
+void ZarnOptions::done(int result) {
+  closesequence();
+  QDialog::done(result);
 }
 
 void ZarnOptions::closeEvent(QCloseEvent* e) {
@@ -365,6 +398,7 @@ void ZarnOptions::deletedetails() {
     s.amountinvested = s.games = s.wager = s.total = s.bank = 0;
     s.howmanyspins = s.grandwon = s.majorwon = s.minorwon = 0;
     s.jackpotbank = s.betprizes = s.gamblelost = 0;
+    host_.playertext().history.clear();
     saveplayer(store_, host_.slot(), s, host_.playertext());
     host_.blankcredit();
   }

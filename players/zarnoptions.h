@@ -30,10 +30,16 @@ class OptionsHost {
   virtual void hideboxes() = 0;
   virtual void disablegamble() = 0;
   virtual void setmachineenabled(bool on) = 0;
+  // The window has closed. The machine saves the record itself again from
+  // now on; stored tells whether the store now holds the record in memory
+  // (false when the save failed).
+  virtual void optionsclosed(bool stored) = 0;
   // The display: 800 x 600 fills the screen, 0 x 0 is the normal window.
   virtual void setdisplaymode(int width, int height) = 0;
   virtual QSize screensize() const = 0;
   virtual void placemachine() = 0;  // at the top-left corner
+  // The History window of the player in use, over the given window.
+  virtual void openhistory(QWidget* over) = 0;
   // The window has closed: a feature in progress in the record of the slot
   // chosen continues, once the machine runs again.
   virtual void resumelater() {}
@@ -71,9 +77,12 @@ class ZarnOptions : public QDialog {
   std::array<QRadioButton*, 3> wincounterbtn{};  // 1..2
   std::array<QRadioButton*, 3> soundsbtn{};      // 1..2
   std::array<QRadioButton*, 3> amtpayoutbtn{};   // 0..2
-  QPushButton *btnokplayer, *Btndeletedetails, *cmdlargescreen, *cmdorigonal;
+  QPushButton *btnokplayer, *Btndeletedetails, *cmdlargescreen, *cmdorigonal, *btnhistory;
 
  protected:
+  // Every way of closing ends in the close sequence: O.K. and the other
+  // buttons (close), Escape (reject), the close box and Alt+F4 (close event).
+  void done(int result) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -87,6 +96,10 @@ class ZarnOptions : public QDialog {
   Messages& messages_;
   bool closed_ = false;
   bool filling_ = false;
+  // The slot chosen last: whether it was vacant, and its record as read.
+  bool vacantchosen_ = false;
+  MachineState chosenrecord_;
+  PlayerText chosentext_;
 };
 
 }  // namespace zarn

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
   googletest libgtest-dev libbenchmark-dev
+  libxcb1-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
   sox
   desktop-file-utils appstream dpkg-dev lintian file man-db

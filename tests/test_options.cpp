@@ -1,9 +1,14 @@
 // The options window: slots, names, statistics, preferences and closing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QPushButton>
 
 #include "window_fixture.h"
@@ -197,4 +202,169 @@ TEST(Options, OptionsButtonGuards) {
   m.w->openoptions();
   EXPECT_EQ(m.w->findChild<ZarnOptions*>(), nullptr);
   EXPECT_TRUE(m.w->isEnabled());
+}
+
+TEST(Options, EveryWayOfClosingRunsTheCloseSequence) {
+  const struct {
+    const char* way;
+    std::function<void(ZarnOptions*)> close;
+  } ways[] = {
+      {"O.K.", [](ZarnOptions* o) { o->btnokplayer->click(); }},
+      {"Escape",
+       [](ZarnOptions* o) {
+         QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(o, &e);
+       }},
+      {"close box", [](ZarnOptions* o) { o->close(); }},
+      {"window system", [](ZarnOptions* o) {
+         QCloseEvent e;
+         QCoreApplication::sendEvent(o, &e);
+       }}};
+  for (const auto& w : ways) {
+    Machine m;
+    m.w->insertcredit();
+    ZarnOptions* o = openoptions(m);
+    ASSERT_TRUE(o);
+    o->setspeedbtn[3]->click();
+    w.close(o);
+    EXPECT_FALSE(o->isVisible()) << w.way;
+    EXPECT_TRUE(m.w->isEnabled()) << w.way;
+    EXPECT_FALSE(m.w->doublebutton->isEnabled()) << w.way;
+    EXPECT_EQ(m.settings.read("marivelslot", "player1", "reelspeed"), "8") << w.way;
+    // The machine is playable again and saves its record itself again.
+    m.w->insertcredit();
+    EXPECT_EQ(m.st().bank, 10000) << w.way;
+    m.clock.advance(250);
+    EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "10000") << w.way;
+  }
+}
+
+TEST(Options, APreferenceThenAnotherSlotChangesNeitherSlot) {
+  Machine m;
+  m.st().machinepay = 5;
+  saveplayer(m.settings, 2, [] { MachineState s; s.machinepay = 2; s.reelspeed = 4; return s; }(), PlayerText{"", "eve"});
+  ZarnOptions* o = openoptions(m);
+  o->amtpayoutbtn[1]->click();
+  o->setspeedbtn[4]->click();
+  m.clock.advance(450);  // the machine's own saving waits while the window is open
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "machinepay"), "5");
+  o->machine[2]->click();
+  m.clock.advance(450);
+  o->btnokplayer->click();
+  m.clock.advance(450);
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "machinepay"), "5");
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "reelspeed"), "1");
+  EXPECT_EQ(m.settings.read("marivelslot", "player2", "machinepay"), "2");
+  EXPECT_EQ(m.settings.read("marivelslot", "player2", "reelspeed"), "4");
+  EXPECT_EQ(m.st().machinepay, 2);
+}
+
+TEST(Options, AVacantSlotOnlyLookedAtWritesNothing) {
+  const auto stored = [](Machine& m, int slot) {
+    int n = 0;
+    for (const auto& [k, v] : m.settings.values) n += std::get<1>(k) == slotsection(slot);
+    return n;
+  };
+  {
+    Machine m;
+    ZarnOptions* o = openoptions(m);
+    o->machine[4]->click();
+    o->machine[5]->click();
+    m.clock.advance(450);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(o, &esc);
+    m.clock.advance(450);
+    EXPECT_EQ(stored(m, 4), 0);
+    EXPECT_EQ(stored(m, 5), 0);
+    EXPECT_EQ(m.w->currentslot, 5);
+    // Played on, the slot is kept.
+    m.w->insertcredit();
+    m.clock.advance(250);
+    EXPECT_EQ(m.settings.read("marivelslot", "player5", "bank"), "5000");
+  }
+  {
+    // A preference picked there is kept (the slot stays vacant, without a name).
+    Machine m;
+    ZarnOptions* o = openoptions(m);
+    o->machine[4]->click();
+    o->amtpayoutbtn[2]->click();
+    o->close();
+    EXPECT_EQ(m.settings.read("marivelslot", "player4", "machinepay"), "2");
+    EXPECT_EQ(m.settings.read("marivelslot", "player4", "currentplayer"), "");
+  }
+}
+
+TEST(Options, NameLengthCountsCharacters) {
+  const struct { QString name; bool accepted; } names[] = {
+      {QString("e\u0301").repeated(12), true},                  // 12 letters with a combining accent
+      {QString::fromUtf8("\xF0\x9F\x8E\xB0").repeated(12), true},  // 12 characters outside the basic plane
+      {QString::fromUtf8("\xF0\x9F\x8E\xB0").repeated(13), false},
+      {QString("\u00E9").repeated(13), false},
+  };
+  for (const auto& n : names) {
+    Machine m;
+    ZarnOptions* o = openoptions(m);
+    type(o, n.name);
+    EXPECT_EQ(m.w->player.currentplayer == n.name.toStdString(), n.accepted) << n.name.toStdString();
+    EXPECT_EQ(!m.messages.shown.empty() && m.messages.shown.back().text == "Name Too Long", !n.accepted);
+    o->close();
+  }
+}
+
+TEST(Options, OpensAtItsPlaceWithOnlyACloseBox) {
+  Machine m;
+  m.w->move(40, 30);
+  ZarnOptions* o = openoptions(m);
+  const Qt::WindowFlags f = o->windowFlags();
+  EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(o->frameGeometry().topLeft(), m.w->frameGeometry().topLeft() + QPoint(62, 87));
+  EXPECT_EQ(o->size(), QSize(572, 383));
+  o->close();
+}
+
+TEST(Options, EveryCaptionFitsItsControl) {
+  Machine m;
+  ZarnOptions* o = openoptions(m);
+  // What an option button draws: its indicator and caption, from its left
+  // edge, centred in its height.
+  const auto drawn = [](QRadioButton* r) {
+    const int h = std::max(r->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, r),
+                           r->fontMetrics().height());
+    return QRect(r->x(), r->y() + (r->height() - h) / 2, r->sizeHint().width(), h);
+  };
+  for (QPushButton* b : o->findChildren<QPushButton*>())
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 4, b->width()) << b->text().toStdString();
+  const QList<QRadioButton*> radios = o->findChildren<QRadioButton*>();
+  for (QRadioButton* r : radios) {
+    EXPECT_LE(r->sizeHint().width(), r->width()) << r->text().toStdString();
+    for (QRadioButton* other : radios) {
+      if (other == r || other->parent() != r->parent()) continue;
+      EXPECT_FALSE(drawn(r).intersects(drawn(other))) << r->text().toStdString() << " and " << other->text().toStdString();
+    }
+  }
+  o->close();
+}
+
+TEST(Options, FullScreenScalesAndLetterboxesTheMachine) {
+  Machine m;
+  m.w->setdisplaymode(800, 600);
+  ASSERT_TRUE(m.w->fullscreen());
+  EXPECT_TRUE(m.w->windowState() & Qt::WindowFullScreen);
+  // Whatever size the full-screen window gets, the machine fills its height
+  // (or width) and is centred in it.
+  const struct { QSize size; double zoom; QPoint reel1; } cases[] = {
+      {{1920, 1080}, 1.8, {240 + 120, 87}}, {{1024, 768}, 1.28, {85, 62}}, {{1280, 1024}, 1.6, {107, 32 + 77}}};
+  for (const auto& c : cases) {
+    m.w->resize(c.size);
+    EXPECT_DOUBLE_EQ(m.w->zoom(), c.zoom) << c.size.width();
+    EXPECT_EQ(m.w->Picture[1]->pos(), c.reel1) << c.size.width();
+  }
+  m.w->setdisplaymode(0, 0);
+  EXPECT_FALSE(m.w->fullscreen());
+  EXPECT_FALSE(m.w->windowState() & Qt::WindowFullScreen);
+  EXPECT_EQ(m.w->size(), QSize(800, 600));
+  EXPECT_DOUBLE_EQ(m.w->zoom(), 1.0);
+  EXPECT_EQ(m.w->Picture[1]->pos(), QPoint(67, 48));
 }

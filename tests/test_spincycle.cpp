@@ -1,6 +1,8 @@
 // Whole spins of the machine window on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include "window_fixture.h"
 
 using namespace zarn;
@@ -268,6 +270,75 @@ TEST(Shutdown, OnlyTheClosingClickWithSoundOff) {
     if (e.rfind("play", 0) == 0 || e.rfind("loop", 0) == 0) played.push_back(e);
   EXPECT_EQ(played, std::vector<std::string>{"play 130"});
   EXPECT_EQ(m.sound.log[m.sound.log.size() - 2], "close belvane1");
+}
+
+namespace {
+void press(Zarn& w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent e(QEvent::KeyPress, key, mods, text);
+  QCoreApplication::sendEvent(&w, &e);
+}
+void space(Zarn& w) { press(w, Qt::Key_Space, " "); }
+}  // namespace
+
+TEST(SpaceBar, ModifierKeysAreNoKeyPresses) {
+  const struct { int key; Qt::KeyboardModifiers mods; } modifiers[] = {
+      {Qt::Key_Shift, Qt::ShiftModifier}, {Qt::Key_Control, Qt::ControlModifier}, {Qt::Key_Alt, Qt::AltModifier},
+      {Qt::Key_AltGr, Qt::GroupSwitchModifier}, {Qt::Key_Meta, Qt::MetaModifier}, {Qt::Key_CapsLock, Qt::NoModifier}};
+  Machine m;
+  m.w->insertcredit();
+  int spins = 0;
+  for (const auto& k : modifiers) {
+    // Pressed and then space at once, within the same tick: the space spins.
+    press(*m.w, k.key, {}, k.mods);
+    EXPECT_TRUE(m.st().spinready) << k.key;
+    space(*m.w);
+    EXPECT_EQ(m.w->spinsrun, ++spins) << k.key;
+    m.clock.advance(60);
+  }
+}
+
+TEST(SpaceBar, AnotherKeyHoldsSpinningOffOnlyUntilTheNextTick) {
+  const struct { int key; const char* text; } keys[] = {
+      {Qt::Key_A, "a"}, {Qt::Key_Left, ""}, {Qt::Key_Down, ""}, {Qt::Key_Return, "\r"}, {Qt::Key_F5, ""}, {Qt::Key_A, "a"}};
+  Machine m;
+  m.w->insertcredit();
+  int spins = 0;
+  // One key after another, each followed by space after the next tick: every
+  // space spins (the count of keys must not add up across ticks).
+  for (const auto& k : keys) {
+    press(*m.w, k.key, k.text);
+    EXPECT_FALSE(m.st().spinready) << k.key;
+    space(*m.w);
+    EXPECT_EQ(m.w->spinsrun, spins) << "a space in the same tick as key " << k.key;
+    m.clock.advance(60);
+    space(*m.w);
+    EXPECT_EQ(m.w->spinsrun, ++spins) << "space after key " << k.key;
+    m.clock.advance(60);
+  }
+  // Two keys in a row, then space after a tick.
+  press(*m.w, Qt::Key_B, "b");
+  m.clock.advance(60);
+  press(*m.w, Qt::Key_C, "c");
+  m.clock.advance(60);
+  space(*m.w);
+  EXPECT_EQ(m.w->spinsrun, ++spins);
+}
+
+TEST(SpaceBar, ASpaceWhileTheBarIsHiddenLeavesTheSpaceBarWorking) {
+  Machine m;
+  m.w->insertcredit();
+  m.w->panfreespin->hide();  // as in jackpot time
+  space(*m.w);
+  m.clock.advance(60);
+  space(*m.w);
+  EXPECT_EQ(m.w->spinsrun, 0);
+  m.w->panfreespin->show();
+  m.clock.advance(60);
+  space(*m.w);
+  EXPECT_EQ(m.w->spinsrun, 1);
+  m.clock.advance(60);
+  space(*m.w);
+  EXPECT_EQ(m.w->spinsrun, 2);
 }
 
 TEST(Autoplay, OnePressStopsItAfterAFreeSpinSeriesAndAJackpotTime) {

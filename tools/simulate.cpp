@@ -1,7 +1,13 @@
 #include "simulate.h"
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <thread>
+#include <unordered_map>
 
 #include "bonus.h"
 
@@ -26,98 +32,526 @@ struct Tables {
 
 inline bool matches(Symbol shown, Symbol s) { return shown == s || shown == island; }
 
-struct Accum {
-  long long n = 0;
-  long long sum = 0;
+constexpr int kSettings = static_cast<int>(kLineSettings.size());
+constexpr double kOutcomes = 22.0 * 22 * 22 * 22 * 22;
+
+inline std::uint32_t linesmask(int lines) { return lines >= kLines ? 0x3FFFFFEu : ((2u << lines) - 2u); }
+
+// What the exact figures need of one line setting (one coin a line). Every
+// draw is one of the 22^5 outcomes, equally likely. Two sets of lines decide
+// how an outcome meets the carry-over: its runs (lines paying three or more,
+// which a voided draw leaves in linecount) and its balloon pairs (lines paying
+// two balloons, which a run left by an earlier draw of the spin blocks). Both
+// sets depend on reels 1 to 3 only.
+struct Outcomes {
+  int lines = 0;
+  // Counts over all outcomes.
+  long long sum = 0;       // of the win with nothing blocked
   long double sumsq = 0;
-  long long hits = 0;
+  long long hits = 0, two = 0, three = 0;
+  long long runless = 0;   // no run
+  // Runs: set -> outcomes, for every non-empty set.
+  std::vector<std::pair<std::uint32_t, long long>> runsets;
+  // Outcomes without a run and with fewer than two scatters (they pay only
+  // balloon pairs, if any): pair set -> outcomes.
+  std::vector<std::pair<std::uint32_t, long long>> paironly;
+  // Per line: outcomes with a balloon pair, with a run, with a run and three
+  // or more scatters.
+  std::array<long long, kLines + 1> pair{}, run{}, runtrigger{};
 };
+
+const std::array<Outcomes, kSettings>& outcomes() {
+  static const std::array<Outcomes, kSettings> all = [] {
+    static const Tables t;
+    std::array<Outcomes, kSettings> o;
+    std::array<std::unordered_map<std::uint32_t, long long>, kSettings> runsets, paironly;
+    for (int j = 0; j < kSettings; ++j) o[j].lines = kLineSettings[j];
+
+    struct Open {
+      int line;
+      Symbol s;
+    };
+    for (int k1 = 1; k1 <= kStops; ++k1)
+      for (int k2 = 1; k2 <= kStops; ++k2)
+        for (int k3 = 1; k3 <= kStops; ++k3) {
+          long long fixed[kSettings] = {};
+          Open open[kLines];
+          int nopen = 0;
+          std::uint32_t runs = 0, pairs = 0;
+          for (int L = 1; L <= kLines; ++L) {
+            const Symbol s1 = t.sym[1][k1][L];
+            if (s1 >= kPayingSymbols) continue;
+            if (!matches(t.sym[2][k2][L], s1)) continue;
+            if (!matches(t.sym[3][k3][L], s1)) {
+              if (s1 == balloon) {
+                pairs |= 1u << L;
+                for (int j = 0; j < kSettings; ++j)
+                  if (L <= kLineSettings[j]) fixed[j] += linepay(balloon, 2);
+              }
+              continue;
+            }
+            runs |= 1u << L;
+            open[nopen++] = {L, s1};
+          }
+          const int sc123 = t.scatter[1][k1] + t.scatter[2][k2] + t.scatter[3][k3];
+          long long below2 = 0, triggers = 0;
+          for (int k4 = 1; k4 <= kStops; ++k4)
+            for (int k5 = 1; k5 <= kStops; ++k5) {
+              long long pay[kSettings];
+              for (int j = 0; j < kSettings; ++j) pay[j] = fixed[j];
+              for (int i = 0; i < nopen; ++i) {
+                const Open& op = open[i];
+                int run = 3;
+                if (matches(t.sym[4][k4][op.line], op.s)) {
+                  run = 4;
+                  if (matches(t.sym[5][k5][op.line], op.s)) run = 5;
+                }
+                const long long p = linepay(op.s, run);
+                for (int j = 0; j < kSettings; ++j)
+                  if (op.line <= kLineSettings[j]) pay[j] += p;
+              }
+              const int sc = sc123 + t.scatter[4][k4] + t.scatter[5][k5];
+              const int factor = scatterfactor(sc);
+              if (sc < 2) ++below2;
+              if (sc >= 3) ++triggers;
+              for (int j = 0; j < kSettings; ++j) {
+                Outcomes& a = o[j];
+                const long long w = pay[j] + static_cast<long long>(factor) * kLineSettings[j];
+                a.sum += w;
+                a.sumsq += static_cast<long double>(w) * static_cast<long double>(w);
+                if (w > 0) ++a.hits;
+                if (sc == 2) ++a.two;
+                if (sc >= 3) ++a.three;
+              }
+            }
+          constexpr long long kTail = kStops * kStops;  // outcomes of reels 4 and 5
+          for (int j = 0; j < kSettings; ++j) {
+            Outcomes& a = o[j];
+            const std::uint32_t played = linesmask(kLineSettings[j]);
+            const std::uint32_t r = runs & played, p = pairs & played;
+            if (r != 0) {
+              runsets[j][r] += kTail;
+            } else {
+              a.runless += kTail;
+              paironly[j][p] += below2;
+            }
+            for (std::uint32_t b = r; b != 0; b &= b - 1) {
+              const int L = std::countr_zero(b);
+              a.run[L] += kTail;
+              a.runtrigger[L] += triggers;
+            }
+            for (std::uint32_t b = p; b != 0; b &= b - 1) a.pair[std::countr_zero(b)] += kTail;
+          }
+        }
+    for (int j = 0; j < kSettings; ++j) {
+      o[j].runsets.assign(runsets[j].begin(), runsets[j].end());
+      std::sort(o[j].runsets.begin(), o[j].runsets.end());
+      o[j].paironly.assign(paironly[j].begin(), paironly[j].end());
+      std::sort(o[j].paironly.begin(), o[j].paironly.end());
+    }
+    return o;
+  }();
+  return all;
+}
+
+const Outcomes& outcomesfor(int lines) {
+  for (const Outcomes& o : outcomes())
+    if (o.lines == lines) return o;
+  return outcomes().back();
+}
+
+// One draw with the lines of `blocked` holding a run from an earlier draw.
+// runsets: the outcomes' run sets as the chain sees them (see PaidChain).
+struct DrawUnder {
+  double mean = 0;        // win, coins at one coin a line
+  double nowin = 0;       // chance it pays nothing
+  double runsinside = 0;  // chance of a run that leaves the blocked set as it is
+};
+DrawUnder drawunder(const Outcomes& o, const std::vector<std::pair<std::uint32_t, long long>>& runsets,
+                    std::uint32_t blocked) {
+  DrawUnder d;
+  double lost = 0;
+  for (std::uint32_t b = blocked; b != 0; b &= b - 1) lost += static_cast<double>(o.pair[std::countr_zero(b)]);
+  d.mean = (static_cast<double>(o.sum) - linepay(balloon, 2) * lost) / kOutcomes;
+  long long z = 0;
+  for (const auto& [p, n] : o.paironly)
+    if ((p & ~blocked) == 0) z += n;
+  d.nowin = static_cast<double>(z) / kOutcomes;
+  long long inside = 0;
+  for (const auto& [r, n] : runsets)
+    if ((r & ~blocked) == 0) inside += n;
+  d.runsinside = static_cast<double>(inside) / kOutcomes;
+  return d;
+}
+
+// What a paid spin yields per paid spin (or, from a chain state, per visit).
+struct PaidSpin {
+  double win = 0;  // coins at one coin a line
+  double hits = 0, two = 0, three = 0, draws = 0;
+  std::array<double, kLines + 1> triggerblocked{};  // a series starts with line L holding a run
+  void add(const PaidSpin& o, double w) {
+    win += w * o.win;
+    hits += w * o.hits;
+    two += w * o.two;
+    three += w * o.three;
+    draws += w * o.draws;
+    for (int L = 1; L <= kLines; ++L) triggerblocked[L] += w * o.triggerblocked[L];
+  }
+};
+
+// A paid spin under payout setting N, as a chain over the set B of lines that
+// earlier draws of the spin left with a run (only lines that can show a
+// balloon pair count). From B a draw either pays nothing and stands, or pays
+// and stands with chance 1/N, or is voided and the next draw starts from B
+// plus its runs. Sets only grow, so the states are taken in order of their
+// size, and staying in the same set is summed as a geometric series.
+//
+// Transitions whose chance falls below kPrune are closed off with bounds: every
+// figure but triggerblocked falls as B grows (a blocked pair turns a win into
+// a loss that stands), so from B it lies between its value were B to stay as
+// it is and its value with every line blocked. The midpoint is taken and half
+// the gap kept as the error.
+constexpr double kPrune = 1e-10;
+
+struct PaidChain {
+  PaidSpin spin;
+  PaidSpin error;  // bounds on what the pruned chains may add or lack
+};
+
+class PaidChainSolver {
+ public:
+  PaidChainSolver(const Outcomes& o, int N) : o_(o), N_(N), f_(static_cast<double>(N - 1) / N) {
+    for (int L = 1; L <= kLines; ++L)
+      if (o.pair[L] != 0) pairlines_ |= 1u << L;
+    std::unordered_map<std::uint32_t, long long> merged;
+    for (const auto& [r, n] : o.runsets) merged[r & pairlines_] += n;
+    runsets_.assign(merged.begin(), merged.end());
+    std::sort(runsets_.begin(), runsets_.end());
+    runless_ = static_cast<double>(o.runless) / kOutcomes;
+    pthree_ = static_cast<double>(o.three) / kOutcomes;
+    ptwo_ = static_cast<double>(o.two) / kOutcomes;
+  }
+
+  PaidChain solve() {
+    PaidChain c;
+    const PaidSpin all = stay(pairlines_);
+    std::array<std::unordered_map<std::uint32_t, double>, kLines + 1> level;
+    level[0][0] = 1.0;
+    for (int size = 0; size <= kLines; ++size) {
+      // In order of the sets, so the sums do not depend on the hash order.
+      std::vector<std::pair<std::uint32_t, double>> states(level[size].begin(), level[size].end());
+      std::sort(states.begin(), states.end());
+      for (const auto& [B, inflow] : states) {
+        const DrawUnder d = drawunder(o_, runsets_, B);
+        // A winning draw whose runs are all in B is voided back into B.
+        const double visits = inflow / (1 - f_ * (d.runsinside + runless_ - d.nowin));
+        c.spin.add(once(B, d), visits);
+        if (f_ == 0) continue;
+        double pruned = 0;
+        for (const auto& [r, n] : runsets_) {
+          if ((r & ~B) == 0) continue;
+          const std::uint32_t next = B | r;
+          const double w = visits * f_ * static_cast<double>(n) / kOutcomes;
+          if (w < kPrune) pruned += w;
+          else level[std::popcount(next)][next] += w;
+        }
+        if (pruned == 0) continue;
+        // From a set beyond B the figures lie between their values with
+        // every line blocked and their values from B were B to stay as it is.
+        const PaidSpin up = stay(B, d);
+        PaidSpin mid, gap;
+        mid.add(up, 0.5);
+        mid.add(all, 0.5);
+        gap.add(up, 0.5);
+        gap.add(all, -0.5);
+        gap.triggerblocked.fill(pthree_);  // not monotone: its whole range
+        c.spin.add(mid, pruned);
+        c.error.add(gap, pruned);
+      }
+    }
+    return c;
+  }
+
+ private:
+  // One draw from B: what it yields when it stands (1/N of the visits).
+  PaidSpin once(std::uint32_t B, const DrawUnder& d) const {
+    PaidSpin p;
+    p.draws = 1;
+    p.win = d.mean / N_;
+    p.hits = (1 - d.nowin) / N_;
+    p.two = ptwo_ / N_;
+    p.three = pthree_ / N_;
+    for (int L = 1; L <= kLines; ++L)
+      p.triggerblocked[L] = ((B >> L & 1) ? pthree_ : static_cast<double>(o_.runtrigger[L]) / kOutcomes) / N_;
+    return p;
+  }
+  // The figures from B were B never to grow.
+  PaidSpin stay(std::uint32_t B) const { return stay(B, drawunder(o_, runsets_, B)); }
+  PaidSpin stay(std::uint32_t B, const DrawUnder& d) const {
+    PaidSpin p;
+    p.add(once(B, d), 1 / (1 - f_ * (1 - d.nowin)));
+    return p;
+  }
+
+  const Outcomes& o_;
+  const int N_;
+  const double f_;
+  std::uint32_t pairlines_ = 0;
+  std::vector<std::pair<std::uint32_t, long long>> runsets_;
+  double runless_ = 0, pthree_ = 0, ptwo_ = 0;
+};
+
+// Every line setting and payout setting, solved once.
+const PaidChain& paidspin(const Outcomes& o, int N) {
+  static const auto all = [] {
+    std::array<std::array<PaidChain, 6>, kSettings> c;
+    for (int j = 0; j < kSettings; ++j)
+      for (int m = 1; m <= 5; ++m) c[j][m] = PaidChainSolver(outcomes()[j], m).solve();
+    return c;
+  }();
+  const int j = static_cast<int>(&o - outcomes().data());
+  return all[j][std::clamp(N, 1, 5)];
+}
 
 }  // namespace
 
+BlockedDraw blockeddraw(int lines, std::uint32_t blocked) {
+  const Outcomes& o = outcomesfor(lines);
+  const DrawUnder d = drawunder(o, o.runsets, blocked & linesmask(lines));
+  return {d.mean, d.nowin};
+}
+
 std::vector<ExactFigures> exact() {
-  static const Tables t;
-  constexpr int kSettings = static_cast<int>(kLineSettings.size());
-  Accum acc[kSettings];
-  long long two = 0, three = 0, n = 0;
-
-  struct Open {
-    int line;
-    Symbol s;
-  };
-  for (int k1 = 1; k1 <= kStops; ++k1)
-    for (int k2 = 1; k2 <= kStops; ++k2)
-      for (int k3 = 1; k3 <= kStops; ++k3) {
-        long long fixed[kSettings] = {};
-        Open open[kLines];
-        int nopen = 0;
-        for (int L = 1; L <= kLines; ++L) {
-          const Symbol s1 = t.sym[1][k1][L];
-          if (s1 >= kPayingSymbols) continue;
-          if (!matches(t.sym[2][k2][L], s1)) continue;
-          if (!matches(t.sym[3][k3][L], s1)) {
-            if (s1 == balloon)
-              for (int j = 0; j < kSettings; ++j)
-                if (L <= kLineSettings[j]) fixed[j] += linepay(balloon, 2);
-            continue;
-          }
-          open[nopen++] = {L, s1};
-        }
-        const int sc123 = t.scatter[1][k1] + t.scatter[2][k2] + t.scatter[3][k3];
-        for (int k4 = 1; k4 <= kStops; ++k4)
-          for (int k5 = 1; k5 <= kStops; ++k5) {
-            long long pay[kSettings];
-            for (int j = 0; j < kSettings; ++j) pay[j] = fixed[j];
-            for (int i = 0; i < nopen; ++i) {
-              const Open& o = open[i];
-              int run = 3;
-              if (matches(t.sym[4][k4][o.line], o.s)) {
-                run = 4;
-                if (matches(t.sym[5][k5][o.line], o.s)) run = 5;
-              }
-              const long long p = linepay(o.s, run);
-              for (int j = 0; j < kSettings; ++j)
-                if (o.line <= kLineSettings[j]) pay[j] += p;
-            }
-            const int sc = sc123 + t.scatter[4][k4] + t.scatter[5][k5];
-            const int factor = scatterfactor(sc);
-            if (sc == 2) ++two;
-            if (sc >= 3) ++three;
-            ++n;
-            for (int j = 0; j < kSettings; ++j) {
-              const long long w = pay[j] + static_cast<long long>(factor) * kLineSettings[j];
-              Accum& a = acc[j];
-              a.sum += w;
-              a.sumsq += static_cast<long double>(w) * static_cast<long double>(w);
-              if (w > 0) ++a.hits;
-            }
-          }
-      }
-
+  static const std::vector<ExactFigures> all = [] {
   std::vector<ExactFigures> out;
-  for (int j = 0; j < kSettings; ++j) {
+  for (const Outcomes& o : outcomes()) {
     ExactFigures f;
-    const double L = kLineSettings[j];
-    const double N = static_cast<double>(n);
-    const double mean = static_cast<double>(acc[j].sum) / N;  // coins per outcome
-    const double meansq = static_cast<double>(acc[j].sumsq / n);
-    f.lines = kLineSettings[j];
+    const double L = o.lines;
+    const double mean = static_cast<double>(o.sum) / kOutcomes;  // coins per outcome
+    const double meansq = static_cast<double>(o.sumsq / kOutcomes);
+    f.lines = o.lines;
     f.rtp = mean / L;
-    f.hit_frequency = static_cast<double>(acc[j].hits) / N;
-    f.p_two_scatters = static_cast<double>(two) / N;
-    f.p_free_spins = static_cast<double>(three) / N;
+    f.hit_frequency = static_cast<double>(o.hits) / kOutcomes;
+    f.p_two_scatters = static_cast<double>(o.two) / kOutcomes;
+    f.p_free_spins = static_cast<double>(o.three) / kOutcomes;
     const double var = meansq / (L * L) - f.rtp * f.rtp;
     f.sd = std::sqrt(var > 0 ? var : 0);
     for (int m = 1; m <= 5; ++m) {
-      // A winning outcome stands with chance 1/m, a losing one always: the
-      // outcome that finally stands is drawn from the weighted distribution.
+      const PaidChain& chain = paidspin(o, m);
+      const PaidSpin& ps = chain.spin;
+      PayoutFigures& p = f.payout[m];
+      p.rtp = ps.win / L;
+      p.hit_frequency = ps.hits;
+      p.p_two_scatters = ps.two;
+      p.p_free_spins = ps.three;
+      p.draws = ps.draws;
+      // A winning outcome stands with chance 1/m, a losing one always: were
+      // every redraw a fresh spin, the outcome that stands would be drawn from
+      // the weighted distribution.
       const double ph = f.hit_frequency;
-      f.rtp_by_machinepay[m] = (f.rtp / m) / ((1 - ph) + ph / m);
+      p.rtp_without_carryover = (f.rtp / m) / ((1 - ph) + ph / m);
+      f.rtp_by_machinepay[m] = p.rtp;
+      f.error_bound = std::max(f.error_bound, chain.error.win / L);
     }
     out.push_back(f);
   }
   return out;
+  }();
+  return all;
 }
+
+// ---- Free-spin series ----
+
+namespace {
+
+// A series is in state (r, m): r free spins still to play at multiplier m.
+// Every draw stands with chance 1/N whatever it shows; one that stands with
+// three or more scatters is an award (r grows by the spins ball, m becomes the
+// multiplier ball, both of 8 equally likely balls), any other counts as
+// played (r - 1). Values over the series satisfy
+//   X(r, m) = src(r, m) + a X(r - 1, m) + b T(r),   T(r) = mean over the 64
+//   ball pairs of X(r + spins, mult),
+// solved exactly as one banded linear system for r = 1..kMaxSpins. Beyond
+// kMaxSpins a state counts as kMaxSpins: reaching it takes over 30 awards in
+// one series, a chance far below 1e-30.
+constexpr int kMaxSpins = 1200;
+constexpr std::array<int, 4> kMults = {2, 3, 5, 10};
+
+struct BallMix {
+  // (spins, multiplier index, chance) over the 64 ball pairs, merged.
+  std::vector<std::tuple<int, int, double>> pairs;
+  BallMix() {
+    std::map<std::pair<int, int>, double> m;
+    for (int a = 1; a <= 8; ++a)
+      for (int b = 1; b <= 8; ++b) {
+        const int mi = static_cast<int>(std::find(kMults.begin(), kMults.end(), kBallMultiplier[b]) - kMults.begin());
+        m[{kBallSpins[a], mi}] += 1.0 / 64;
+      }
+    for (const auto& [k, p] : m) pairs.emplace_back(k.first, k.second, p);
+  }
+};
+const BallMix kBalls;
+
+using SeriesTable = std::vector<std::array<double, 4>>;  // [r][multiplier index], r = 0..kMaxSpins
+
+inline int idx(int r, int mi) { return (r - 1) * 4 + mi; }
+
+double ballmean(const SeriesTable& x, int r) {
+  double t = 0;
+  for (const auto& [s, mi, p] : kBalls.pairs) t += p * x[std::min(r + s, kMaxSpins)][mi];
+  return t;
+}
+
+SeriesTable solveseries(const std::function<double(int, int)>& src, double a, double b) {
+  const int n = kMaxSpins * 4;
+  constexpr int lower = 4, upper = 30 * 4 + 3, width = lower + upper + 1;
+  std::vector<double> band(static_cast<std::size_t>(n) * width, 0.0), rhs(n, 0.0);
+  auto at = [&](int i, int j) -> double& { return band[static_cast<std::size_t>(i) * width + (j - i + lower)]; };
+  for (int r = 1; r <= kMaxSpins; ++r)
+    for (int mi = 0; mi < 4; ++mi) {
+      const int i = idx(r, mi);
+      at(i, i) += 1;
+      if (r > 1) at(i, idx(r - 1, mi)) -= a;
+      for (const auto& [s, mj, p] : kBalls.pairs) at(i, idx(std::min(r + s, kMaxSpins), mj)) -= b * p;
+      rhs[i] = src(r, mi);
+    }
+  for (int k = 0; k < n; ++k) {
+    const double pivot = at(k, k);
+    for (int i = k + 1; i <= std::min(n - 1, k + lower); ++i) {
+      const double q = at(i, k) / pivot;
+      if (q == 0) continue;
+      for (int j = k; j <= std::min(n - 1, k + upper); ++j) at(i, j) -= q * at(k, j);
+      rhs[i] -= q * rhs[k];
+    }
+  }
+  std::vector<double> x(n, 0.0);
+  for (int i = n - 1; i >= 0; --i) {
+    double v = rhs[i];
+    for (int j = i + 1; j <= std::min(n - 1, i + upper); ++j) v -= at(i, j) * x[j];
+    x[i] = v / at(i, i);
+  }
+  SeriesTable t(kMaxSpins + 1, std::array<double, 4>{});
+  for (int r = 1; r <= kMaxSpins; ++r)
+    for (int mi = 0; mi < 4; ++mi) t[r][mi] = x[idx(r, mi)];
+  return t;
+}
+
+// The mean over the first award's 64 ball pairs.
+double startmean(const SeriesTable& x) { return ballmean(x, 0); }
+
+struct Series {
+  double value = 0, unblocked = 0, spins = 0, retriggers = 0, draws = 0;
+  double pairweight = 0;  // the most a line blocked from the start can take from a series
+};
+
+// blockedshare[L]: chance that line L holds a run when the series starts.
+Series series(const Outcomes& o, int N, const std::array<double, kLines + 1>& blockedshare) {
+  const double q = static_cast<double>(o.three) / kOutcomes;
+  const double mean = static_cast<double>(o.sum) / kOutcomes;
+  auto mult = [](int mi) { return static_cast<double>(kMults[mi]); };
+  const SeriesTable V = solveseries([&](int, int mi) { return mult(mi) * mean; }, 1 - q, q);
+  // K: the multipliers summed over the draws that stand.
+  const SeriesTable K = solveseries([&](int, int mi) { return mult(mi); }, 1 - q, q);
+  const SeriesTable played = solveseries([&](int, int) { return 1 - q; }, 1 - q, q);
+  const SeriesTable awards = solveseries([&](int, int) { return q; }, 1 - q, q);
+  Series s;
+  s.unblocked = startmean(V);
+  s.spins = startmean(played);
+  s.retriggers = startmean(awards);
+  s.draws = N * (s.spins + s.retriggers);
+  // A balloon pair on line L pays nothing while L holds a run. For each line,
+  // H(r, m): the multipliers summed over the draws that stand while L holds a
+  // run, from a state where it does not yet. A draw puts a run on L with
+  // chance rho (and together with an award with chance tau), voided or not.
+  const double f = static_cast<double>(N - 1) / N;
+  double lost = 0;
+  for (int L = 1; L <= o.lines; ++L) {
+    if (o.pair[L] == 0) continue;
+    const double p = static_cast<double>(o.pair[L]) / kOutcomes;
+    const double rho = static_cast<double>(o.run[L]) / kOutcomes;
+    const double tau = static_cast<double>(o.runtrigger[L]) / kOutcomes;
+    const double D = 1 - f * (1 - rho);
+    const SeriesTable H = solveseries(
+        [&](int r, int mi) {
+          return (f * rho * K[r][mi] + (tau * ballmean(K, r) + (rho - tau) * K[r - 1][mi]) / N) / D;
+        },
+        (1 - q - rho + tau) / N / D, (q - tau) / N / D);
+    const double share = blockedshare[L];
+    s.pairweight = std::max(s.pairweight, linepay(balloon, 2) * p * startmean(K));
+    lost += linepay(balloon, 2) * p * (share * startmean(K) + (1 - share) * startmean(H));
+  }
+  s.value = s.unblocked - lost;
+  return s;
+}
+
+}  // namespace
+
+Meters longrunmeters() {
+  // Looking back from a jackpot time, each earlier press was a paid spin
+  // (109 in 110) or a jackpot time that won the meter (1 in 110 x cells/16):
+  // the paid spins since the meter was last won number (109/110) / that chance
+  // on average, and each grew the meter once.
+  const double paid = 109.0 / 110.0;
+  auto level = [&](double floor, double growth, int cells) {
+    return floor + growth * paid / (cells / (110.0 * 16.0));
+  };
+  return {level(kGrandFloor, 50, 1), level(kMajorFloor, 30, 1), level(kMinorFloor, 20, 2)};
+}
+
+namespace {
+// The board: bet x 10 on 6 cells, x 20 on 4, x 30 on 2; grand and major on
+// one each, minor on two.
+double jackpotprize(int totalbet, const Meters& m) {
+  return (6 * 10.0 + 4 * 20.0 + 2 * 30.0) * totalbet / 16 + (m.grand + m.major + 2 * m.minor) / 16;
+}
+}  // namespace
+
+WholeReturn wholereturn(int lines, int bet, int machinepay, const Meters* meters) {
+  WholeReturn w;
+  const Outcomes& o = outcomesfor(lines);
+  w.lines = o.lines;
+  w.bet = bet;
+  w.machinepay = std::clamp(machinepay, 1, 5);
+  w.totalbet = w.lines * w.bet;
+  for (const ExactFigures& f : exact())
+    if (f.lines == w.lines) w.base = f;
+  const PaidChain& chain = paidspin(o, w.machinepay);
+  const PaidSpin& ps = chain.spin;
+  w.base_rtp = ps.win / w.lines;
+  w.p_series = ps.three;
+  std::array<double, kLines + 1> share{};
+  for (int L = 1; L <= kLines; ++L) share[L] = ps.three > 0 ? ps.triggerblocked[L] / ps.three : 0;
+  const Series s = series(o, w.machinepay, share);
+  w.series_value = s.value * w.bet;
+  w.series_value_unblocked = s.unblocked * w.bet;
+  w.series_free_spins = s.spins;
+  w.series_retriggers = s.retriggers;
+  w.series_draws = s.draws;
+  w.free_spins_rtp = w.p_series * w.series_value / w.totalbet;
+
+  // Per paid spin: presses are paid spins or jackpot times, 109 to 1.
+  w.longrun = longrunmeters();
+  w.jackpot_prize = jackpotprize(w.totalbet, w.longrun);
+  w.jackpot_per_press = w.jackpot_prize / 110;
+  w.jackpot_rtp = w.jackpot_prize / 109 / w.totalbet;
+  w.total_rtp = w.base_rtp + w.free_spins_rtp + w.jackpot_rtp;
+  if (meters) {
+    w.meters_given = true;
+    w.given = *meters;
+    w.jackpot_prize_given = jackpotprize(w.totalbet, w.given);
+    w.jackpot_per_press_given = w.jackpot_prize_given / 110;
+    w.jackpot_rtp_given = w.jackpot_prize_given / 109 / w.totalbet;
+    w.total_rtp_given = w.base_rtp + w.free_spins_rtp + w.jackpot_rtp_given;
+  }
+  // What the pruned redraw chains may change: the base game, the chance of a
+  // series and the lines it starts with blocked.
+  double tb = 0;
+  for (int L = 1; L <= kLines; ++L) tb += chain.error.triggerblocked[L];
+  w.error_bound = (chain.error.win + chain.error.three * s.unblocked + tb * s.pairweight) / w.lines;
+  return w;
+}
+
+// ---- Play ----
 
 namespace {
 
@@ -127,13 +561,17 @@ struct Running {
     sum += x;
     sumsq += static_cast<long double>(x) * x;
   }
-  Share share(long long n, double bet) const {
+  void add(const Running& o) {
+    sum += o.sum;
+    sumsq += o.sumsq;
+  }
+  Share share(long long n, double unit) const {
     Share s;
-    if (n <= 0 || bet <= 0) return s;
+    if (n <= 0 || unit <= 0) return s;
     const long double mean = sum / n;
     const long double var = sumsq / n - mean * mean;
-    s.rtp = static_cast<double>(mean) / bet;
-    s.ci95 = 1.96 * std::sqrt(static_cast<double>(var > 0 ? var : 0) / static_cast<double>(n)) / bet;
+    s.rtp = static_cast<double>(mean) / unit;
+    s.ci95 = 1.96 * std::sqrt(static_cast<double>(var > 0 ? var : 0) / static_cast<double>(n)) / unit;
     return s;
   }
 };
@@ -149,25 +587,34 @@ int linestepfor(int lines) {
   return 0;
 }
 
-}  // namespace
+// The stream of chunk i: its own seed, mixed from the run's seed and i.
+std::uint64_t chunkseed(std::uint64_t seed, long long i) {
+  std::uint64_t z = seed ^ (0x9E3779B97F4A7C15ULL * (static_cast<std::uint64_t>(i) + 1));
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
 
-PlayFigures play(const PlayConfig& cfg, const std::function<void(long long)>& progress) {
-  PlayFigures f;
+struct Chunk {
+  PlayFigures f;  // counts and money only
+  Running total, base, free, jack, series, prize;
+};
+
+// One machine playing `spins` paid spins. done grows as it goes.
+void playchunk(const PlayConfig& cfg, long long index, long long spins, Chunk& c, std::atomic<long long>& done) {
+  PlayFigures& f = c.f;
   MachineState& s = f.state;
   s.machinepay = static_cast<std::int16_t>(cfg.machinepay);
   s.betlevel = static_cast<std::int16_t>(betlevelfor(cfg.bet) ? betlevelfor(cfg.bet) : 1);
   s.betperline = kBetPerLevel[s.betlevel];
   s.linestep = static_cast<std::int16_t>(linestepfor(cfg.lines) ? linestepfor(cfg.lines) : 5);
   s.lines = kLinesPerStep[s.linestep];
-  ProductionRandom rng(cfg.seed, cfg.stir ? &ProductionRandom::steadyNanos : nullptr);
-  const double bet = totalbet(s);
+  ProductionRandom rng(chunkseed(cfg.seed, index), cfg.stir ? &ProductionRandom::steadyNanos : nullptr);
   f.bank_start = s.bank;
-
-  Running rtotal, rbase, rfree, rjack;
   long long pendingjackpot = 0;  // jackpot-time prizes since the last paid spin
-  const auto t0 = std::chrono::steady_clock::now();
+  long long reported = 0;
 
-  while (f.spins < cfg.spins) {
+  while (f.spins < spins) {
     ++f.presses;
     // The press: jackpot-time chance first, before the credit check.
     s.jackpotchance = static_cast<std::int16_t>(rng.draw(110));
@@ -183,6 +630,7 @@ PlayFigures play(const PlayConfig& cfg, const std::function<void(long long)>& pr
       payjackpot(s, star.jackpotcell);
       f.jackpot_win += s.jackpotprize;
       pendingjackpot += s.jackpotprize;
+      c.prize.add(static_cast<double>(s.jackpotprize));
       continue;
     }
     if (s.bank > 1000000000) {
@@ -218,24 +666,103 @@ PlayFigures play(const PlayConfig& cfg, const std::function<void(long long)>& pr
         if (!st.freespinswon) ++f.free_spins;
       }
       takewin(s);
+      c.series.add(static_cast<double>(freewin));
     }
     f.base_win += base;
     f.free_win += freewin;
-    rbase.add(static_cast<double>(base));
-    rfree.add(static_cast<double>(freewin));
-    rjack.add(static_cast<double>(pendingjackpot));
-    rtotal.add(static_cast<double>(base + freewin + pendingjackpot));
+    c.base.add(static_cast<double>(base));
+    c.free.add(static_cast<double>(freewin));
+    c.jack.add(static_cast<double>(pendingjackpot));
+    c.total.add(static_cast<double>(base + freewin + pendingjackpot));
     pendingjackpot = 0;
-    if (progress && (f.spins & 0xFFFFF) == 0) progress(f.spins);
+    if ((f.spins & 0xFFFF) == 0) {
+      done += f.spins - reported;
+      reported = f.spins;
+    }
   }
+  done += f.spins - reported;
+  f.bank_end = s.bank;
+}
+
+}  // namespace
+
+PlayFigures play(const PlayConfig& cfg, const std::function<void(long long)>& progress) {
+  const long long chunk = cfg.chunk > 0 ? cfg.chunk : (1LL << 24);
+  const long long nchunks = cfg.spins > 0 ? (cfg.spins + chunk - 1) / chunk : 0;
+  int threads = cfg.threads > 0 ? cfg.threads : static_cast<int>(std::thread::hardware_concurrency());
+  if (threads < 1) threads = 1;
+  if (threads > nchunks) threads = static_cast<int>(std::max(1LL, nchunks));
+
+  std::vector<Chunk> chunks(static_cast<std::size_t>(nchunks));
+  std::atomic<long long> next{0}, done{0};
+  std::atomic<int> running{threads};
+  const auto t0 = std::chrono::steady_clock::now();
+  auto worker = [&] {
+    for (long long i; (i = next++) < nchunks;) {
+      const long long n = std::min(chunk, cfg.spins - i * chunk);
+      Chunk c;  // played in the thread's own memory, stored when done
+      playchunk(cfg, i, n, c, done);
+      chunks[static_cast<std::size_t>(i)] = c;
+    }
+    --running;
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+  if (progress) {
+    auto last = t0;
+    while (running > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last >= std::chrono::milliseconds(500) && running > 0) {
+        last = now;
+        progress(done);
+      }
+    }
+  }
+  for (auto& t : pool) t.join();
   const auto t1 = std::chrono::steady_clock::now();
+
+  // Merged in the chunks' order, so the sums are the same for any threads.
+  PlayFigures f;
+  Running rtotal, rbase, rfree, rjack, rseries, rprize;
+  for (const Chunk& c : chunks) {
+    const PlayFigures& g = c.f;
+    f.spins += g.spins;
+    f.presses += g.presses;
+    f.jackpot_times += g.jackpot_times;
+    f.features += g.features;
+    f.awards += g.awards;
+    f.free_spins += g.free_spins;
+    f.hits += g.hits;
+    f.two_scatters += g.two_scatters;
+    f.draws += g.draws;
+    f.wagered += g.wagered;
+    f.inserted += g.inserted;
+    f.withdrawn += g.withdrawn;
+    f.base_win += g.base_win;
+    f.free_win += g.free_win;
+    f.jackpot_win += g.jackpot_win;
+    f.bank_start += g.bank_start;
+    f.bank_end += g.bank_end;
+    rtotal.add(c.total);
+    rbase.add(c.base);
+    rfree.add(c.free);
+    rjack.add(c.jack);
+    rseries.add(c.series);
+    rprize.add(c.prize);
+  }
+  if (!chunks.empty()) f.state = chunks.back().f.state;
+  f.chunks = nchunks;
+  f.threads = threads;
   f.seconds = std::chrono::duration<double>(t1 - t0).count();
   f.spins_per_second = f.seconds > 0 ? static_cast<double>(f.spins) / f.seconds : 0;
-  f.bank_end = s.bank;
+  const double bet = static_cast<double>(cfg.lines) * cfg.bet;
   f.total = rtotal.share(f.spins, bet);
   f.base = rbase.share(f.spins, bet);
   f.free_spins_share = rfree.share(f.spins, bet);
   f.jackpot = rjack.share(f.spins, bet);
+  f.series_value = rseries.share(f.features, 1);
+  f.jackpot_prize = rprize.share(f.jackpot_times, 1);
   if (f.spins > 0) {
     const double n = static_cast<double>(f.spins);
     f.hit_frequency = static_cast<double>(f.hits) / n;

@@ -11,6 +11,7 @@
 #include "about.h"
 #include "art/art.h"
 #include "clock.h"
+#include "historywindow.h"
 #include "qtplatform.h"
 #include "sound.h"
 #include "zarn.h"
@@ -368,6 +369,31 @@ int main(int argc, char** argv) {
     check(s.save(dir, "largest-jackpot"));
     s.clock.advanceUntil([&] { return !s.clock.isRunning("tmrshowjackpot"); }, 20000, 50);
     check(s.save(dir, "largest-jackpot-paid"));
+  }
+  {
+    // The History window over ten games: line wins, a scatter pay, a gamble
+    // collected, at both sizes.
+    Scene s;
+    s.w.player.currentplayer = "Traveller";
+    s.w.insertcredit();
+    const std::array<std::array<int, 5>, 5> stops = {
+        {{1, 5, 10, 16, 1}, {10, 7, 1, 1, 1}, {3, 4, 2, 1, 1}, {2, 2, 2, 2, 2}, {5, 9, 13, 17, 21}}};
+    for (int k = 0; k < 10; ++k) {
+      s.w.state().lines = 25;
+      s.w.state().betperline = static_cast<std::int16_t>(1 + k % 2);
+      s.spin(stops[static_cast<std::size_t>(k % 5)]);
+      s.clock.advance(3000);
+      if (k == 6 && s.w.doublebutton->isEnabled()) {
+        s.w.gamblestart();
+        s.rng.push(4);
+        s.w.betcolour(false);
+        s.w.collect();
+      }
+    }
+    for (double zoom : {1.0, 1.8}) {
+      zarn::HistoryWindow h(nullptr, s.w.player.history, "Traveller", zoom);
+      check(Scene::savewidget(&h, dir, zoom == 1.0 ? "history" : "history-full"));
+    }
   }
   return failed == 0 ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 // zarnsim: the machine's par sheet and benchmark.
 //
-//   zarnsim exact [--json]
-//   zarnsim play --spins N [--seed S] [--lines L] [--bet B] [--machinepay M] [--no-stir] [--json]
-#include <chrono>
+//   zarnsim exact [--lines L --bet B [--machinepay M] [--meters G,M,m]] [--json]
+//   zarnsim play --spins N [--seed S] [--lines L] [--bet B] [--machinepay M]
+//                [--threads T] [--chunk C] [--no-stir] [--json]
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,13 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: zarnsim exact [--lines L --bet B [--machinepay M] [--meters G,M,m]] [--json]\n"
+    "       zarnsim play --spins N [--seed S] [--lines L] [--bet B] [--machinepay M] [--threads T] [--chunk C]\n"
+    "                    [--no-stir] [--json]";
+
 [[noreturn]] void fail(const std::string& msg) {
-  std::fprintf(stderr, "zarnsim: %s\n", msg.c_str());
+  std::fprintf(stderr, "zarnsim: %s\n%s\n", msg.c_str(), kUsage);
   std::exit(2);
 }
 
@@ -29,60 +35,170 @@ long long number(const char* flag, const char* text, long long lo, long long hi)
   return v;
 }
 
-void printexact(bool json) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const auto figures = zarn::sim::exact();
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+// "G,M,m" in coins.
+zarn::sim::Meters meters(const char* text) {
+  if (!text) fail("--meters needs a value");
+  const std::string t = text;
+  const auto a = t.find(','), b = a == std::string::npos ? a : t.find(',', a + 1);
+  if (b == std::string::npos || t.find(',', b + 1) != std::string::npos) fail("--meters: three values G,M,m");
+  const std::string g = t.substr(0, a), M = t.substr(a + 1, b - a - 1), m = t.substr(b + 1);
+  zarn::sim::Meters r;
+  r.grand = static_cast<double>(number("--meters", g.c_str(), 0, INT32_MAX));
+  r.major = static_cast<double>(number("--meters", M.c_str(), 0, INT32_MAX));
+  r.minor = static_cast<double>(number("--meters", m.c_str(), 0, INT32_MAX));
+  return r;
+}
+
+void printtable(const std::vector<zarn::sim::ExactFigures>& figures, double secs, bool json) {
   if (json) {
-    std::printf("{\"combinations\": %d, \"seconds\": %.3f, \"lines\": {", 22 * 22 * 22 * 22 * 22, secs);
+    std::printf("\"combinations\": %d, \"seconds\": %.3f, \"lines\": {", 22 * 22 * 22 * 22 * 22, secs);
     for (std::size_t i = 0; i < figures.size(); ++i) {
       const auto& f = figures[i];
-      std::printf("%s\"%d\": {\"rtp\": %.10f, \"hit_frequency\": %.10f, \"p_two_scatters\": %.10f, "
-                  "\"p_free_spins\": %.10f, \"sd\": %.10f, \"rtp_by_machinepay\": {",
-                  i ? ", " : "", f.lines, f.rtp, f.hit_frequency, f.p_two_scatters, f.p_free_spins, f.sd);
-      for (int m = 1; m <= 5; ++m) std::printf("%s\"%d\": %.10f", m > 1 ? ", " : "", m, f.rtp_by_machinepay[m]);
+      std::printf("%s\"%d\": {\"rtp\": %.12f, \"hit_frequency\": %.12f, \"p_two_scatters\": %.12f, "
+                  "\"p_free_spins\": %.12f, \"sd\": %.10f, \"error_bound\": %.3g, \"rtp_by_machinepay\": {",
+                  i ? ", " : "", f.lines, f.rtp, f.hit_frequency, f.p_two_scatters, f.p_free_spins, f.sd,
+                  f.error_bound);
+      for (int m = 1; m <= 5; ++m) std::printf("%s\"%d\": %.12f", m > 1 ? ", " : "", m, f.rtp_by_machinepay[m]);
+      std::printf("}, \"by_machinepay\": {");
+      for (int m = 1; m <= 5; ++m) {
+        const auto& p = f.payout[m];
+        std::printf("%s\"%d\": {\"rtp\": %.12f, \"hit_frequency\": %.12f, \"p_two_scatters\": %.12f, "
+                    "\"p_free_spins\": %.12f, \"draws\": %.12f, \"rtp_model_without_carryover\": %.12f}",
+                    m > 1 ? ", " : "", m, p.rtp, p.hit_frequency, p.p_two_scatters, p.p_free_spins, p.draws,
+                    p.rtp_without_carryover);
+      }
       std::printf("}}");
     }
-    std::printf("}}\n");
+    std::printf("}");
     return;
   }
-  std::printf("All %d stop combinations, one coin a line (%.3f s)\n\n", 22 * 22 * 22 * 22 * 22, secs);
-  std::printf("%5s %9s %9s %9s %9s %8s %9s %9s %9s %9s %9s\n", "lines", "rtp", "hits", "2 scat", "3+ scat",
-              "sd", "pay=1", "pay=2", "pay=3", "pay=4", "pay=5");
+  std::printf("Base game, all %d stop combinations, exact with the carry-over (%.3f s)\n\n",
+              22 * 22 * 22 * 22 * 22, secs);
+  std::printf("%5s %9s %9s %9s %9s %8s %9s %9s %9s %9s %9s\n", "lines", "rtp", "hits", "2 scat", "3+ scat", "sd",
+              "pay=1", "pay=2", "pay=3", "pay=4", "pay=5");
   for (const auto& f : figures) {
     std::printf("%5d %8.4f%% %8.4f%% %8.5f%% %8.5f%% %8.3f", f.lines, 100 * f.rtp, 100 * f.hit_frequency,
                 100 * f.p_two_scatters, 100 * f.p_free_spins, f.sd);
     for (int m = 1; m <= 5; ++m) std::printf(" %8.4f%%", 100 * f.rtp_by_machinepay[m]);
     std::printf("\n");
   }
+  std::printf("\nPayout settings 2..5 per paid spin: hit frequency and free-spin chance of the outcome that stands,\n"
+              "draws per paid spin, and the closed formula that ignores the carry-over (a model, for comparison)\n\n");
+  std::printf("%5s %3s %9s %9s %9s %7s %10s\n", "lines", "pay", "rtp", "hits", "3+ scat", "draws", "model");
+  for (const auto& f : figures)
+    for (int m = 2; m <= 5; ++m) {
+      const auto& p = f.payout[m];
+      std::printf("%5d %3d %8.4f%% %8.4f%% %8.5f%% %7.4f %9.4f%%\n", f.lines, m, 100 * p.rtp, 100 * p.hit_frequency,
+                  100 * p.p_free_spins, p.draws, 100 * p.rtp_without_carryover);
+    }
+}
+
+void printwhole(const zarn::sim::WholeReturn& w, bool json) {
+  if (json) {
+    std::printf("{\"lines\": %d, \"bet\": %d, \"machinepay\": %d, \"total_bet\": %d, "
+                "\"base_rtp\": %.12f, \"p_series\": %.12f, "
+                "\"series\": {\"value\": %.10f, \"value_without_carryover\": %.10f, \"free_spins\": %.10f, "
+                "\"retriggers\": %.10f, \"draws\": %.10f}, \"free_spins_rtp\": %.12f, "
+                "\"jackpot_time\": {\"chance_per_press\": %.12f, \"longrun_meters\": [%.4f, %.4f, %.4f], "
+                "\"prize\": %.10f, \"per_press\": %.10f, \"rtp\": %.12f",
+                w.lines, w.bet, w.machinepay, w.totalbet, w.base_rtp, w.p_series, w.series_value,
+                w.series_value_unblocked, w.series_free_spins, w.series_retriggers, w.series_draws, w.free_spins_rtp,
+                1.0 / 110, w.longrun.grand, w.longrun.major, w.longrun.minor, w.jackpot_prize, w.jackpot_per_press,
+                w.jackpot_rtp);
+    if (w.meters_given)
+      std::printf(", \"given_meters\": [%.0f, %.0f, %.0f], \"prize_given\": %.10f, \"per_press_given\": %.10f, "
+                  "\"rtp_given\": %.12f",
+                  w.given.grand, w.given.major, w.given.minor, w.jackpot_prize_given, w.jackpot_per_press_given,
+                  w.jackpot_rtp_given);
+    std::printf("}, \"total_rtp\": %.12f", w.total_rtp);
+    if (w.meters_given) std::printf(", \"total_rtp_given_meters\": %.12f", w.total_rtp_given);
+    std::printf(", \"error_bound\": %.3g}", w.error_bound);
+    return;
+  }
+  std::printf("\nWhole return: %d lines x %d coins (total bet %d coins), payout setting %d; per paid spin\n\n",
+              w.lines, w.bet, w.totalbet, w.machinepay);
+  std::printf("  base game          %12.6f%%\n", 100 * w.base_rtp);
+  std::printf("  free spins         %12.6f%%   a series in %.1f paid spins\n", 100 * w.free_spins_rtp,
+              1 / w.p_series);
+  std::printf("  jackpot time       %12.6f%%   long-run meters\n", 100 * w.jackpot_rtp);
+  std::printf("  total              %12.6f%%\n", 100 * w.total_rtp);
+  if (w.meters_given)
+    std::printf("  total, meters given %11.6f%%   (jackpot time %.6f%%)\n", 100 * w.total_rtp_given,
+                100 * w.jackpot_rtp_given);
+  std::printf("\nFree-spin series (exact): %.6f coins = %.6f total bets; %.6f free spins, %.6f awards inside,\n"
+              "  %.4f draws; %.6f coins without the carry-over\n",
+              w.series_value, w.series_value / w.totalbet, w.series_free_spins, w.series_retriggers, w.series_draws,
+              w.series_value_unblocked);
+  std::printf("Jackpot time (exact, 1 press in 110): long-run meters grand %.2f, major %.2f, minor %.2f coins;\n"
+              "  prize %.6f coins a jackpot time, %.6f coins a press\n",
+              w.longrun.grand, w.longrun.major, w.longrun.minor, w.jackpot_prize, w.jackpot_per_press);
+  if (w.meters_given)
+    std::printf("  meters given %.0f, %.0f, %.0f: prize %.6f coins a jackpot time, %.6f coins a press\n", w.given.grand,
+                w.given.major, w.given.minor, w.jackpot_prize_given, w.jackpot_per_press_given);
+  std::printf("Left out of the computation: at most %.2g of the return\n", w.error_bound);
+}
+
+void printexact(bool json, bool whole, int lines, int bet, int machinepay, const zarn::sim::Meters* m) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto figures = zarn::sim::exact();
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (json) std::printf("{");
+  printtable(figures, secs, json);
+  if (whole) {
+    if (json) std::printf(", \"whole_return\": [");
+    const int lo = machinepay ? machinepay : 1, hi = machinepay ? machinepay : 5;
+    for (int p = lo; p <= hi; ++p) {
+      if (json && p > lo) std::printf(", ");
+      printwhole(zarn::sim::wholereturn(lines, bet, p, m), json);
+    }
+    if (json) std::printf("]");
+  }
+  if (json) std::printf("}\n");
+}
+
+std::string duration(double s) {
+  char buf[64];
+  if (s >= 3600) std::snprintf(buf, sizeof buf, "%d h %02d min", static_cast<int>(s / 3600), static_cast<int>(s / 60) % 60);
+  else if (s >= 60) std::snprintf(buf, sizeof buf, "%d min %02d s", static_cast<int>(s / 60), static_cast<int>(s) % 60);
+  else std::snprintf(buf, sizeof buf, "%.0f s", s);
+  return buf;
 }
 
 void printplay(const zarn::sim::PlayConfig& cfg, bool json) {
-  const bool tty = cfg.spins >= 5000000;
+  const auto t0 = std::chrono::steady_clock::now();
   const auto f = zarn::sim::play(cfg, [&](long long done) {
-    if (tty) std::fprintf(stderr, "\rzarnsim: %lld / %lld spins", done, cfg.spins);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double rate = secs > 0 ? static_cast<double>(done) / secs : 0;
+    const std::string left = rate > 0 ? duration(static_cast<double>(cfg.spins - done) / rate) : "?";
+    std::fprintf(stderr, "\rzarnsim: %lld / %lld spins (%.0f%%), %.2f M/s, about %s left   ", done, cfg.spins,
+                 100.0 * static_cast<double>(done) / static_cast<double>(cfg.spins), rate / 1e6, left.c_str());
   });
-  if (tty) std::fprintf(stderr, "\n");
+  if (f.seconds >= 0.5) std::fprintf(stderr, "\rzarnsim: %lld spins in %s%30s\n", f.spins, duration(f.seconds).c_str(), "");
   auto share = [&](const char* name, const zarn::sim::Share& s, bool comma) {
     std::printf("\"%s\": {\"rtp\": %.8f, \"ci95\": %.8f}%s", name, s.rtp, s.ci95, comma ? ", " : "");
   };
   if (json) {
-    std::printf("{\"spins\": %lld, \"seed\": %" PRIu64 ", \"lines\": %d, \"bet\": %d, \"machinepay\": %d, ",
-                f.spins, cfg.seed, cfg.lines, cfg.bet, cfg.machinepay);
+    std::printf("{\"spins\": %lld, \"seed\": %" PRIu64 ", \"lines\": %d, \"bet\": %d, \"machinepay\": %d, "
+                "\"stir\": %s, \"threads\": %d, \"chunks\": %lld, ",
+                f.spins, cfg.seed, cfg.lines, cfg.bet, cfg.machinepay, cfg.stir ? "true" : "false", f.threads,
+                f.chunks);
     std::printf("\"rtp\": %.8f, \"ci95\": %.8f, ", f.total.rtp, f.total.ci95);
     share("base", f.base, true);
     share("free_spins", f.free_spins_share, true);
     share("jackpot_time", f.jackpot, true);
+    std::printf("\"series_value\": {\"mean\": %.6f, \"ci95\": %.6f}, ", f.series_value.rtp, f.series_value.ci95);
+    std::printf("\"jackpot_prize\": {\"mean\": %.6f, \"ci95\": %.6f}, ", f.jackpot_prize.rtp, f.jackpot_prize.ci95);
     std::printf("\"hit_frequency\": %.8f, \"p_two_scatters\": %.8f, \"p_free_spins\": %.8f, \"sd\": %.6f, ",
                 f.hit_frequency, f.p_two_scatters, f.p_free_spins, f.sd);
-    std::printf("\"presses\": %lld, \"jackpot_times\": %lld, \"features\": %lld, \"free_spins_played\": %lld, ",
-                f.presses, f.jackpot_times, f.features, f.free_spins);
+    std::printf("\"presses\": %lld, \"jackpot_times\": %lld, \"features\": %lld, \"awards\": %lld, "
+                "\"free_spins_played\": %lld, \"draws\": %lld, ",
+                f.presses, f.jackpot_times, f.features, f.awards, f.free_spins, f.draws);
     std::printf("\"wagered\": %lld, \"won\": %lld, \"seconds\": %.4f, \"spins_per_second\": %.0f}\n", f.wagered,
                 f.base_win + f.free_win + f.jackpot_win, f.seconds, f.spins_per_second);
     return;
   }
-  std::printf("%lld paid spins, %d lines x %d coins, payout setting %d, seed %" PRIu64 "\n\n", f.spins, cfg.lines,
-              cfg.bet, cfg.machinepay, cfg.seed);
+  std::printf("%lld paid spins, %d lines x %d coins, payout setting %d, seed %" PRIu64 "%s\n\n", f.spins, cfg.lines,
+              cfg.bet, cfg.machinepay, cfg.seed, cfg.stir ? "" : ", no stir");
   auto row = [](const char* name, const zarn::sim::Share& s) {
     std::printf("  %-14s %9.4f%%  +/- %.4f%%\n", name, 100 * s.rtp, 100 * s.ci95);
   };
@@ -93,44 +209,58 @@ void printplay(const zarn::sim::PlayConfig& cfg, bool json) {
   row("jackpot time", f.jackpot);
   std::printf("\nhit frequency %.4f%%, two scatters %.4f%%, free spins %.4f%% (%lld series, %lld free spins)\n",
               100 * f.hit_frequency, 100 * f.p_two_scatters, 100 * f.p_free_spins, f.features, f.free_spins);
+  std::printf("a series pays %.4f +/- %.4f coins; a jackpot time %.4f +/- %.4f coins\n", f.series_value.rtp,
+              f.series_value.ci95, f.jackpot_prize.rtp, f.jackpot_prize.ci95);
   std::printf("jackpot times %lld in %lld presses\n", f.jackpot_times, f.presses);
-  std::printf("%.0f paid spins per second (%.3f s)\n", f.spins_per_second, f.seconds);
+  std::printf("%.0f paid spins per second (%.3f s, %d threads, %lld chunks)\n", f.spins_per_second, f.seconds,
+              f.threads, f.chunks);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) fail("usage: zarnsim exact [--json] | zarnsim play --spins N [--seed S] [--lines L] [--bet B] [--machinepay M] [--no-stir] [--json]");
+  if (argc < 2) fail("no mode given");
   const std::string mode = argv[1];
-  bool json = false;
+  if (mode != "exact" && mode != "play") fail("unknown mode: " + mode + " (exact or play)");
+  const bool playing = mode == "play";
+  bool json = false, spinsgiven = false, linesgiven = false, betgiven = false, paygiven = false, metersgiven = false;
   zarn::sim::PlayConfig cfg;
-  bool spinsgiven = false;
+  zarn::sim::Meters given;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
     if (a == "--json") json = true;
-    else if (mode == "play" && a == "--no-stir") cfg.stir = false;
-    else if (mode == "play" && a == "--spins") { cfg.spins = number("--spins", v, 1, 100000000000LL); spinsgiven = true; ++i; }
-    else if (mode == "play" && a == "--seed") { cfg.seed = static_cast<std::uint64_t>(number("--seed", v, 0, INT64_MAX)); ++i; }
-    else if (mode == "play" && a == "--lines") {
+    else if (playing && a == "--no-stir") cfg.stir = false;
+    else if (playing && a == "--spins") { cfg.spins = number("--spins", v, 1, 100000000000LL); spinsgiven = true; ++i; }
+    else if (playing && a == "--seed") { cfg.seed = static_cast<std::uint64_t>(number("--seed", v, 0, INT64_MAX)); ++i; }
+    else if (playing && a == "--threads") { cfg.threads = static_cast<int>(number("--threads", v, 1, 256)); ++i; }
+    else if (playing && a == "--chunk") { cfg.chunk = number("--chunk", v, 1, 100000000000LL); ++i; }
+    else if (!playing && a == "--meters") { given = meters(v); metersgiven = true; ++i; }
+    else if (a == "--lines") {
       cfg.lines = static_cast<int>(number("--lines", v, 1, 25));
       if (cfg.lines != 1 && cfg.lines != 5 && cfg.lines != 10 && cfg.lines != 15 && cfg.lines != 25)
         fail("--lines must be 1, 5, 10, 15 or 25");
+      linesgiven = true;
       ++i;
-    } else if (mode == "play" && a == "--bet") {
+    } else if (a == "--bet") {
       cfg.bet = static_cast<int>(number("--bet", v, 1, 20));
       if (cfg.bet != 1 && cfg.bet != 2 && cfg.bet != 3 && cfg.bet != 5 && cfg.bet != 10 && cfg.bet != 20)
         fail("--bet must be 1, 2, 3, 5, 10 or 20");
+      betgiven = true;
       ++i;
-    } else if (mode == "play" && a == "--machinepay") {
+    } else if (a == "--machinepay") {
       cfg.machinepay = static_cast<int>(number("--machinepay", v, 1, 5));
+      paygiven = true;
       ++i;
     } else fail("unknown argument: " + a);
   }
-  if (mode == "exact") printexact(json);
-  else if (mode == "play") {
+  if (playing) {
     if (!spinsgiven) fail("play needs --spins N");
     printplay(cfg, json);
-  } else fail("unknown mode: " + mode + " (exact or play)");
+    return 0;
+  }
+  if (linesgiven != betgiven) fail("exact takes --lines and --bet together");
+  if (!linesgiven && (paygiven || metersgiven)) fail("--machinepay and --meters need --lines and --bet");
+  printexact(json, linesgiven, cfg.lines, cfg.bet, paygiven ? cfg.machinepay : 0, metersgiven ? &given : nullptr);
   return 0;
 }

@@ -67,6 +67,7 @@ void Zarn::gamblestart() {
   gamblelose->hide();
 
   gamble.stake = openstake(st_);
+  player.history.gamblestarted(gamble.stake);
   showwin(st_.atrisk);
   risklab->setText(risktext(st_.atrisk));
   lblblackred->setMeter("Black/Red Win = " + QString::number(2LL * st_.atrisk));
@@ -108,7 +109,11 @@ void Zarn::betsuit(int betnumber) {
   // take a lost bet back.
   const bool won = gamblewins(bet, suit);
   const bool raised = won && raisestake(st_, bet);
-  if (!won) losestake(st_);
+  player.history.gamblecard();
+  if (!won) {
+    losestake(st_);
+    player.history.gambleended(st_, 0);
+  }
   saverecord();
 
   // The reveal: the back peels off the face, frame by frame.
@@ -196,6 +201,7 @@ void Zarn::collect() {
   btnstartall->setEnabled(true);
   setFocus();
   st_.spinready = true;
+  player.history.gambleended(st_, st_.atrisk);
   gamble.open = false;
 }
 

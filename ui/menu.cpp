@@ -1,5 +1,6 @@
 // The menu's pay table and about window.
 #include "about.h"
+#include "historywindow.h"
 #include "zarn.h"
 
 namespace zarn {
@@ -57,14 +58,39 @@ void Zarn::openabout() {
   menupic->hide();
 }
 
+QWidget* Zarn::openhistory() {
+  // Like OPTIONS: only while nothing runs.
+  if (spinning_ || st_.freespinmode == -1 || st_.autoplay == 10 || pandouble->isVisible() || !isEnabled() ||
+      !btnoptions->isEnabled())
+    return nullptr;
+  auto* w = new HistoryWindow(this, player.history, QString::fromStdString(player.currentplayer), zoom_);
+  w->show();
+  return w;
+}
+
+void Zarn::openhistory(QWidget* over) {
+  auto* w = new HistoryWindow(over, player.history, QString::fromStdString(player.currentplayer), zoom_);
+  w->show();
+}
+
 void Zarn::openoptions() {
   if (st_.freespinmode == -1 || st_.autoplay == 10 || pandouble->isVisible()) return;
   effect(130);
   doublebutton->setEnabled(false);
   setEnabled(false);
+  optionsopen_ = true;
   auto* options = new ZarnOptions(this, *this, sv_.settings, sv_.messages);
   options->setEnabled(true);
+  // At 930, 1305 twips from the machine's corner (scaled with it in full
+  // screen), frame included.
+  const QPoint corner = fullscreen_ ? mapToGlobal(origin_) : frameGeometry().topLeft();
+  options->move(corner + QPoint(px(930, zoom_), px(1305, zoom_)));
   options->opening();
+}
+
+void Zarn::optionsclosed(bool stored) {
+  optionsopen_ = false;
+  if (stored) saved_ = recordsnapshot().values;
 }
 
 }  // namespace zarn

@@ -1,6 +1,7 @@
 // The win presentation of the machine window: win counter and take win, the
 // win-line display, wild and scatter animations, the paylines view, and
 // jackpot time.
+#include <QDateTime>
 #include <QMouseEvent>
 
 #include "zarn.h"
@@ -291,7 +292,9 @@ void Zarn::showjackpottick() {
   btnopenmenu->setEnabled(true);
   btnoptions->setEnabled(true);
   sv_.clock.yield();
+  const std::int32_t creditbefore = st_.bank;
   payjackpot(st_, cell);
+  player.history.jackpotpaid(st_, cell, creditbefore, QDateTime::currentSecsSinceEpoch());
   refreshcreditmeters();
   jackpotticks = 0;
   panfreespin->show();

@@ -1,6 +1,8 @@
 // Continuing on a record just read: what was in progress when the program
 // ended (normally or not) goes on where it stood, so that the machine shows
 // exactly what the player had won.
+#include <QDateTime>
+
 #include "gamble.h"
 #include "zarn.h"
 
@@ -10,12 +12,15 @@ void Zarn::resumefeature() {
   // An open gamble is collected at its amount, as at exit.
   if (st_.gamblestake > 0) {
     collectopen(st_);
+    player.history.gambleended(st_, st_.atrisk);
     showwin(st_.atrisk);
   }
   // A decided jackpot prize is paid; jackpot time won but not yet decided
   // runs again (it keeps the bet it was won at).
   if (st_.jackpotcell >= 1 && st_.jackpotcell <= 16) {
+    const std::int32_t creditbefore = st_.bank;
     payjackpot(st_, st_.jackpotcell);
+    player.history.jackpotpaid(st_, st_.jackpotcell, creditbefore, QDateTime::currentSecsSinceEpoch());
     showwin(st_.jackpotprize);
     refreshjackpotmeters();
   } else {

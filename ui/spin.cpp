@@ -1,5 +1,6 @@
 // The spin cycle of the machine window: selectors, the spin request, the
 // space bar, autoplay, the reel draw and animation, and the settlement.
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 
@@ -31,6 +32,7 @@ void Zarn::insertcredit() {
   // boxes and a blinked-off marker on the screen.
   sv_.clock.yield();
   if (zarn::insertcredit(st_)) {
+    player.history.creditinserted();
     pannomoney->hide();
     refreshcreditmeters();
   }
@@ -228,6 +230,8 @@ void Zarn::tick() {
   autoplayon->setPictureShown(true);
   btnspin->setPictureShown(true);
   st_.spinready = true;
+  // A key other than space holds spinning off until this tick, no longer.
+  st_.keycount = 0;
   if (st_.tickcount < 32767) ++st_.tickcount;
   if (boardticks < 32767) ++boardticks;
   refreshjackpotmeters();
@@ -239,8 +243,9 @@ void Zarn::showbuttons() {
     resumepending_ = false;
     resumefeature();
   }
-  // Between spins a changed record is saved (features in progress with it).
-  if (!spinning_) saveifchanged();
+  // Between spins a changed record is saved (features in progress with it);
+  // the options window saves at its own moments while it is open.
+  if (!spinning_ && !optionsopen_) saveifchanged();
   btnoptions->setPictureShown(true);
   btnoptions->show();
   autoplayon->setPictureShown(true);
@@ -324,6 +329,7 @@ void Zarn::runspin() {
   spinning_ = true;
   ++spinsrun;
   const bool paid = st_.freespinmode == 0;
+  if (paid) creditbefore_ = st_.bank;
   for (;;) {
     preparedraw();
     drawreels(st_, sv_.random);
@@ -360,6 +366,7 @@ void Zarn::animatereels() {
 void Zarn::settle() {
   tmrtick->start();
   const Settlement s = settlespin(st_);
+  if (!s.freespin) player.history.paidspin(st_, creditbefore_, QDateTime::currentSecsSinceEpoch());
   if (!s.freespin && s.winsound) effect(s.winsound);
   sv_.clock.yield();
   if (s.twoscatters) Timerscatters->start();
@@ -433,7 +440,9 @@ void Zarn::presstakewin() {
   const std::int32_t feature = st_.featurewin;
   LABWIN->setMeter(QString::number(feature));
   lblwin->setMeter(QString::fromStdString(dollarmeter(st_.spinwin)));
+  const std::int16_t spins = st_.freespinsawarded, multiplier = st_.multiplier;
   zarn::takewin(st_);
+  player.history.seriesended(st_, spins, multiplier, feature);
   refreshcreditmeters();
   spinsleft->hide();
   for (auto* b : {autoplayon, coinsin, payline, btnspin, btnbet}) b->setEnabled(true);
@@ -466,6 +475,9 @@ void Zarn::shutdown() {
   sv_.clock.yield();
   sv_.sound.play(130);
   saverecord();
+  // A full-screen window leaves the screen rather than flash back to its
+  // normal size on the way out.
+  if (fullscreen_) hide();
   setdisplaymode(0, 0);
   for (Timer* t : {tmrlineflash.get(), Timerscatters.get(), Timer4.get(), tmrautospin.get(), Timerwincounter.get()})
     t->stop();

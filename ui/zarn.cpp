@@ -7,8 +7,11 @@
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QWindow>
 
 #include "art/art.h"
+#include "windowstate.h"
 #include "zarnoptions.h"
 
 Q_LOGGING_CATEGORY(lcZarn, "zarn.window")
@@ -355,8 +358,37 @@ void Zarn::mouseMoveEvent(QMouseEvent* e) {
   if (!childAt(e->position().toPoint())) menupic->hide();
 }
 
+namespace {
+// Keys that only change what other keys mean: pressed alone they are no key
+// press of the machine.
+bool modifierkey(int key) {
+  switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 void Zarn::keyPressEvent(QKeyEvent* e) {
-  if (e->isAutoRepeat() && e->key() == Qt::Key_Space) {
+  if (e->key() == Qt::Key_H && !e->isAutoRepeat() && e->modifiers() == Qt::NoModifier) {
+    openhistory();
+    e->accept();
+    return;
+  }
+  if ((e->isAutoRepeat() && e->key() == Qt::Key_Space) || modifierkey(e->key())) {
     e->accept();
     return;
   }
@@ -432,25 +464,63 @@ void Zarn::blankcredit() {
 
 QSize Zarn::screensize() const { return QtDisplay().screenSize(); }
 
+// 800 x 600 is a real full-screen window, with the machine scaled and
+// letterboxed; 0 x 0 gives back the normal 800 x 600 window with its frame.
+// A window manager is asked to change the state of the window on screen.
+// Without one the window is taken off the screen for the change: the state
+// is then written on the unmapped window and the geometry set here stands.
 void Zarn::setdisplaymode(int width, int height) {
-  if (width == 800 && height == 600) {
-    const QSize screen = screensize();
-    const double z = std::min(screen.width() / 800.0, screen.height() / 600.0);
-    if (z <= 0) return;
-    fullscreen_ = true;
+  const bool full = width == 800 && height == 600;
+  if (full == fullscreen_) return;
+  const bool remap = isVisible() && !windowmanagerruns();
+  if (remap) hide();
+  fullscreen_ = full;
+  if (full) {
+    const QRect screen = screenrect();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    origin_ = QPoint((screen.width() - px(12000, z)) / 2, (screen.height() - px(9000, z)) / 2);
-    setZoom(z);
-    showFullScreen();
-    // Without a window manager the full-screen state alone does not resize.
-    if (QScreen* sc = QGuiApplication::primaryScreen()) setGeometry(sc->geometry());
+    // The geometry before the state: setting it afterwards would drop the
+    // state. A window manager sets it itself.
+    if (!isVisible()) setGeometry(screen);
+    fitmachine(screen.size());
+    setWindowState(windowState() | Qt::WindowFullScreen);
   } else {
-    fullscreen_ = false;
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    if (!isVisible()) dropfullscreenmark(windowHandle());
     origin_ = QPoint();
     setZoom(1.0);
-    if (isFullScreen()) showNormal();
+    placemachine();
   }
+  if (remap) show();
+}
+
+QRect Zarn::screenrect() const {
+  if (QScreen* sc = screen()) return sc->geometry();
+  return QRect(QPoint(), QtDisplay().screenSize());
+}
+
+// The machine at the largest zoom that fits the window, centred in it.
+void Zarn::fitmachine(QSize area) {
+  const double z = std::min(area.width() / 800.0, area.height() / 600.0);
+  if (z <= 0) return;
+  origin_ = QPoint((area.width() - px(12000, z)) / 2, (area.height() - px(9000, z)) / 2);
+  setZoom(z);
+}
+
+void Zarn::resizeEvent(QResizeEvent* e) {
+  // A window manager may give the full-screen window a size of its own.
+  if (fullscreen_ && e->size() != e->oldSize()) fitmachine(e->size());
+  QWidget::resizeEvent(e);
+}
+
+void Zarn::placemachine() {
+  // A full-screen window is at the corner already; moving it would end the
+  // full-screen state.
+  if (fullscreen_) return;
+  // The frame goes to the corner, also when the window's own position is
+  // unchanged (the frame may have been elsewhere).
+  if (QWindow* w = windowHandle()) w->setFramePosition(QPoint(0, 0));
+  else move(0, 0);
 }
 
 void Zarn::showreels(bool on) {

@@ -141,6 +141,10 @@ class Zarn : public QWidget, public OptionsHost {
   void closepaytable();     // btnunloadpays Click
   void openabout();         // about Click
   void openoptions();       // btnoptions Click
+  // The History window (key H while nothing runs, or the options window's
+  // button). Returns the window, or nullptr when refused.
+  QWidget* openhistory();
+  void openhistory(QWidget* over) override;
 
   // What the options window needs of the machine.
   MachineState& record() override { return st_; }
@@ -151,11 +155,12 @@ class Zarn : public QWidget, public OptionsHost {
   void hideboxes() override { hideflashers(); }
   void disablegamble() override { doublebutton->setEnabled(false); }
   void setmachineenabled(bool on) override { setEnabled(on); }
+  void optionsclosed(bool stored) override;
   // 800 x 600: the machine fills the screen, scaled and letterboxed; 0 x 0:
   // the normal 800 x 600 window.
   void setdisplaymode(int width, int height) override;
   QSize screensize() const override;
-  void placemachine() override { move(0, 0); }
+  void placemachine() override;
   bool fullscreen() const { return fullscreen_; }
   void closepaylines();     // Btnreturn2game Click
   void drawline(int n, bool on);
@@ -193,6 +198,7 @@ class Zarn : public QWidget, public OptionsHost {
   void paintEvent(QPaintEvent*) override;
   void keyPressEvent(QKeyEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void build();
@@ -200,6 +206,8 @@ class Zarn : public QWidget, public OptionsHost {
   void label(MeterLabel*& l, int left, int top, const char* colour, FontSpec font, Qt::Alignment align = Qt::AlignLeft);
   PictureBox* picture(QWidget* parent, const QString& pic, int l, int t, int w, int h);
   void relayout();
+  QRect screenrect() const;
+  void fitmachine(QSize area);
 
   void effect(int id, bool loop = false);
   void refreshcreditmeters();
@@ -228,11 +236,13 @@ class Zarn : public QWidget, public OptionsHost {
   QPoint origin_;  // where the machine starts inside the window (letterbox)
   bool fullscreen_ = false;
   bool spinning_ = false;
+  bool optionsopen_ = false;  // the options window saves the record meanwhile
   std::vector<std::pair<QWidget*, QRect>> placed_;  // twips geometry (-1 sizes: self-sizing)
   std::vector<std::pair<QWidget*, FontSpec>> fonts_;
   // Right edges (twips) of the frames the meters stand in.
   std::vector<std::pair<MeterLabel*, int>> meterframes_;
   int jackpotcellshown_ = 0;
+  std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
   // The record as it would be stored, and as it was last handed to the store.
   MemorySettings recordsnapshot() const;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> saved_;

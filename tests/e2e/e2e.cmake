@@ -1,6 +1,14 @@
-# End-to-end run of the game on its own Xvfb (see run_e2e.sh). Needs Xvfb,
-# xdotool and ImageMagick; works with DISPLAY unset. Screenshots and the game's
-# output are kept in <build>/.../e2e for review.
+# End-to-end runs of the game on its own Xvfb (see run_e2e.sh and
+# scenarios.sh). Need Xvfb, openbox, xdotool, x11-utils and ImageMagick; work
+# with DISPLAY unset. Screenshots, the stored INI file and the game's output
+# are kept in <build>/tests/e2e/<scenario> for review.
 add_test(NAME e2e_zarn
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
 set_tests_properties(e2e_zarn PROPERTIES TIMEOUT 120 LABELS e2e)
+
+# A player's session, scripted: one test per scenario.
+foreach(scenario options_escape options_closebox keys fullscreen menu gamble)
+  add_test(NAME e2e_${scenario}
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scenarios.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
+  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 240 LABELS e2e)
+endforeach()

@@ -1,0 +1,433 @@
+# Shared by the end-to-end scenarios (sourced, not run):
+#
+#   source lib.sh
+#   e2e_begin <name> <path to zarn> <folder for screenshots and logs>
+#   start_x 1024x768 && start_wm && start_zarn
+#   ... click_twips / key / shot / ini / wait_until ...
+#   stop_zarn
+#   pass
+#
+# Every scenario gets its own Xvfb (the server picks a free display number
+# itself), optionally openbox, and private HOME and XDG folders. The game is
+# driven only through xdotool: clicks at the controls' places, computed from
+# their twips positions (15 twips a pixel at zoom 1), and key presses. What it
+# shows is read from screenshots, what it stored from its INI files.
+set -uo pipefail
+
+E2E_NAME=""
+OUT=""
+ZARN=""
+PRIV=""
+XVFB_PID=""
+WM_PID=""
+ZARN_PID=""
+WID=""
+FUZZ="8%"
+
+fail() {
+  echo "e2e $E2E_NAME: FAIL: $*" >&2
+  for f in "$OUT/zarn.stderr" "$OUT/zarn.stdout" "$OUT/xvfb.log" "$OUT/openbox.log"; do
+    if [ -s "$f" ]; then
+      echo "---- $(basename "$f") ----" >&2
+      tail -n 30 "$f" >&2
+    fi
+  done
+  exit 1
+}
+note() { echo "e2e $E2E_NAME [$(date +%s.%N | cut -c7-13)]: $*"; }
+pass() {
+  note "PASS (screenshots in $OUT)"
+  exit 0
+}
+
+# shellcheck disable=SC2317  # called through the EXIT trap
+e2e_cleanup() {
+  if [ -n "$ZARN_PID" ] && kill -0 "$ZARN_PID" 2>/dev/null; then
+    kill -KILL "$ZARN_PID" 2>/dev/null
+    wait "$ZARN_PID" 2>/dev/null
+  fi
+  if [ -n "$WM_PID" ] && kill -0 "$WM_PID" 2>/dev/null; then
+    kill -TERM "$WM_PID" 2>/dev/null
+    wait "$WM_PID" 2>/dev/null
+  fi
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+    kill -TERM "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+  [ -n "$PRIV" ] && rm -rf "$PRIV"
+}
+
+e2e_begin() {
+  E2E_NAME=${1:?scenario name}
+  ZARN=${2:?path to zarn}
+  OUT=${3:-$PWD/e2e-out}/$E2E_NAME
+  for tool in Xvfb xdotool xprop xwininfo import compare convert timeout; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
+  done
+  [ -x "$ZARN" ] || fail "no executable at $ZARN"
+  mkdir -p "$OUT" || fail "cannot create $OUT"
+  rm -f "$OUT"/*.png "$OUT"/*.log "$OUT"/zarn.stdout "$OUT"/zarn.stderr "$OUT"/*.ini
+  PRIV=$(mktemp -d "${TMPDIR:-/tmp}/zarn-e2e.XXXXXX") || fail "mktemp failed"
+  chmod 700 "$PRIV"
+  trap e2e_cleanup EXIT
+  trap 'exit 130' INT TERM
+  fresh_home
+}
+
+# New private HOME and XDG folders (a player who never ran the game).
+fresh_home() {
+  rm -rf "$PRIV/home"
+  mkdir -m 700 -p "$PRIV/home/config" "$PRIV/home/runtime" "$PRIV/home/cache" "$PRIV/home/data" "$PRIV/home/tmp"
+  unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS XAUTHORITY
+  export HOME="$PRIV/home"
+  export XDG_CONFIG_HOME="$PRIV/home/config"
+  export XDG_RUNTIME_DIR="$PRIV/home/runtime"
+  export XDG_CACHE_HOME="$PRIV/home/cache"
+  export XDG_DATA_HOME="$PRIV/home/data"
+  export TMPDIR="$PRIV/home/tmp"
+  export QT_QPA_PLATFORM=xcb
+  export SDL_AUDIODRIVER=zarn-no-such-driver
+  export NO_AT_BRIDGE=1
+  INI="$XDG_CONFIG_HOME/zarn/marivelslot.ini"
+}
+
+# ---- X server and window manager ----
+
+start_x() {
+  local size=${1:-1024x768}
+  exec 3>"$PRIV/displayfd"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$OUT/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  exec 3>&-
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$PRIV/displayfd" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb exited at start"
+    sleep 0.1
+  done
+  local num
+  num=$(tr -dc '0-9' <"$PRIV/displayfd")
+  [ -n "$num" ] || fail "Xvfb did not report a display number within 10 s"
+  export DISPLAY=":$num"
+  SCREEN_W=${size%x*}
+  SCREEN_H=${size#*x}
+  note "Xvfb $size on $DISPLAY"
+}
+
+start_wm() {
+  command -v openbox >/dev/null 2>&1 || fail "openbox is not installed"
+  openbox --sm-disable >"$OUT/openbox.log" 2>&1 &
+  WM_PID=$!
+  # The window manager is ready once it has announced itself on the root.
+  wait_until 10 wm_running || fail "openbox did not start within 10 s"
+}
+wm_running() {
+  kill -0 "$WM_PID" 2>/dev/null || fail "openbox exited at start"
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# ---- The game ----
+
+# Starts zarn and waits for its machine window ("Current Player ...").
+start_zarn() {
+  "$ZARN" >>"$OUT/zarn.stdout" 2>>"$OUT/zarn.stderr" &
+  ZARN_PID=$!
+  WID=""
+  local i
+  for i in $(seq 1 100); do
+    kill -0 "$ZARN_PID" 2>/dev/null || { wait "$ZARN_PID"; fail "zarn exited (status $?) before showing its window"; }
+    WID=$(timeout 5 xdotool search --onlyvisible --name '^Current Player       ' 2>/dev/null | head -n 1)
+    [ -n "$WID" ] && break
+    sleep 0.2
+  done
+  [ -n "$WID" ] || fail "no visible machine window within 20 s"
+  wait_settled
+  note "zarn runs, window $WID"
+}
+
+# Waits until two screenshots in a row show the same reels.
+wait_settled() {
+  local i
+  shot settle.a
+  for i in $(seq 1 40); do
+    sleep 0.15
+    shot settle.b
+    [ "$(differing settle.a settle.b "$(area 1000 722 10125 5644)")" -eq 0 ] && break
+    mv "$OUT/settle.b.png" "$OUT/settle.a.png"
+    [ "$i" -lt 40 ] || fail "the window did not settle within 6 s"
+  done
+  rm -f "$OUT/settle.a.png" "$OUT/settle.b.png"
+}
+
+# Ends zarn with SIGTERM; it must exit 0 within 5 s.
+stop_zarn() {
+  kill -TERM "$ZARN_PID" || fail "cannot signal zarn"
+  wait_exit 5
+}
+wait_exit() {
+  local i
+  for i in $(seq 1 $((${1:-5} * 10))); do
+    kill -0 "$ZARN_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$ZARN_PID" 2>/dev/null; then
+    kill -KILL "$ZARN_PID"
+    wait "$ZARN_PID" 2>/dev/null
+    ZARN_PID=""
+    fail "zarn did not exit within ${1:-5} s"
+  fi
+  wait "$ZARN_PID"
+  local rc=$?
+  ZARN_PID=""
+  [ "$rc" -eq 0 ] || fail "zarn exited with status $rc"
+  note "zarn ended"
+  [ -f "$INI" ] && cp "$INI" "$OUT/marivelslot.ini"
+  return 0
+}
+
+# ---- Positions ----
+
+# The machine is drawn at ZOOM from ORIGIN_X,ORIGIN_Y of the window's client
+# area (letterboxed in full screen).
+ZOOM=1
+ORIGIN_X=0
+ORIGIN_Y=0
+tx() { awk -v t="$1" -v z="$ZOOM" -v o="$ORIGIN_X" 'BEGIN { printf "%d\n", o + t * z / 15 + 0.5 }'; }
+ty() { awk -v t="$1" -v z="$ZOOM" -v o="$ORIGIN_Y" 'BEGIN { printf "%d\n", o + t * z / 15 + 0.5 }'; }
+
+# Screen position of the machine window's client area.
+client_origin() {
+  local win=${1:-$WID}
+  xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
+}
+
+# An area in screen pixels (for compare / crop) from twips of the machine:
+# area LEFT TOP WIDTH HEIGHT -> WxH+X+Y
+area() {
+  local cx cy
+  read -r cx cy <<<"$(client_origin)"
+  local x y w h
+  x=$(($(tx "$1") + cx))
+  y=$(($(ty "$2") + cy))
+  w=$(($(tx $(($1 + $3))) - $(tx "$1")))
+  h=$(($(ty $(($2 + $4))) - $(ty "$2")))
+  echo "${w}x${h}+${x}+${y}"
+}
+
+# Clicks the middle of a control of the machine window given in twips
+# (left, top, width, height, relative to the machine).
+click_twips() {
+  local x y
+  x=$(tx $(($1 + $3 / 2)))
+  y=$(ty $(($2 + $4 / 2)))
+  xdotool mousemove --window "$WID" "$x" "$y" click 1 || fail "click at $x,$y failed"
+}
+# Moves the pointer onto a control without clicking.
+point_twips() {
+  local x y
+  x=$(tx $(($1 + $3 / 2)))
+  y=$(ty $(($2 + $4 / 2)))
+  xdotool mousemove --window "$WID" "$x" "$y" || fail "pointer move to $x,$y failed"
+}
+# Clicks at twips of another window (dialogs are not zoomed).
+click_in() {
+  local win=$1 x y
+  x=$(awk -v t="$(($2 + $4 / 2))" 'BEGIN { printf "%d\n", t / 15 + 0.5 }')
+  y=$(awk -v t="$(($3 + $5 / 2))" 'BEGIN { printf "%d\n", t / 15 + 0.5 }')
+  xdotool mousemove --window "$win" "$x" "$y" click 1 || fail "click at $x,$y in $win failed"
+}
+
+key() { xdotool key --delay 30 "$@" || fail "xdotool key $* failed"; }
+
+# The machine's controls (twips, relative to the machine; the bar's buttons
+# sit in the bar at top 7740).
+INSERT_CREDIT="700 7740 1650 795"
+SPIN="5850 7740 1530 810"
+GAMBLE="7515 7740 1590 810"
+OPTIONS="9200 6975 1200 690"
+MENU="10440 6975 1110 690"
+MENU_ABOUT="10350 4455 1560 510"
+MENU_PAYTABLE="10335 5040 1560 510"
+MENU_PAYLINES="10335 5640 1560 510"
+EXIT_PAYS="9000 1220 1770 645"
+RETURN_TO_GAME="360 7785 11220 885"
+GAMBLE_RED="3195 3860 1020 450"
+GAMBLE_TAKEWIN="4230 3860 1560 450"
+GAMBLE_PANEL="3015 380 4230 6030"
+GAMBLE_RESULT="3715 5180 2340 510"  # where WIN or LOSE comes to rest
+REELS="1000 722 10125 5644"
+BAR_BUTTONS="2500 7740 3200 810"  # SELECT LINES and BET PER LINE
+CREDIT_METERS="795 7350 2250 375"
+# The options window's controls (twips of its client area).
+OPT_OK="120 4920 4335 435"
+OPT_LARGE="6450 1255 1900 300"
+OPT_ORIGONAL="6450 755 1900 300"
+
+# ---- Windows ----
+
+# The visible window whose title matches, or nothing.
+find_window() { timeout 5 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+wait_window() {
+  local name=$1 secs=${2:-10} w=""
+  local i
+  for i in $(seq 1 $((secs * 10))); do
+    w=$(find_window "$name")
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  [ -n "$w" ] || fail "no window '$name' within $secs s"
+  echo "$w"
+}
+wait_gone() {
+  local name=$1 secs=${2:-10}
+  wait_until "$secs" window_gone "$name" || fail "window '$name' still there after $secs s"
+}
+window_gone() { [ -z "$(find_window "$1")" ]; }
+net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
+
+# ---- Screenshots and what they show ----
+
+shot() { import -window root "$OUT/$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
+
+# Pixels that differ (beyond the fuzz) between one area of two screenshots.
+differing() {
+  local out rc
+  out=$(compare -metric AE -fuzz "$FUZZ" "$OUT/$1.png[$3]" "$OUT/$2.png[$3]" null: 2>&1)
+  rc=$?
+  [ "$rc" -le 1 ] || fail "compare $1/$2 failed: $out"
+  awk -v v="$out" 'BEGIN { printf "%d\n", v + 0 }'
+}
+# Share (0..100) of the pixels of an area that differ between two shots.
+differing_pct() {
+  local n w h
+  n=$(differing "$1" "$2" "$3")
+  w=${3%%x*}
+  h=${3#*x}
+  h=${h%%+*}
+  echo $((n * 100 / (w * h)))
+}
+# Mean brightness 0..255 of an area of a screenshot.
+brightness() { convert "$OUT/$1.png[$2]" -colorspace Gray -format '%[fx:int(mean*255)]' info: 2>/dev/null; }
+# Colour "r g b" (0..255) of one screen pixel.
+pixel() { convert "$OUT/$1.png[1x1+$2+$3]" -format '%[fx:int(r*255)] %[fx:int(g*255)] %[fx:int(b*255)]' info: 2>/dev/null; }
+
+# ---- The stored record ----
+
+# ini [FILE] SECTION KEY: one value of an INI file (the player file by default).
+ini() {
+  local file=$INI
+  if [ $# -eq 3 ]; then
+    file=$1
+    shift
+  fi
+  [ -f "$file" ] || return 0
+  awk -v sec="[$1]" -v key="$2" '
+    /^\[/ { insec = ($0 == sec); next }
+    insec { i = index($0, "="); if (i > 0 && substr($0, 1, i - 1) == key) { print substr($0, i + 1); exit } }
+  ' "$file"
+}
+p1() { ini player1 "$1"; }
+
+# ---- Waiting ----
+
+# wait_until SECONDS COMMAND...: polls every 0.1 s.
+wait_until() {
+  local secs=$1
+  shift
+  local i
+  for i in $(seq 1 $((secs * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The credit meter shows what is on screen; this waits until its pixels differ
+# from the shot given.
+credit_changed_since() {
+  shot now
+  [ "$(differing "$1" now "$(area $CREDIT_METERS)")" -gt 0 ]
+}
+
+# Presses spin with the given action (a function or command) and waits until
+# the press has been answered. Sets OUTCOME to
+#   spin      the spin settled and was stored (games grew by one)
+#   freespins the spin won free spins (the feature runs now)
+#   jackpot   jackpot time ran instead of a spin (it is over when this returns)
+press_spin() {
+  local games0 spins0 bank0
+  games0=$(p1 games)
+  spins0=$(p1 howmanyspins)
+  bank0=$(p1 bank)
+  local jb0
+  jb0=$(p1 jackpotbank)
+  "$@"
+  OUTCOME=""
+  local i
+  for i in $(seq 1 100); do
+    sleep 0.1
+    if [ "$(p1 howmanyspins)" != "$spins0" ]; then
+      OUTCOME=freespins
+      return 0
+    fi
+    if [ "$(p1 games)" != "$games0" ]; then
+      note "spin stored"
+      OUTCOME=spin
+      return 0
+    fi
+  done
+  # No spin within 10 s: jackpot time (it takes no bet and stores its prize
+  # when it ends), or nothing at all.
+  if wait_until 40 changed p1 bank "$bank0"; then
+    note "jackpot time"
+    # Prizes of 10, 20 or 30 times the bet go into the credit only.
+    BET_PRIZES=$((BET_PRIZES + $(p1 bank) - bank0 - ($(p1 jackpotbank) - jb0)))
+    wait_until 10 bar_shown || fail "the button bar did not come back after jackpot time"
+    OUTCOME=jackpot
+    return 0
+  fi
+  OUTCOME=none
+}
+BET_PRIZES=0
+
+changed() { local v; v=$("$1" "$2"); [ "$v" != "$3" ]; }
+
+# Two of the bar's buttons are compared with the shot "bar" taken while they
+# showed.
+bar_hidden() {
+  shot barnow
+  [ "$(differing_pct bar barnow "$(area $BAR_BUTTONS)")" -gt 20 ]
+}
+bar_shown() { ! bar_hidden; }
+
+# The stored credit adds up: what was inserted, less what was wagered, plus
+# what was won, the jackpots and the prizes of jackpot time, less LOST.
+credit_adds_up() {
+  local lost=${1:-0}
+  local bank invested wager total jackpots
+  bank=$(p1 bank)
+  invested=$(p1 amountinvested)
+  wager=$(p1 wager)
+  total=$(p1 total)
+  jackpots=$(p1 jackpotbank)
+  [ -n "$bank" ] && [ -n "$invested" ] && [ -n "$wager" ] && [ -n "$total" ] && [ -n "$jackpots" ] ||
+    fail "the stored record lacks bank, amountinvested, wager, total or jackpotbank"
+  local expected=$((invested - wager + total + jackpots + BET_PRIZES - lost))
+  [ "$bank" -eq "$expected" ] ||
+    fail "stored credit $bank is not $invested - $wager + $total + $jackpots + $BET_PRIZES - $lost = $expected"
+  note "stored credit $bank = $invested - $wager + $total + $jackpots + $BET_PRIZES - $lost"
+}
+
+# The frame of a window: "x y width height" on the screen.
+frame_of() {
+  local win=$1 x y w h l r t b
+  read -r x y <<<"$(client_origin "$win")"
+  w=$(xwininfo -id "$win" | awk '/^ *Width:/ { print $2 }')
+  h=$(xwininfo -id "$win" | awk '/^ *Height:/ { print $2 }')
+  read -r l r t b <<<"$(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')"
+  l=${l:-0} r=${r:-0} t=${t:-0} b=${b:-0}
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+# (Pointer moves go without --sync: a move to where the pointer already is
+# would wait for a motion that never comes. The click that follows in the same
+# call reaches the server after the move all the same.)

@@ -1,0 +1,348 @@
+#!/usr/bin/env bash
+# A player's session, scripted: scenarios.sh <scenario> <path to zarn> [folder]
+#
+# Each scenario starts the real game on its own X server under openbox (or
+# with no window manager where that is the point), plays it with xdotool only
+# and checks the screen and what was stored. See lib.sh for the helpers.
+# The controls' places are four words each (left top width height), passed on
+# unquoted on purpose.
+# shellcheck disable=SC2086
+set -uo pipefail
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source-path=SCRIPTDIR
+source "$HERE/lib.sh"
+
+SCENARIO=${1:?usage: scenarios.sh <scenario> <zarn> [outdir]}
+e2e_begin "$SCENARIO" "${2:?path to zarn}" "${3:-$PWD/e2e-out}"
+
+# ---- Pieces of play ----
+
+# The game on a fresh player's folders, with the bar's look kept for later.
+begin_play() {
+  start_zarn
+  shot bar
+}
+
+insert_credit() {
+  shot credit.before
+  click_twips $INSERT_CREDIT
+  wait_until 5 credit_changed_since credit.before || fail "the credit meter did not change after INSERT CREDIT"
+}
+
+# Presses spin (by the action given) until a real spin was stored; jackpot
+# time in between is played out. Free spins are left running.
+spin_once() {
+  local _
+  for _ in 1 2 3; do
+    press_spin "$@"
+    case $OUTCOME in
+      spin | freespins) return 0 ;;
+      jackpot) continue ;;
+      *) fail "the press ($*) started neither a spin nor jackpot time" ;;
+    esac
+  done
+  fail "three presses in a row gave jackpot time"
+}
+click_spin() { click_twips $SPIN; }
+space_key() { key space; }
+
+options_open() {
+  click_twips $OPTIONS
+  DLG=$(wait_window '^Zarn Options$')
+  # The window manager gives it the focus.
+  wait_until 5 active_is "$DLG" || fail "the options window did not get the focus"
+}
+# Without a window manager nothing hands out the focus: the click is enough.
+options_open_nowm() {
+  click_twips $OPTIONS
+  DLG=$(wait_window '^Zarn Options$')
+}
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# The options window has gone and the machine plays again: credit goes in,
+# a spin is stored, and the credit adds up after SIGTERM.
+machine_plays_again() {
+  wait_gone '^Zarn Options$' 5
+  insert_credit
+  local games0
+  games0=$(p1 games)
+  shot spin.before
+  spin_once click_spin
+  shot spin.after
+  [ "$(differing spin.before spin.after "$(area $REELS)")" -gt 1000 ] || fail "the reels did not change on screen"
+  [ "$(p1 games)" -gt "${games0:-0}" ] || fail "games did not grow"
+}
+
+# Clicks the window manager's close box of a window (right end of its title).
+click_close_box() {
+  local fx fy fw fh t
+  read -r fx fy fw fh <<<"$(frame_of "$1")"
+  t=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',' | awk '{ print $3 }')
+  [ "${t:-0}" -gt 0 ] || fail "window $1 has no title bar"
+  xdotool mousemove $((fx + fw - 10)) $((fy + t / 2)) click 1 || fail "click on the close box failed"
+}
+
+# The machine window is a real full-screen window: the state is set, it
+# covers the screen exactly, and the machine is scaled and letterboxed (black
+# bars left and right of it, 240 pixels each at 1920 x 1080).
+fullscreen_shown() {
+  wait_until 5 is_fullscreen || fail "no _NET_WM_STATE_FULLSCREEN: $(net_wm_state "$WID")"
+  wait_until 5 covers_screen || fail "the window does not cover the screen: $(frame_of "$WID")"
+  wait_until 5 letterboxed || fail "the bars beside the machine are not black ($LEFT, $RIGHT) or the machine is not drawn between them ($MACHINE)"
+  note "full screen: $(frame_of "$WID"), brightness of the bars $LEFT/$RIGHT, of the machine $MACHINE"
+}
+letterboxed() {
+  shot fullscreen
+  LEFT=$(brightness fullscreen 236x1080+0+0)
+  RIGHT=$(brightness fullscreen 236x1080+1684+0)
+  MACHINE=$(brightness fullscreen 1440x1080+240+0)
+  [ "$LEFT" -le 2 ] && [ "$RIGHT" -le 2 ] && [ "$MACHINE" -ge 40 ]
+}
+is_fullscreen() { net_wm_state "$WID" | grep -q _NET_WM_STATE_FULLSCREEN; }
+covers_screen() { [ "$(frame_of "$WID")" = "0 0 $SCREEN_W $SCREEN_H" ]; }
+
+# The normal window: an 800 x 600 client area, framed when a window manager
+# runs, the frame (or the window) at the top-left corner.
+normal_shown() {
+  wait_until 5 not_fullscreen || fail "still _NET_WM_STATE_FULLSCREEN"
+  wait_until 5 client_is_800x600 || fail "the client area is not 800 x 600: $(xwininfo -id "$WID" | grep -E 'Width|Height' | tr -s ' ')"
+  local fx fy fw fh
+  read -r fx fy fw fh <<<"$(frame_of "$WID")"
+  [ "$fx $fy" = "0 0" ] || fail "the window is at $fx,$fy, not at the corner"
+  if [ "${1:-}" != nowm ]; then
+    [ "$fw" -gt 800 ] && [ "$fh" -gt 600 ] || fail "the window has no frame ($fw x $fh)"
+  fi
+  note "normal size: frame $fx $fy $fw $fh"
+}
+not_fullscreen() { ! is_fullscreen; }
+client_is_800x600() { xwininfo -id "$WID" | grep -q 'Width: 800' && xwininfo -id "$WID" | grep -q 'Height: 600'; }
+
+# What the result picture at the foot of the gamble panel says: RESULT is
+# win (red) or lose (grey) once the picture rests there.
+bet_decided() {
+  shot bet
+  local where r g b
+  where=$(area $GAMBLE_RESULT)
+  [ "$(differing_pct gamble bet "$where")" -gt 60 ] || return 1
+  read -r r g b <<<"$(convert "$OUT/bet.png[$where]" -resize 1x1! -format '%[fx:int(r*255)] %[fx:int(g*255)] %[fx:int(b*255)]' info:)"
+  if [ "$r" -gt $((g + 50)) ] && [ "$r" -gt $((b + 50)) ]; then
+    RESULT=win
+  elif [ "$b" -gt 70 ] && [ $((r - b)) -lt 40 ] && [ $((b - r)) -lt 40 ]; then
+    RESULT=lose
+  else
+    return 1
+  fi
+  cp "$OUT/bet.png" "$OUT/$RESULT.png"
+}
+
+# ---- Scenarios ----
+
+case $SCENARIO in
+
+options_escape)
+  start_x 1024x768
+  start_wm
+  begin_play
+  options_open
+  # It opens at 930, 1305 twips from the machine's corner, without minimise
+  # or maximise.
+  read -r mx my _ _ <<<"$(frame_of "$WID")"
+  read -r dx dy _ _ <<<"$(frame_of "$DLG")"
+  [ "$((dx - mx)) $((dy - my))" = "62 87" ] || fail "options window at $((dx - mx)),$((dy - my)) from the machine, not 62,87"
+  xprop -id "$DLG" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE && fail "the options window can be maximised"
+  shot options
+  key Escape
+  machine_plays_again
+  shot end
+  stop_zarn
+  [ "$(p1 amountinvested)" = "5000" ] || fail "amountinvested is '$(p1 amountinvested)', not 5000"
+  credit_adds_up
+  ;;
+
+options_closebox)
+  start_x 1024x768
+  start_wm
+  begin_play
+  # Alt+F4 first, then the close box.
+  options_open
+  key alt+F4
+  wait_gone '^Zarn Options$' 5
+  insert_credit
+  options_open
+  shot options
+  click_close_box "$DLG"
+  machine_plays_again
+  # The machine's own close box ends the program, which saves on the way out.
+  click_close_box "$WID"
+  wait_exit 10
+  [ "$(p1 amountinvested)" = "10000" ] || fail "amountinvested is '$(p1 amountinvested)', not 10000"
+  credit_adds_up
+  ;;
+
+keys)
+  start_x 1024x768
+  start_wm
+  begin_play
+  insert_credit
+  for k in shift alt ctrl Left a Return; do
+    key "$k"
+    sleep 0.15 # the next 50 ms tick
+    spin_once space_key
+    note "$k, then space: $OUTCOME"
+    if [ "$OUTCOME" = freespins ]; then
+      # The feature runs on by itself: the rest is played by a new player.
+      stop_zarn
+      credit_adds_up
+      fresh_home
+      begin_play
+      insert_credit
+    fi
+    sleep 0.15
+  done
+  # A modifier pressed together with space is no key press either.
+  spin_once key shift+space
+  stop_zarn
+  credit_adds_up
+  ;;
+
+fullscreen)
+  start_x 1920x1080
+  start_wm
+  begin_play
+  options_open
+  click_in "$DLG" $OPT_LARGE
+  wait_gone '^Zarn Options$' 5
+  fullscreen_shown
+  shot large
+  ZOOM=1.8 ORIGIN_X=240 ORIGIN_Y=0
+  options_open
+  click_in "$DLG" $OPT_ORIGONAL
+  wait_gone '^Zarn Options$' 5
+  ZOOM=1 ORIGIN_X=0
+  normal_shown
+  shot normal
+  stop_zarn
+  [ "$(p1 sizescreen)" = "600" ] || fail "sizescreen is '$(p1 sizescreen)', not 600"
+  # Stored as 800: full screen from the start, under openbox and without a
+  # window manager.
+  sed -i 's/^sizescreen=.*/sizescreen=800/' "$INI"
+  start_zarn
+  fullscreen_shown
+  shot start.large
+  stop_zarn
+  kill -TERM "$WM_PID" && wait "$WM_PID" 2>/dev/null
+  WM_PID=""
+  start_zarn
+  fullscreen_shown
+  shot start.large.nowm
+  ZOOM=1.8 ORIGIN_X=240
+  options_open_nowm
+  click_in "$DLG" $OPT_ORIGONAL
+  wait_gone '^Zarn Options$' 5
+  ZOOM=1 ORIGIN_X=0
+  normal_shown nowm
+  stop_zarn
+  [ "$(p1 sizescreen)" = "600" ] || fail "sizescreen is '$(p1 sizescreen)', not 600"
+  ;;
+
+menu)
+  start_x 1024x768
+  start_wm
+  begin_play
+  reels_left="$(area 1000 722 9000 5644)"
+  shot before
+  # Pay table.
+  point_twips $MENU
+  click_twips $MENU_PAYTABLE
+  sleep 0.5
+  shot paytable
+  [ "$(differing_pct before paytable "$reels_left")" -gt 30 ] || fail "the pay table did not cover the reels"
+  bar_hidden || fail "the button bar stayed under the pay table"
+  click_twips $EXIT_PAYS
+  sleep 0.5
+  shot paysclosed
+  [ "$(differing_pct before paysclosed "$reels_left")" -lt 3 ] || fail "the reels did not come back after Exit Pays"
+  bar_shown || fail "the button bar did not come back after Exit Pays"
+  # Paylines view.
+  point_twips $MENU
+  click_twips $MENU_PAYLINES
+  sleep 0.5
+  shot paylines
+  bar_hidden || fail "the paylines view left the button bar"
+  click_twips $RETURN_TO_GAME
+  sleep 0.5
+  shot returned
+  bar_shown || fail "the button bar did not come back after RETURN TO GAME"
+  # About window: OK closes it and the machine plays again.
+  point_twips $MENU
+  click_twips $MENU_ABOUT
+  ABOUT=$(wait_window '^About slots_zarn$')
+  shot about
+  wait_until 5 active_is "$ABOUT" || fail "the about window did not get the focus"
+  key Return
+  wait_gone '^About slots_zarn$' 5
+  insert_credit
+  stop_zarn
+  credit_adds_up
+  ;;
+
+gamble)
+  start_x 1024x768
+  start_wm
+  begin_play
+  insert_credit
+  stake=0
+  for n in $(seq 1 40); do
+    total0=$(p1 total)
+    spin_once click_spin
+    if [ "$OUTCOME" = freespins ]; then
+      stop_zarn
+      credit_adds_up
+      fresh_home
+      begin_play
+      insert_credit
+      continue
+    fi
+    stake=$(($(p1 total) - total0))
+    [ "$stake" -gt 0 ] && break
+  done
+  [ "$stake" -gt 0 ] || fail "no win in 40 spins"
+  note "won $stake after $n spins"
+  sleep 0.3
+  shot won
+  click_twips $GAMBLE
+  sleep 0.5
+  shot gamble
+  [ "$(differing_pct won gamble "$(area $GAMBLE_PANEL)")" -gt 30 ] || fail "the gamble panel did not open"
+  total1=$(p1 total)
+  click_twips $GAMBLE_RED
+  # The card is revealed and WIN (red) or LOSE (grey) slides down the panel
+  # to its place; a lost bet then closes the panel after a pause.
+  wait_until 10 bet_decided || fail "no WIN or LOSE shown within 10 s of the bet"
+  panel_gone() { shot panel; [ "$(differing_pct won panel "$(area $GAMBLE_PANEL)")" -lt 30 ]; }
+  lost=0
+  if [ "$RESULT" = lose ]; then
+    lost=$stake
+    note "red lost"
+    wait_until 10 panel_gone || fail "the gamble panel stayed open after a lost bet"
+    shot lost
+  else
+    note "red won"
+    click_twips $GAMBLE_TAKEWIN
+    wait_until 5 panel_gone || fail "TAKE WIN did not close the gamble panel"
+    shot taken
+  fi
+  sleep 0.3
+  stop_zarn
+  if [ "$lost" -eq 0 ]; then
+    # The gain over the stake counts as won.
+    [ "$(p1 total)" -eq $((total1 + stake)) ] || fail "total is $(p1 total), not $total1 + $stake after a won colour bet"
+  else
+    [ "$(p1 total)" -eq "$total1" ] || fail "total changed from $total1 to $(p1 total) with a lost bet"
+  fi
+  credit_adds_up "$lost"
+  ;;
+
+*) fail "no scenario '$SCENARIO'" ;;
+esac
+pass

@@ -1,0 +1,44 @@
+// The History window: the last games of the player in use, each with its reels
+// as they stopped and its winning lines, and a chart of the credit after each
+// of the last games. It only shows: nothing in it changes the record.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "history.h"
+
+namespace zarn {
+
+class HistoryWindow : public QDialog {
+ public:
+  // Design size in pixels; the window is drawn at that size times zoom.
+  static constexpr int kWidth = 780;
+  static constexpr int kHeight = 560;
+
+  HistoryWindow(QWidget* parent, const GameHistory& history, const QString& player, double zoom = 1.0);
+
+  // The texts of one game's entry, as shown (for tests and the window).
+  static QStringList entrytexts(const GameRecord& g);
+
+  // The highest and lowest credit of this session's games (the whole chart
+  // when none was played since the slot was loaded).
+  struct Range {
+    std::int32_t high = 0, low = 0;
+    bool session = false;
+  };
+  static Range chartrange(const GameHistory& h);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void paintgame(class QPainter& p, const GameRecord& g, int index, QRectF box) const;
+  void paintchart(class QPainter& p, QRectF area) const;
+  GameHistory history_;
+  QString player_;
+  double zoom_;
+};
+
+}  // namespace zarn
