@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "history.h"
 #include "qtplatform.h"
 #include "soakrules.h"
 #include "sound.h"
@@ -127,7 +128,17 @@ Ini readini(const QString& path) {
     }
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
-    ini[section][line.substr(0, eq)] = line.substr(eq + 1);
+    std::string value = line.substr(eq + 1);
+    // A text with commas or blanks at its ends is written in quotes.
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      std::string plain;
+      for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == '\\' && i + 2 < value.size()) ++i;
+        plain += value[i];
+      }
+      value = plain;
+    }
+    ini[section][line.substr(0, eq)] = value;
   }
   return ini;
 }
@@ -215,10 +226,9 @@ class Player {
   Draw pendingctx_;
   bool spinstart_ = false;
   std::array<std::int16_t, 26> linecount_{};
-  // 1: start cell due, 2: prize cell due, 3: drawn, the star slows down,
-  // 4: the star stopped and the prize is shown until it is paid.
+  // 1: start cell due, 2: prize cell due, 3: prize decided, the star slows
+  // down, 4: the star stopped and the prize is shown until it is paid.
   int jackpotstage_ = 0;
-  int jackpotdrawn_ = 0;
   long long jackpotprize_ = 0;
   soak::Cell jackpotkind_ = soak::Cell::bet10;
   int awarddraws_ = -1;        // draws(8) of the award in progress, -1 none
@@ -478,8 +488,7 @@ void Player::readdraws() {
         if (jackpotstage_ == 1) {
           jackpotstage_ = 2;
         } else if (jackpotstage_ == 2) {
-          jackpotstage_ = 3;
-          jackpotdrawn_ = d.value;
+          jackpotcell(d.value);
         } else {
           fail("a board cell was drawn outside jackpot time");
         }
@@ -490,6 +499,12 @@ void Player::readdraws() {
           break;
         }
         ++awarddraws_;
+        if (trace_) {
+          std::string running;
+          for (const auto& n : clock_.running()) running += n + " ";
+          std::fprintf(stderr, "ball draw %d: %d at %lld, running %s\n", awarddraws_, d.value, clock_.now(),
+                       running.c_str());
+        }
         if (awarddraws_ == 2) multiplierball_ = d.value;
         else spinsball_ = d.value;
         awardopen_ = true;
@@ -594,9 +609,10 @@ void Player::kept(const soak::Evaluation& e, const Draw& ctx) {
   settledspins_.push_back({e, win, completes});
 }
 
-// The star has stopped on the cell drawn at the end of its fast laps.
+// The prize cell is drawn at the end of the fast laps; the prize is decided
+// (and saved) at once, shown when the star stops there.
 void Player::jackpotcell(int cell) {
-  jackpotstage_ = 4;
+  jackpotstage_ = 3;
   const long long bet = static_cast<long long>(zarn::kBetPerLevel[betlevel_]) * zarn::kLinesPerStep[linestep_];
   jackpotkind_ = soak::boardcell(cell);
   switch (jackpotkind_) {
@@ -664,7 +680,7 @@ void Player::transitions() {
     recorddue_ = clock_.now() + 250;
     settled();
   }
-  if (jackpotstage_ == 3 && clock_.isRunning("tmrshowjackpot")) jackpotcell(jackpotdrawn_);
+  if (jackpotstage_ == 3 && clock_.isRunning("tmrshowjackpot")) jackpotstage_ = 4;
   // Jackpot time ends with the prize paid.
   if (jackpotstage_ == 4 && !clock_.isRunning("tmrshowjackpot")) {
     book_.bank += jackpotprize_;
@@ -746,7 +762,7 @@ void Player::check() {
            std::to_string(atrisk_) + ")");
       return;
     }
-  if (jackpotstage_ == 4 && s.jackpotprize != jackpotprize_) {
+  if (jackpotstage_ >= 3 && s.jackpotprize != jackpotprize_) {
     fail("jackpot time pays " + std::to_string(s.jackpotprize) + ", the board gives " + std::to_string(jackpotprize_));
     return;
   }
@@ -778,14 +794,27 @@ void Player::check() {
 // the machine saves, and the player's own books.
 void Player::checkrecord() {
   zarn::Zarn& w = *w_;
+  // The files are rewritten by the store's writer thread; what was handed to
+  // it must be on disk once it is done.
+  settings_->finish();
   const Ini player = readini(folder_ + "/marivelslot.ini");
   const Ini meters = readini(folder_ + "/allslot.ini");
   const std::string section = zarn::slotsection(w.currentslot);
   zarn::MemorySettings expected;
   zarn::saveplayer(expected, w.currentslot, st(), w.player);
   std::string differs;
+  // A vacant slot only looked at in the options window stays vacant.
+  if (!player.count(section) && book_.games == 0 && book_.bank == 0 && book_.invested == 0) {
+    book_.stored = false;
+    recorddue_ = -1;
+    return;
+  }
   for (const auto& [where, value] : expected.values) {
     const auto& [app, sec, key] = where;
+    // The bet is part of the record only while a series holds it; the game
+    // history is checked by its own tests.
+    if (!zarn::betheld(st()) && (key == "betlevel" || key == "linestep" || key == "lines")) continue;
+    if (key.rfind("history", 0) == 0 || key == zarn::chartkey()) continue;
     const Ini& file = app == "allslot" ? meters : player;
     const auto s = file.find(sec);
     // A key never written reads as empty text.

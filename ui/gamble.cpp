@@ -33,7 +33,7 @@ void enablebets(Zarn& w, bool on) {
 void Zarn::gamblestart() {
   // A press that is not an offer (button disabled, panel already open) would
   // take a stake that is not there.
-  if (gamble.open || !doublebutton->isEnabled()) return;
+  if (gamble.open || !doublebutton->isEnabled() || resumepending_) return;
   if (!stakepaid(st_)) {
     qCWarning(lcGamble) << "gamble refused: the stake" << stakeoffered(st_) << "is not in the credit" << st_.bank;
     doublebutton->setEnabled(false);

@@ -77,7 +77,9 @@ void Zarn::pressspin() { btnstartall->click(); }
 
 void Zarn::startspin() {
   pressLook(btnspin, true);
-  if (!st_.spinready || spinning_) return;
+  // A record just read (start-up, a slot chosen) is resumed at the next tick;
+  // a press before that would start what the resume then starts again.
+  if (!st_.spinready || spinning_ || resumepending_) return;
   // Near the credit's 32-bit ceiling a press whose largest win could not be
   // credited is refused, before it can open jackpot time or take a bet.
   if (st_.freespinmode == 0 && !roomforspin(st_)) {
