@@ -77,9 +77,15 @@ void Zarn::pressspin() { btnstartall->click(); }
 
 void Zarn::startspin() {
   pressLook(btnspin, true);
+  if (!st_.spinready || spinning_) return;
   // A record just read (start-up, a slot chosen) is resumed at the next tick;
-  // a press before that would start what the resume then starts again.
-  if (!st_.spinready || spinning_ || resumepending_) return;
+  // a press before that resumes it first, so that the resume cannot start a
+  // second time what the press starts. A feature resumed takes the press.
+  if (resumepending_) {
+    resumepending_ = false;
+    resumefeature();
+    if (betheld(st_) || !panfreespin->isVisible()) return;
+  }
   // Near the credit's 32-bit ceiling a press whose largest win could not be
   // credited is refused, before it can open jackpot time or take a bet.
   if (st_.freespinmode == 0 && !roomforspin(st_)) {
