@@ -73,7 +73,14 @@ Zarn::Zarn(Services services, QWidget* parent) : QWidget(parent), sv_(services) 
   showstate();
 }
 
-Zarn::~Zarn() = default;
+Zarn::~Zarn() {
+  // A shadow asks the window for its zoom whenever its panel moves or hides,
+  // which the deletion of the children does: the shadows go first, while the
+  // window is still whole.
+  const QObjectList kids = children();
+  for (QObject* c : kids)
+    if (auto* d = dynamic_cast<DropShadow*>(c)) delete d;
+}
 
 void Zarn::place(QWidget* w, int l, int t, int wd, int ht) { placed_.push_back({w, QRect(l, t, wd, ht)}); }
 
