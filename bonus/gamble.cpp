@@ -33,18 +33,25 @@ int gamblewinsound(GambleBet bet) {
   }
 }
 
+std::int32_t stakeoffered(const MachineState& s) { return s.takenwin > 0 ? s.takenwin : s.spinwin; }
+
+bool stakepaid(const MachineState& s) { return s.bank >= stakeoffered(s); }
+
+bool canraise(const MachineState& s, GambleBet bet) {
+  const std::int64_t raised = static_cast<std::int64_t>(s.atrisk) * gamblefactor(bet);
+  return raised <= std::numeric_limits<std::int32_t>::max() && creditcanhold(s, raised);
+}
+
 std::int32_t openstake(MachineState& s) {
-  s.atrisk = s.takenwin > 0 ? s.takenwin : s.spinwin;
+  s.atrisk = stakeoffered(s);
   s.takenwin = 0;
   s.gamblestake = addchecked(s.bank, -static_cast<std::int64_t>(s.atrisk)) ? s.atrisk : 0;
   return s.atrisk;
 }
 
 bool raisestake(MachineState& s, GambleBet bet) {
-  const std::int64_t raised = static_cast<std::int64_t>(s.atrisk) * gamblefactor(bet);
-  constexpr std::int64_t top = std::numeric_limits<std::int32_t>::max();
-  if (raised > top || static_cast<std::int64_t>(s.bank) + raised > top) return false;
-  s.atrisk = static_cast<std::int32_t>(raised);
+  if (!canraise(s, bet)) return false;
+  s.atrisk = static_cast<std::int32_t>(static_cast<std::int64_t>(s.atrisk) * gamblefactor(bet));
   return true;
 }
 

@@ -34,6 +34,17 @@ int gamblefactor(GambleBet bet);
 // The sound a winning bet plays.
 int gamblewinsound(GambleBet bet);
 
+// The amount the gamble would stake now: the win of the series just taken when
+// there is one, otherwise the last spin's win.
+std::int32_t stakeoffered(const MachineState& s);
+// Whether that stake is in the credit to be taken out; a gamble whose stake
+// was never paid in is refused.
+bool stakepaid(const MachineState& s);
+// Whether a won bet could be paid: the raised amount fits 32 bits and the
+// credit could take it at collect. A bet that could not is refused before the
+// card is drawn.
+bool canraise(const MachineState& s, GambleBet bet);
+
 // Opens the gamble: the stake is the win of the series just taken when there
 // is one, otherwise the last spin's win; it leaves the credit and becomes
 // atrisk. takenwin is cleared. Returns the stake.

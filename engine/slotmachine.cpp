@@ -1,5 +1,6 @@
 #include "slotmachine.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -475,7 +476,8 @@ Settlement settlespin(MachineState& s) {
   return st;
 }
 
-void takewin(MachineState& s) {
+bool takewin(MachineState& s) {
+  if (!creditcanhold(s, s.featurewin)) return false;
   s.keycount = 0;
   s.freespinsplayed = 0;
   s.freespinsawarded = 0;
@@ -483,11 +485,32 @@ void takewin(MachineState& s) {
   s.rollcount = 0;
   s.countstep = 0;
   s.tickcount = 0;
-  addchecked(s.bank, s.featurewin);
+  s.bank += s.featurewin;
   s.takenwin = s.featurewin;
   s.featurewin = 0;
   s.spinwin = 0;
+  return true;
 }
+
+std::int64_t largestreturn(const MachineState& s) {
+  constexpr std::int64_t kLargestLinePay = 1500;  // five ships
+  constexpr std::int64_t kLargestScatterPay = 20;  // five sunsets
+  constexpr std::int64_t kSeriesSpins = 30;
+  constexpr std::int64_t kLargestMultiplier = 10;
+  const std::int64_t lines = s.lines < 0 ? 0 : (s.lines > kLines ? kLines : s.lines);
+  const std::int64_t bet = static_cast<std::int64_t>(s.betperline) * lines;
+  const std::int64_t spin = s.betperline * kLargestLinePay * lines + bet * kLargestScatterPay;
+  const std::int64_t withseries = spin + spin * kSeriesSpins * kLargestMultiplier;
+  const std::int64_t prize = std::max({bet * 30, static_cast<std::int64_t>(s.grand), static_cast<std::int64_t>(s.major),
+                                       static_cast<std::int64_t>(s.minor)});
+  return std::max(withseries, prize);
+}
+
+bool creditcanhold(const MachineState& s, std::int64_t coins) {
+  return static_cast<std::int64_t>(s.bank) + coins <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool roomforspin(const MachineState& s) { return creditcanhold(s, largestreturn(s)); }
 
 bool seriesheld(const MachineState& s) {
   return s.freespinmode == -1 || s.awardpending == -1 || s.freespinsawarded > 0;

@@ -206,7 +206,21 @@ struct Settlement {
 Settlement settlespin(MachineState& s);
 
 // Take win: the feature's total goes into the credit and the series ends.
-void takewin(MachineState& s);
+// Refused, changing nothing, when the credit cannot hold it; returns whether
+// it was paid.
+bool takewin(MachineState& s);
+
+// ---- The credit ceiling ----
+
+// Whether coins more in the credit still fit its 32 bits.
+bool creditcanhold(const MachineState& s, std::int64_t coins);
+
+// The most one press of spin can bring into the credit: the largest win of a
+// spin at the current bet followed by a series of 30 free spins at x 10, or the
+// largest prize of jackpot time.
+std::int64_t largestreturn(const MachineState& s);
+// Whether the credit can take that much; a press that cannot is refused.
+bool roomforspin(const MachineState& s);
 
 // A free-spin series is held from free spins won until take win: its award,
 // its spins, or its total waiting on Take Win. Meanwhile featurewin is the

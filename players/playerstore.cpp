@@ -73,6 +73,25 @@ GameHistory loadhistory(SettingsMedium& store, const std::string& section) {
   return h;
 }
 
+// A stored value the machine cannot run with takes its default; what it can
+// run with (a large credit, odd statistics) stays as stored.
+void mendrecord(MachineState& s, PlayerText& t) {
+  // 0 or less would turn the payout test off, 32767 would redraw a free spin
+  // about 32,000 times.
+  if (s.machinepay < 1 || s.machinepay > 5) s.machinepay = 4;
+  // Only these speeds have animation steps.
+  if (s.reelspeed != 1 && s.reelspeed != 2 && s.reelspeed != 4 && s.reelspeed != 8 && s.reelspeed != 10)
+    s.reelspeed = 1;
+  if (s.soundonoff != -1 && s.soundonoff != 0) s.soundonoff = -1;
+  if (s.winroll != 0 && s.winroll != 1) s.winroll = 0;
+  // The machine never takes the credit below zero.
+  if (s.bank < 0) s.bank = 0;
+  // A meter below its floor would pay less than the floor, a negative one
+  // would take credit away.
+  floormeters(s);
+  if (t.sizescreen != "800" && t.sizescreen != "600") t.sizescreen.clear();
+}
+
 // Keys beyond the sixteen of the record, in the same section: the two amounts
 // that complete the credit's proof, and the features in progress. A record
 // without them loads as before; a missing or broken one reads as 0, so no
@@ -161,6 +180,7 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
     if (auto v = toint32(store.read(kMeterApp, section, k.key))) s.*k.field = *v;
     else ++failed;
   }
+  mendrecord(s, t);
   // Reading back the history in use (the options window re-reads the slot
   // in use) keeps the count of this session's games.
   GameHistory h = loadhistory(store, section);
@@ -190,9 +210,6 @@ void loadatstartup(SettingsMedium& store, MachineState& s, PlayerText& t) {
   t = PlayerText{};
   const bool firststart = store.read(kPlayerApp, slotsection(1), "soundonoff").empty();
   loadplayer(store, 1, s, t);
-  floormeters(s);
-  if (s.machinepay == 0) s.machinepay = 4;
-  if (s.reelspeed < 1) s.reelspeed = 1;
   if (firststart) s.soundonoff = -1;
 }
 

@@ -35,18 +35,21 @@ std::optional<std::int16_t> toint16(const std::string& text);
 bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const PlayerText& t, bool withname = true);
 
 // Reads the slot into the variables; a key that is missing or does not
-// convert leaves its variable as it was. The game history is the slot's own:
-// a slot without one reads as an empty history. Returns the number of integer keys
-// that failed (missing or not a number).
+// convert leaves its variable as it was. Then every value the machine cannot
+// run with takes its default: payout outside 1..5 becomes 4, a reel speed
+// without animation steps 1, sound other than -1/0 on, win counter other than
+// 0/1 off, a negative credit 0, meters below their floors the floor, an
+// unknown screen size none. Large credit and any statistics stay. The game
+// history is the slot's own: a slot without one reads as an empty history.
+// Returns the number of integer keys that failed (missing or not a number).
 int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t);
 
 // Whether two records agree in every stored value (the sixteen keys and the
 // three meters).
 bool samerecord(const MachineState& a, const PlayerText& at, const MachineState& b, const PlayerText& bt);
 
-// Start-up: every variable from zero, slot 1 read, then the fix-ups (meters
-// to their floors, payout 0 to 4, reel speed below 1 to 1). A first start
-// (nothing stored for the slot) turns the sound on.
+// Start-up: every variable from zero, slot 1 read (with its fix-ups). A first
+// start (nothing stored for the slot) turns the sound on.
 void loadatstartup(SettingsMedium& store, MachineState& s, PlayerText& t);
 
 }  // namespace zarn

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs every test.
+# Builds and runs every test, then builds the tests again with AddressSanitizer
+# and UndefinedBehaviorSanitizer (in build-sanitize) and runs them there too;
+# the simulator's exhaustive tests run in the normal build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-cd build
-ctest --output-on-failure -j"$(nproc)" --timeout 900
+(cd build && ctest --output-on-failure -j"$(nproc)" --timeout 900)
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_SANITIZE=ON >/dev/null
+cmake --build build-sanitize -j"$(nproc)"
+cd build-sanitize
+ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE exhaustive

@@ -245,7 +245,7 @@ TEST(GambleWindow, ADoublingThatWouldOverflowLeavesTheAmount) {
   m.rng.push(1);
   m.w->betcolour(true);
   EXPECT_EQ(m.st().atrisk, 1'500'000'000);
-  EXPECT_EQ(m.w->risklab->text(), "At Risk  1500000000");
+  EXPECT_EQ(m.rng.pending(), 1u) << "the bet is refused before the card is drawn";
   EXPECT_TRUE(m.w->pandouble->isVisible());
 }
 

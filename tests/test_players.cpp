@@ -191,6 +191,102 @@ TEST(PlayerStore, StartUpReadsSlotOneAndFixesItUp) {
   EXPECT_EQ(s.grand, 200000);
 }
 
+TEST(PlayerStore, ValuesTheMachineCannotRunWithTakeTheirDefaultsAtLoad) {
+  using F16 = std::int16_t MachineState::*;
+  using F32 = std::int32_t MachineState::*;
+  const struct {
+    const char* app;
+    const char* key;
+    const char* stored;
+    F16 f16;
+    F32 f32;
+    long long loaded;
+  } cases[] = {
+      // Payout: outside 1..5 the payout test is off or redraws for ever.
+      {"marivelslot", "machinepay", "0", &MachineState::machinepay, nullptr, 4},
+      {"marivelslot", "machinepay", "-3", &MachineState::machinepay, nullptr, 4},
+      {"marivelslot", "machinepay", "6", &MachineState::machinepay, nullptr, 4},
+      {"marivelslot", "machinepay", "32767", &MachineState::machinepay, nullptr, 4},
+      {"marivelslot", "machinepay", "1", &MachineState::machinepay, nullptr, 1},
+      {"marivelslot", "machinepay", "5", &MachineState::machinepay, nullptr, 5},
+      // Reel speed: only the five offered speeds have animation steps.
+      {"marivelslot", "reelspeed", "0", &MachineState::reelspeed, nullptr, 1},
+      {"marivelslot", "reelspeed", "-2", &MachineState::reelspeed, nullptr, 1},
+      {"marivelslot", "reelspeed", "3", &MachineState::reelspeed, nullptr, 1},
+      {"marivelslot", "reelspeed", "32767", &MachineState::reelspeed, nullptr, 1},
+      {"marivelslot", "reelspeed", "10", &MachineState::reelspeed, nullptr, 10},
+      // Flags.
+      {"marivelslot", "soundonoff", "1", &MachineState::soundonoff, nullptr, -1},
+      {"marivelslot", "soundonoff", "0", &MachineState::soundonoff, nullptr, 0},
+      {"marivelslot", "winroll", "2", &MachineState::winroll, nullptr, 0},
+      {"marivelslot", "winroll", "1", &MachineState::winroll, nullptr, 1},
+      // Credit: never below zero; large credit stays.
+      {"marivelslot", "bank", "-500", nullptr, &MachineState::bank, 0},
+      {"marivelslot", "bank", "-2147483648", nullptr, &MachineState::bank, 0},
+      {"marivelslot", "bank", "2147483647", nullptr, &MachineState::bank, 2147483647},
+      // Meters: never below their floors; large meters stay.
+      {"allslot", "grand", "-1", nullptr, &MachineState::grand, 200000},
+      {"allslot", "major", "5", nullptr, &MachineState::major, 20000},
+      {"allslot", "minor", "1999", nullptr, &MachineState::minor, 2000},
+      {"allslot", "grand", "2147483647", nullptr, &MachineState::grand, 2147483647},
+      // Odd statistics stay as stored.
+      {"marivelslot", "wager", "-7", nullptr, &MachineState::wager, -7},
+      {"marivelslot", "total", "2147483647", nullptr, &MachineState::total, 2147483647},
+      {"marivelslot", "games", "-1", nullptr, &MachineState::games, -1},
+      {"marivelslot", "amountinvested", "-5000", nullptr, &MachineState::amountinvested, -5000},
+      {"marivelslot", "jackpotbank", "-1", nullptr, &MachineState::jackpotbank, -1},
+      {"marivelslot", "howmanyspins", "-3", &MachineState::howmanyspins, nullptr, -3},
+      {"marivelslot", "grandwon", "32767", &MachineState::grandwon, nullptr, 32767},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+    for (int slot : {1, 4}) {
+      MemorySettings store;
+      MachineState good;
+      good.machinepay = 3;
+      good.reelspeed = 4;
+      saveplayer(store, slot, good, PlayerText{"600", "Ann"});
+      store.write(c.app, slotsection(slot), c.key, c.stored);
+      MachineState s;
+      PlayerText t;
+      if (slot == 1) loadatstartup(store, s, t);
+      else loadplayer(store, slot, s, t);  // a slot chosen in the options window
+      EXPECT_EQ(c.f16 ? s.*c.f16 : s.*c.f32, c.loaded) << "slot " << slot;
+      // Nothing else moved.
+      if (std::string(c.key) != "machinepay") {
+        EXPECT_EQ(s.machinepay, 3);
+      }
+      if (std::string(c.key) != "reelspeed") {
+        EXPECT_EQ(s.reelspeed, 4);
+      }
+    }
+  }
+
+  // The screen size: "800", "600" or none.
+  for (const auto& [stored, loaded] : {std::pair{"800", "800"}, {"600", "600"}, {"1024", ""}, {"huge", ""}}) {
+    MemorySettings store;
+    saveplayer(store, 1, MachineState{}, PlayerText{stored, "Ann"});
+    MachineState s;
+    PlayerText t;
+    loadatstartup(store, s, t);
+    EXPECT_EQ(t.sizescreen, loaded) << stored;
+    EXPECT_EQ(t.currentplayer, "Ann");
+  }
+}
+
+TEST(PlayerStore, AMendedPayoutRunsFreeSpinsAtOnce) {
+  // Stored 32767 would redraw every free spin about 32,000 times; mended it
+  // is 4, and the window loads it so.
+  zarn::testing::Machine m;
+  MachineState bad;
+  bad.machinepay = 32767;
+  bad.bank = 5000;
+  saveplayer(m.settings, 1, bad, PlayerText{});
+  m.w->startup();
+  EXPECT_EQ(m.st().machinepay, 4);
+  EXPECT_EQ(m.st().bank, 5000);
+}
+
 TEST(PlayerStore, WindowStartsFromTheStoreAndSavesWhatChanged) {
   zarn::testing::Machine m;
   MachineState stored;

@@ -14,6 +14,13 @@ struct Silent : SoundPlayer, MediaCommands {
 };
 }  // namespace
 
+// The longest jackpot time: announcement 2 s, board entry 2.7 s, fast laps up
+// to 3.2 s, the slowing lap up to 12 s, the 4 s pause and the 6 s display.
+constexpr long long kJackpotTimeMaxMs = 33000;
+// Two jackpot times in a row settle no game; the bound allows them and the
+// longest pause and spin around them.
+constexpr long long kStallMs = 2 * kJackpotTimeMaxMs + 14000;
+
 class Soak : public ::testing::TestWithParam<std::pair<std::uint64_t, int>> {};
 
 TEST_P(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
@@ -49,7 +56,7 @@ TEST_P(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
       lastprogress = clock.now();
     }
     // Nothing may hold the machine (a free-spin series counts as progress).
-    ASSERT_LT(clock.now() - lastprogress, 60 * 1000)
+    ASSERT_LT(clock.now() - lastprogress, kStallMs)
         << "stalled after " << st.games << " games; running: " << [&] {
              std::string r;
              for (const auto& n : clock.running()) r += n + " ";

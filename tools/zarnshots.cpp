@@ -348,6 +348,29 @@ int main(int argc, char** argv) {
     check(s.save(dir, "zoomed-win"));
   }
   {
+    // The largest values the meters can hold: credit, jackpot meters and a
+    // held win of 2147483647 coins at the largest bet.
+    Scene s;
+    zarn::MachineState& st = s.w.state();
+    st.bank = st.grand = st.major = st.minor = st.featurewin = 2147483647;
+    for (int i = 0; i < 5; ++i) s.w.nextbetlevel();
+    s.w.showstate();
+    s.w.presstakewin();  // the credit cannot hold it: it stays held
+    check(s.save(dir, "largest-meters"));
+  }
+  {
+    // A grand jackpot of 2147483647 coins shown and paid into an empty credit.
+    Scene s;
+    s.w.state().grand = 2147483647;
+    s.rng.push({1, 9, 4});
+    s.w.pressspin();
+    s.clock.advanceUntil([&] { return s.clock.isRunning("tmrshowjackpot"); }, 30000, 10);
+    s.clock.advance(400);
+    check(s.save(dir, "largest-jackpot"));
+    s.clock.advanceUntil([&] { return !s.clock.isRunning("tmrshowjackpot"); }, 20000, 50);
+    check(s.save(dir, "largest-jackpot-paid"));
+  }
+  {
     // The History window over ten games: line wins, a scatter pay, a gamble
     // collected, at both sizes.
     Scene s;

@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include <QFontMetrics>
+
 #include <QEvent>
 #include <QFontInfo>
 #include <QHash>
@@ -232,7 +234,24 @@ MeterLabel::MeterLabel(QWidget* parent) : QLabel(parent) {
 void MeterLabel::setMeter(const QString& t) {
   if (text() == t) return;
   setText(t);
+  fit();
+}
+
+void MeterLabel::setMeterFont(const QFont& font, int maxwidth) {
+  base_ = font;
+  maxwidth_ = maxwidth;
+  fit();
+}
+
+void MeterLabel::fit() {
+  QFont f = base_;
+  if (maxwidth_ > 0 && f.pixelSize() > 0) {
+    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(text()) > maxwidth_) f.setPixelSize(f.pixelSize() - 1);
+  }
+  if (font() != f) setFont(f);
   adjustSize();
+  // A smaller size keeps the height of the meter's own, centred on its line.
+  if (f != base_) resize(width(), height() + QFontMetrics(base_).height() - QFontMetrics(f).height());
 }
 
 }  // namespace zarn

@@ -109,11 +109,19 @@ class DropShadow : public QWidget {
   int offset_;
 };
 
-// A transparent label that sizes itself to its text.
+// A transparent label that sizes itself to its text. Given a width, a text
+// too long for it is set in a smaller size of the same face, so that the
+// largest amounts stay inside the meter's frame.
 class MeterLabel : public QLabel {
  public:
   explicit MeterLabel(QWidget* parent);
   void setMeter(const QString& text);
+  void setMeterFont(const QFont& font, int maxwidth = 0);
+
+ private:
+  void fit();
+  QFont base_;
+  int maxwidth_ = 0;
 };
 
 }  // namespace zarn

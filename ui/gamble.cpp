@@ -33,7 +33,12 @@ void enablebets(Zarn& w, bool on) {
 void Zarn::gamblestart() {
   // A press that is not an offer (button disabled, panel already open) would
   // take a stake that is not there.
-  if (gamble.open || !doublebutton->isEnabled()) return;
+  if (gamble.open || !doublebutton->isEnabled() || resumepending_) return;
+  if (!stakepaid(st_)) {
+    qCWarning(lcGamble) << "gamble refused: the stake" << stakeoffered(st_) << "is not in the credit" << st_.bank;
+    doublebutton->setEnabled(false);
+    return;
+  }
   gamble.open = true;
   doublebutton->setPictureShown(false);
   // Nothing may start a spin while the stake is out of the credit.
@@ -84,8 +89,14 @@ void Zarn::betsuit(int betnumber) {
   // One bet at a time: a press while a card is revealed (the reveal lets
   // events run) waits for nothing and is dropped.
   if (!gamble.open || gamble.deciding) return;
-  gamble.deciding = true;
   const auto bet = static_cast<GambleBet>(betnumber);
+  // A bet whose win the credit could not take is refused before the card.
+  if (!canraise(st_, bet)) {
+    qCWarning(lcGamble) << "bet refused:" << st_.atrisk << "x" << gamblefactor(bet) << "could not be credited";
+    effect(kGambleLoseSound);
+    return;
+  }
+  gamble.deciding = true;
 
   effect(kGambleClickSound);
   gamblewin->hide();

@@ -1,10 +1,13 @@
 // The spin cycle of the machine window: selectors, the spin request, the
 // space bar, autoplay, the reel draw and animation, and the settlement.
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 
 #include "animation.h"
 #include "zarn.h"
+
+Q_LOGGING_CATEGORY(lcSpin, "zarn.spin")
 
 namespace zarn {
 
@@ -75,6 +78,22 @@ void Zarn::pressspin() { btnstartall->click(); }
 void Zarn::startspin() {
   pressLook(btnspin, true);
   if (!st_.spinready || spinning_) return;
+  // A record just read (start-up, a slot chosen) is resumed at the next tick;
+  // a press before that resumes it first, so that the resume cannot start a
+  // second time what the press starts. A feature resumed takes the press.
+  if (resumepending_) {
+    resumepending_ = false;
+    resumefeature();
+    if (betheld(st_) || !panfreespin->isVisible()) return;
+  }
+  // Near the credit's 32-bit ceiling a press whose largest win could not be
+  // credited is refused, before it can open jackpot time or take a bet.
+  if (st_.freespinmode == 0 && !roomforspin(st_)) {
+    qCWarning(lcSpin) << "spin refused: the credit" << st_.bank << "could not hold" << largestreturn(st_) << "more";
+    effect(103);
+    st_.autoplay = 0;
+    return;
+  }
   showgoodluck();
   refreshbetmeters();
   refreshcreditmeters();
@@ -410,6 +429,18 @@ void Zarn::seriescomplete() {
 }
 
 void Zarn::presstakewin() {
+  // A win the credit cannot hold stays held, with take win offered, and
+  // autoplay stops so that nothing starts over it.
+  if (!creditcanhold(st_, st_.featurewin)) {
+    qCWarning(lcSpin) << "take win refused: the credit" << st_.bank << "could not hold" << st_.featurewin << "more";
+    st_.autoplay = 0;
+    tmrautospin->stop();
+    LABWIN->setMeter(QString::number(st_.featurewin));
+    takewin->setEnabled(true);
+    takewin->show();
+    takewin->raise();
+    return;
+  }
   sv_.media.send("close belvane1");
   effect(125);
   sv_.clock.yield();

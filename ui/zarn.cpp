@@ -73,7 +73,14 @@ Zarn::Zarn(Services services, QWidget* parent) : QWidget(parent), sv_(services) 
   showstate();
 }
 
-Zarn::~Zarn() = default;
+Zarn::~Zarn() {
+  // A shadow asks the window for its zoom whenever its panel moves or hides,
+  // which the deletion of the children does: the shadows go first, while the
+  // window is still whole.
+  const QObjectList kids = children();
+  for (QObject* c : kids)
+    if (auto* d = dynamic_cast<DropShadow*>(c)) delete d;
+}
 
 void Zarn::place(QWidget* w, int l, int t, int wd, int ht) { placed_.push_back({w, QRect(l, t, wd, ht)}); }
 
@@ -132,6 +139,11 @@ void Zarn::build() {
   lblwinsx->hide();
   label(lblspinswon, 5500, 2850, "#FFFFFF", kBigFont, Qt::AlignHCenter);
   lblspinswon->hide();
+  // Each meter keeps inside its frame (the inner edge, twips): the next meter
+  // in the same frame or the frame's right side.
+  meterframes_ = {{panelbank, 1905}, {Lblcredit, 2955}, {lbllast, 5985},  {lbltotallast, 6855},
+                  {LABWIN, 8160},    {lblwin, 9055},    {lblgrand, 4240}, {lblmajor, 7885},
+                  {lblminor, 11015}};
 
   // Boxed controls, above the surface.
   for (int r = 1; r <= 5; ++r) {
@@ -310,7 +322,14 @@ void Zarn::setZoom(double zoom) {
 
 void Zarn::relayout() {
   if (!fullscreen_) setFixedSize(px(12000, zoom_), px(9000, zoom_));
-  for (auto& [w, f] : fonts_) w->setFont(makefont(f, zoom_));
+  for (auto& [w, f] : fonts_) {
+    int maxwidth = 0;
+    for (const auto& [m, right] : meterframes_)
+      for (const auto& [pw, r] : placed_)
+        if (m == w && pw == w) maxwidth = px(right, zoom_) - px(r.left(), zoom_);
+    if (auto* m = dynamic_cast<MeterLabel*>(w)) m->setMeterFont(makefont(f, zoom_), maxwidth);
+    else w->setFont(makefont(f, zoom_));
+  }
   for (auto& [w, r] : placed_) {
     const QPoint o = w->parentWidget() == this ? origin_ : QPoint();
     if (r.width() < 0) {

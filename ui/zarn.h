@@ -239,6 +239,8 @@ class Zarn : public QWidget, public OptionsHost {
   bool optionsopen_ = false;  // the options window saves the record meanwhile
   std::vector<std::pair<QWidget*, QRect>> placed_;  // twips geometry (-1 sizes: self-sizing)
   std::vector<std::pair<QWidget*, FontSpec>> fonts_;
+  // Right edges (twips) of the frames the meters stand in.
+  std::vector<std::pair<MeterLabel*, int>> meterframes_;
   int jackpotcellshown_ = 0;
   std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
   // The record as it would be stored, and as it was last handed to the store.
