@@ -259,7 +259,8 @@ history)
     insert_credit
     spin_once click_spin
   fi
-  wait_settled
+  # The spin is stored once it has settled (its win lines may blink on).
+  sleep 0.3
   # H on the machine opens the history; Escape closes it.
   key h
   HWIN=$(wait_window '^Game History$')
