@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, then builds the tests again with AddressSanitizer
 # and UndefinedBehaviorSanitizer (in build-sanitize) and runs them there too;
-# the simulator's exhaustive tests run in the normal build only.
+# the simulator's exhaustive tests and the install and package tests (a
+# sanitized program is no program to ship) run in the normal build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -15,4 +16,4 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)"
 cd build-sanitize
-ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE exhaustive
+ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE "exhaustive|packaging"

@@ -142,11 +142,18 @@ start_zarn() {
     sleep 0.2
   done
   [ -n "$WID" ] || fail "no visible machine window within 20 s"
+  # A slow start (a sanitized build, a busy machine) maps a black window
+  # first, which is as still as a settled one.
+  wait_until 20 screen_painted || fail "the machine was not painted within 20 s"
   wait_settled
   note "zarn runs, window $WID"
 }
 
 # Waits until two screenshots in a row show the same reels.
+screen_painted() {
+  shot painted
+  [ "$(brightness painted "${SCREEN_W}x${SCREEN_H}+0+0")" -gt 25 ]
+}
 wait_settled() {
   local i
   shot settle.a

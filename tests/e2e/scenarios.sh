@@ -291,29 +291,30 @@ menu)
   start_wm
   begin_play
   reels_left="$(area 1000 722 9000 5644)"
-  shot before
+  # The reels are painted before the picture to compare with is taken (a
+  # slow start shows a black window that is just as still).
+  reels_painted() { shot before; [ "$(brightness before "$reels_left")" -gt 60 ]; }
+  wait_until 20 reels_painted || fail "the reels were not painted within 20 s"
   # Pay table.
   point_twips $MENU
   click_twips $MENU_PAYTABLE
-  sleep 0.5
-  shot paytable
-  [ "$(differing_pct before paytable "$reels_left")" -gt 30 ] || fail "the pay table did not cover the reels"
-  bar_hidden || fail "the button bar stayed under the pay table"
+  # Polled, not waited for a fixed time: a slow machine (or a sanitized
+  # build) paints later.
+  paytable_shown() { shot paytable; [ "$(differing_pct before paytable "$reels_left")" -gt 30 ]; }
+  wait_until 5 paytable_shown || fail "the pay table did not cover the reels"
+  wait_until 5 bar_hidden || fail "the button bar stayed under the pay table"
   click_twips $EXIT_PAYS
-  sleep 0.5
-  shot paysclosed
-  [ "$(differing_pct before paysclosed "$reels_left")" -lt 3 ] || fail "the reels did not come back after Exit Pays"
-  bar_shown || fail "the button bar did not come back after Exit Pays"
+  reels_back() { shot paysclosed; [ "$(differing_pct before paysclosed "$reels_left")" -lt 3 ]; }
+  wait_until 5 reels_back || fail "the reels did not come back after Exit Pays"
+  wait_until 5 bar_shown || fail "the button bar did not come back after Exit Pays"
   # Paylines view.
   point_twips $MENU
   click_twips $MENU_PAYLINES
-  sleep 0.5
+  wait_until 5 bar_hidden || fail "the paylines view left the button bar"
   shot paylines
-  bar_hidden || fail "the paylines view left the button bar"
   click_twips $RETURN_TO_GAME
-  sleep 0.5
+  wait_until 5 bar_shown || fail "the button bar did not come back after RETURN TO GAME"
   shot returned
-  bar_shown || fail "the button bar did not come back after RETURN TO GAME"
   # About window: OK closes it and the machine plays again.
   point_twips $MENU
   click_twips $MENU_ABOUT
