@@ -178,9 +178,9 @@ TEST(Faces, EveryNamedFaceResolvesToItsStandIn) {
   ASSERT_FALSE(m.w->namedfonts().empty());
   for (double zoom : {1.0, 1.8}) {
     m.w->setZoom(zoom);
-    for (const auto& [widget, spec] : m.w->namedfonts())
-      EXPECT_EQ(givenface(widget->font()), preferredface(spec.family))
-          << spec.family.toStdString() << " of " << widget->metaObject()->className() << " at zoom " << zoom;
+    for (const auto& [widget, font] : m.w->namedfonts())
+      EXPECT_EQ(givenface(widget->font()), preferredface(font.family))
+          << font.family.toStdString() << " of " << widget->metaObject()->className() << " at zoom " << zoom;
   }
   m.w->setZoom(1.0);
   m.w->openabout();

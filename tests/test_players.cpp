@@ -93,12 +93,12 @@ TEST(PlayerStore, FeatureStateRoundTripsAndAnOlderRecordLoadsAsBefore) {
   MemorySettings older;
   for (const auto& [k, v] : store.values) {
     const std::string& key = std::get<2>(k);
-    const bool spec = key == "bank" || key == "games" || key == "grand" || key == "currentplayer" ||
+    const bool original = key == "bank" || key == "games" || key == "grand" || key == "currentplayer" ||
                       key == "sizescreen" || key == "wager" || key == "total" || key == "amountinvested" ||
                       key == "howmanyspins" || key == "soundonoff" || key == "machinepay" || key == "winroll" ||
                       key == "reelspeed" || key == "grandwon" || key == "majorwon" || key == "minorwon" ||
                       key == "jackpotbank" || key == "major" || key == "minor";
-    if (spec) older.values[k] = v;
+    if (original) older.values[k] = v;
   }
   ASSERT_EQ(older.values.size(), 19u);
   MachineState o = r;
