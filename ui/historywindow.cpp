@@ -57,6 +57,18 @@ QFont face(double pixels, bool bold, double zoom) {
   return f;
 }
 
+// Text in a rectangle of design pixels, with the face sized in device pixels
+// (the painter is scaled by the zoom).
+void drawtext(QPainter& p, double zoom, QRectF r, const QString& t, const QColor& c, double px, bool bold,
+              int align) {
+  p.save();
+  p.scale(1 / zoom, 1 / zoom);
+  p.setFont(face(px, bold, zoom));
+  p.setPen(c);
+  p.drawText(QRectF(r.x() * zoom, r.y() * zoom, r.width() * zoom, r.height() * zoom), align, t);
+  p.restore();
+}
+
 // Window twips over the machine's reels (first reel's left edge to the last
 // reel's right edge, top row to bottom row) to the small reels' pixels.
 QPointF reelpoint(int x, int y, QRectF reels) {
@@ -141,13 +153,7 @@ void HistoryWindow::paintEvent(QPaintEvent*) {
 
   // Fonts are sized in device pixels, so undo the zoom for text.
   auto text = [&](QRectF r, const QString& t, const QColor& c, double px, bool bold, int align) {
-    p.save();
-    p.scale(1 / zoom_, 1 / zoom_);
-    p.setFont(face(px, bold, zoom_));
-    p.setPen(c);
-    const QRectF d(r.x() * zoom_, r.y() * zoom_, r.width() * zoom_, r.height() * zoom_);
-    p.drawText(d, align, t);
-    p.restore();
+    drawtext(p, zoom_, r, t, c, px, bold, align);
   };
 
   const QString who = player_.trimmed().isEmpty() ? QString("Vacant") : player_.toUpper();
@@ -255,12 +261,7 @@ void HistoryWindow::paintchart(QPainter& p, QRectF area) const {
   const auto& c = history_.chart;
 
   auto text = [&](QRectF r, const QString& t, const QColor& col, double px, bool bold, int align) {
-    p.save();
-    p.scale(1 / zoom_, 1 / zoom_);
-    p.setFont(face(px, bold, zoom_));
-    p.setPen(col);
-    p.drawText(QRectF(r.x() * zoom_, r.y() * zoom_, r.width() * zoom_, r.height() * zoom_), align, t);
-    p.restore();
+    drawtext(p, zoom_, r, t, col, px, bold, align);
   };
 
   text(QRectF(area.left() + 8, area.top() + 3, 300, 16),
