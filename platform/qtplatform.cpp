@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -13,6 +16,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -74,13 +79,20 @@ Answer QtMessages::show(const QString& title, const QString& text, Icon icon, Bu
   box.setText(text);
   box.setIcon(icon == Icon::information ? QMessageBox::Information
                                         : icon == Icon::critical ? QMessageBox::Critical : QMessageBox::NoIcon);
+  QAbstractButton* quit = nullptr;
   if (buttons == Buttons::yesno) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(defaultAnswer == Answer::yes ? QMessageBox::Yes : QMessageBox::No);
+  } else if (buttons == Buttons::retryquit) {
+    box.setStandardButtons(QMessageBox::Retry);
+    quit = box.addButton("Quit and lose the play", QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Retry);
+    box.setEscapeButton(quit);
   } else {
     box.setStandardButtons(QMessageBox::Ok);
   }
   const int r = box.exec();
+  if (quit) return box.clickedButton() == quit ? Answer::quit : Answer::retry;
   if (r == QMessageBox::Yes) return Answer::yes;
   if (r == QMessageBox::No) return Answer::no;
   return Answer::ok;
@@ -97,18 +109,62 @@ Answer ScriptedMessages::show(const QString& title, const QString& text, Icon ic
 
 // ---- Settings ----
 
+namespace {
+// What identifies one state of a file: a rewrite (a new inode by rename) or
+// an edit in place (size or time) changes it.
+struct FileId {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  long long mtimens = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId fileid(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino, st.st_size,
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// Why a folder cannot take a file: its disk is read-only or full, or the
+// folder (or the file in it) may not be written.
+SaveProblem whyunwritable(const QString& folder, const QString& file) {
+  // The nearest folder that exists tells about the disk.
+  QString probe = QFileInfo(folder).absoluteFilePath();
+  while (!QFileInfo(probe).isDir()) {
+    const QString up = QFileInfo(probe).absolutePath();
+    if (up == probe) return SaveProblem::failed;
+    probe = up;
+  }
+  struct statvfs vfs {};
+  if (::statvfs(QFile::encodeName(probe).constData(), &vfs) == 0) {
+    if (vfs.f_flag & ST_RDONLY) return SaveProblem::readonly;
+    if (vfs.f_bavail * vfs.f_frsize < 64 * 1024) return SaveProblem::full;
+  }
+  if (probe != folder) return SaveProblem::failed;  // the folder cannot be made
+  if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) return SaveProblem::readonly;
+  if (QFileInfo::exists(file) && ::access(QFile::encodeName(file).constData(), W_OK) != 0) return SaveProblem::readonly;
+  return SaveProblem::failed;
+}
+}  // namespace
+
 // The writer thread: it owns every QSettings object that writes, one fresh
-// object per file and save.
+// object per file and save. The closing save runs the same steps on the
+// thread that asks for it.
 struct IniSettings::Writer {
   QString folder;
   std::function<QString(const std::string&)> fileFor;
-  std::mutex m;
+  mutable std::mutex m;
   std::condition_variable cv;
   std::map<std::string, Values> pending;  // values not yet stored
+  std::map<std::string, FileId> known;    // each file as last read or written
   bool requested = false;                 // a flush asked for a save
   bool busy = false;
   bool stop = false;
   bool lastok = true;
+  SaveProblem problem = SaveProblem::none;
   bool failing = false;  // the last save failed and was reported
   int writes = 0;
   int reports = 0;
@@ -124,45 +180,69 @@ struct IniSettings::Writer {
     for (;;) {
       cv.wait(lock, [this] { return requested || stop; });
       if (!requested) return;
-      requested = false;
-      busy = true;
-      const std::map<std::string, Values> batch = pending;
-      lock.unlock();
-      bool ok = QDir().mkpath(folder);
-      std::vector<std::string> stored;
-      for (const auto& [app, values] : batch) {
-        if (values.empty()) continue;
-        if (ok && writefile(app, values)) stored.push_back(app);
-        else ok = false;
-      }
-      lock.lock();
-      // What was stored leaves the pending values unless it changed meanwhile.
-      for (const std::string& app : stored) {
-        Values& p = pending[app];
-        for (const auto& [key, value] : batch.at(app)) {
-          auto it = p.find(key);
-          if (it != p.end() && it->second == value) p.erase(it);
-        }
-      }
-      lastok = ok;
-      if (!ok && !failing) {
-        ++reports;
-        qCWarning(lcPlatform) << "cannot save the settings in" << folder << "- the next change tries again";
-      }
-      failing = !ok;
-      busy = false;
-      cv.notify_all();
+      save(lock);
     }
   }
 
+  // One save of everything pending, with the lock held on entry and exit.
+  void save(std::unique_lock<std::mutex>& lock) {
+    requested = false;
+    busy = true;
+    const std::map<std::string, Values> batch = pending;
+    std::map<std::string, FileId> ids = known;
+    lock.unlock();
+    bool ok = QDir().mkpath(folder);
+    SaveProblem why = ok ? SaveProblem::none : SaveProblem::failed;
+    std::vector<std::string> stored;
+    for (const auto& [app, values] : batch) {
+      if (values.empty() || !ok) continue;
+      const QString file = fileFor(app);
+      // A file removed meanwhile holds nothing to lose: it is written anew.
+      const FileId now = fileid(file);
+      if (now.exists && now != ids[app]) {
+        ok = false;
+        why = SaveProblem::changed;
+      } else if (writefile(file, values)) {
+        stored.push_back(app);
+        ids[app] = fileid(file);
+      } else {
+        ok = false;
+      }
+    }
+    if (!ok && why != SaveProblem::changed) why = whyunwritable(folder, fileFor(batch.empty() ? std::string() : batch.begin()->first));
+    lock.lock();
+    // What was stored leaves the pending values unless it changed meanwhile.
+    for (const std::string& app : stored) {
+      known[app] = ids[app];
+      Values& p = pending[app];
+      for (const auto& [key, value] : batch.at(app)) {
+        auto it = p.find(key);
+        if (it != p.end() && it->second == value) p.erase(it);
+      }
+    }
+    lastok = ok;
+    // Another program's change stays the reason until the program ends.
+    if (problem != SaveProblem::changed) problem = ok ? SaveProblem::none : why;
+    if (!ok && !failing) {
+      ++reports;
+      if (why == SaveProblem::changed)
+        qCWarning(lcPlatform) << "the settings in" << folder << "were changed by another program; they are not written over";
+      else
+        qCWarning(lcPlatform) << "cannot save the settings in" << folder << "- tried again at the next change";
+    }
+    failing = !ok;
+    busy = false;
+    cv.notify_all();
+  }
+
   // One atomic rewrite of an application's file with the values set.
-  bool writefile(const std::string& app, const Values& values) {
+  bool writefile(const QString& file, const Values& values) {
     // QSettings keeps the status of its first read: a file with a malformed
     // line reports a format error after every later sync, written or not.
     // Such a file is rewritten without that line, and a second, fresh object
     // then tells whether the file now stands as written.
     for (int attempt = 0; attempt < 2; ++attempt) {
-      QSettings store(fileFor(app), QSettings::IniFormat);
+      QSettings store(file, QSettings::IniFormat);
       for (const auto& [key, value] : values) store.setValue(QString::fromStdString(key), QString::fromStdString(value));
       store.sync();
       ++writes;
@@ -200,7 +280,13 @@ IniSettings::Values& IniSettings::valuesFor(const std::string& app) {
   auto found = values_.find(app);
   if (found != values_.end()) return found->second;
   Values& values = values_[app];
-  // Read once, before anything of this application is written.
+  // Read once, before anything of this application is written. The identity
+  // is taken first: a change while reading shows as a change.
+  {
+    const FileId id = fileid(fileFor(app));
+    std::lock_guard lock(writer_->m);
+    writer_->known[app] = id;
+  }
   QSettings store(fileFor(app), QSettings::IniFormat);
   if (store.status() == QSettings::FormatError)
     qCWarning(lcPlatform) << "a malformed line in" << fileFor(app) << "is left out; the next save drops it";
@@ -240,8 +326,27 @@ bool IniSettings::flush() {
 
 bool IniSettings::finish() {
   std::unique_lock lock(writer_->m);
-  writer_->cv.wait(lock, [this] { return !writer_->requested && !writer_->busy; });
-  return writer_->lastok;
+  for (;;) {
+    writer_->cv.wait(lock, [this] { return !writer_->busy; });
+    if (!writer_->requested) return writer_->lastok;
+    writer_->save(lock);
+  }
+}
+
+SaveProblem IniSettings::problem() const {
+  std::lock_guard lock(writer_->m);
+  return writer_->problem;
+}
+
+void IniSettings::retry() {
+  {
+    std::lock_guard lock(writer_->m);
+    bool any = false;
+    for (const auto& [app, values] : writer_->pending) any |= !values.empty();
+    if (!any) return;
+    writer_->requested = true;
+  }
+  writer_->cv.notify_all();
 }
 
 int IniSettings::filewrites() const {

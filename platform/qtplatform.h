@@ -37,8 +37,8 @@ class QtClock final : public Clock {
 // ---- Messages ----
 
 enum class Icon { none, information, critical };
-enum class Buttons { ok, yesno };
-enum class Answer { ok, yes, no };
+enum class Buttons { ok, yesno, retryquit };
+enum class Answer { ok, yes, no, retry, quit };
 
 class Messages {
  public:
@@ -71,6 +71,15 @@ class ScriptedMessages final : public Messages {
 
 // ---- Settings medium: text values by application, section and key ----
 
+// Why the last save did not reach the disk.
+enum class SaveProblem {
+  none,
+  full,      // no space left
+  readonly,  // the folder or its disk cannot be written
+  changed,   // the file was changed by another program since it was read
+  failed,    // any other failure
+};
+
 class SettingsMedium {
  public:
   virtual ~SettingsMedium() = default;
@@ -85,6 +94,11 @@ class SettingsMedium {
   // Waits until everything flushed has been stored; false when the last
   // attempt to store failed.
   virtual bool finish() { return true; }
+  // What kept the last save from the disk (none while saves succeed). Does
+  // not wait for a save in progress.
+  virtual SaveProblem problem() const { return SaveProblem::none; }
+  // Tries again to store what a failed save could not.
+  virtual void retry() {}
 };
 
 // One INI file per application (APP.ini) in a folder: by default the user's
@@ -96,8 +110,16 @@ class SettingsMedium {
 // file, a temporary file synced to disk and renamed over the old one), so the
 // caller never waits for the disk. A value written unchanged is no change: an
 // unchanged record is never rewritten. A save that fails is reported once (a
-// warning), its values are kept and tried again with the next change; the
-// next save that succeeds ends the failure.
+// warning), its values are kept and tried again with the next change or
+// retry(); the next save that succeeds ends the failure.
+//
+// Each file's identity (inode, size and modification time) is remembered
+// from its read and from every save. A file found changed behind the store's
+// back (another program wrote it) is not written over: the save fails with
+// SaveProblem::changed until the program ends.
+//
+// finish() is the closing save: it does what is left on the calling thread,
+// at that thread's priority, rather than waiting for the low-priority writer.
 class IniSettings final : public SettingsMedium {
  public:
   explicit IniSettings(const QString& folder = defaultFolder());
@@ -109,6 +131,8 @@ class IniSettings final : public SettingsMedium {
              const std::string& value) override;
   bool flush() override;
   bool finish() override;
+  SaveProblem problem() const override;
+  void retry() override;
   QString fileFor(const std::string& app) const;
 
   // What the writer did so far: files rewritten (attempts) and failures
