@@ -1,7 +1,13 @@
 #include "playerstore.h"
 
+#include <QLoggingCategory>
+#include <algorithm>
 #include <charconv>
 #include <limits>
+
+#include "bonus.h"
+
+Q_LOGGING_CATEGORY(lcStore, "zarn.store")
 
 namespace zarn {
 
@@ -156,10 +162,101 @@ void loadfeature(SettingsMedium& store, const std::string& section, MachineState
     s.linestep = step >= 0 && step <= 5 ? step : 0;
     s.lines = lines == 1 || lines == 5 || lines == 10 || lines == 15 ? lines : 25;
   }
-  if (s.gamblestake < 0) s.gamblestake = 0;
+  // The stored credit holds an open gamble's stake: a stake above it was
+  // never taken from it.
+  if (s.gamblestake < 0 || s.gamblestake > s.bank) {
+    qCWarning(lcStore) << "stored gamblestake" << s.gamblestake << "is not in the credit" << s.bank << "- dropped";
+    s.gamblestake = 0;
+  }
   // In memory the stake of an open gamble is out of the credit, as it was
   // while the gamble ran.
-  if (s.gamblestake > 0 && !addchecked(s.bank, -static_cast<std::int64_t>(s.gamblestake))) s.gamblestake = 0;
+  if (s.gamblestake > 0) s.bank -= s.gamblestake;
+}
+
+// One stored amount the machine cannot have written takes the nearest value
+// it can, with one line on stderr.
+template <typename Int>
+void mendto(const char* key, Int& field, std::int64_t value) {
+  if (field == value) return;
+  qCWarning(lcStore) << "stored" << key << field << "is beyond what the machine pays; it reads as" << value;
+  field = static_cast<Int>(value);
+}
+
+// The amounts of a feature in progress, after the feature keys: what the
+// machine can have written stays as it is; the rest is clamped to what it
+// can produce, so that the credit stays whole and a press stays possible.
+void mendfeatures(MachineState& s) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  // No amount is below zero.
+  mendto("featurewin", s.featurewin, std::max<std::int32_t>(s.featurewin, 0));
+  mendto("spinwin", s.spinwin, std::max<std::int32_t>(s.spinwin, 0));
+  mendto("jackpotprize", s.jackpotprize, std::max<std::int32_t>(s.jackpotprize, 0));
+  mendto("atrisk", s.atrisk, std::max<std::int32_t>(s.atrisk, 0));
+  // A multiplier is one of the wheel's: 1 before it is shown, then 2, 3, 5
+  // or 10; anything else reads as the next one below.
+  {
+    std::int16_t m = 1;
+    for (const std::int16_t v : {std::int16_t{2}, std::int16_t{3}, std::int16_t{5}, std::int16_t{10}})
+      if (s.multiplier >= v) m = v;
+    mendto("multiplier", s.multiplier, m);
+  }
+  mendto("freespinsawarded", s.freespinsawarded, std::max<std::int16_t>(s.freespinsawarded, 0));
+  mendto("freespinsplayed", s.freespinsplayed,
+         std::clamp<std::int16_t>(s.freespinsplayed, 0, s.freespinsawarded));
+  // A series' total and the last win are at most a spin's largest win and a
+  // series after it at the bet held (any bet when none is held).
+  MachineState bet = s;
+  if (!betheld(s)) {
+    bet.betperline = kBetPerLevel[6];
+    bet.lines = kLines;
+  }
+  bet.grand = bet.major = bet.minor = 0;
+  const std::int64_t series = largestreturn(bet);
+  mendto("featurewin", s.featurewin, std::min<std::int64_t>(s.featurewin, series));
+  mendto("spinwin", s.spinwin, std::min<std::int64_t>(s.spinwin, series));
+  // What the credit can take with a press still possible after it: the
+  // largest return of a spin at the smallest bet must fit.
+  MachineState smallest = s;
+  smallest.betperline = 1;
+  smallest.lines = 1;
+  smallest.grand = smallest.major = smallest.minor = 0;
+  const std::int64_t room = kMax - largestreturn(smallest);
+  std::int64_t owed = s.bank;
+  // An open gamble's amount is its stake doubled or quadrupled, as often as
+  // the credit can take; otherwise the stake comes back.
+  if (s.gamblestake > 0) {
+    std::int64_t a = s.gamblestake;
+    while (a < s.atrisk) a *= 2;
+    if (a != s.atrisk || owed + a > room) mendto("atrisk", s.atrisk, s.gamblestake);
+    owed += s.atrisk;
+  }
+  owed += s.featurewin;
+  // A decided prize is the prize of its cell: the bet multiple at the bet
+  // held or the meter (which keeps its value until the prize is paid), as far
+  // as the credit can take it.
+  if (s.jackpotcell >= 1 && s.jackpotcell <= 16) {
+    const std::int64_t stake = totalbet(s);
+    std::int64_t prize = 0;
+    switch (boardcells[s.jackpotcell].prize) {
+      case Prize::betx10: prize = stake * 10; break;
+      case Prize::betx20: prize = stake * 20; break;
+      case Prize::betx30: prize = stake * 30; break;
+      case Prize::grand: prize = s.grand; break;
+      case Prize::major: prize = s.major; break;
+      case Prize::minor: prize = s.minor; break;
+    }
+    mendto("jackpotprize", s.jackpotprize, std::clamp<std::int64_t>(prize, 0, std::max<std::int64_t>(0, room - owed)));
+    owed += s.jackpotprize;
+  }
+  if (s.bank < 0) mendto("bank", s.bank, 0);
+  // A meter the credit could not take after what is owed would refuse every
+  // press: it is capped where a press at the smallest bet stays possible.
+  const std::int64_t cap = room - owed;
+  const std::pair<const char*, std::int32_t MachineState::*> meters[] = {
+      {"grand", &MachineState::grand}, {"major", &MachineState::major}, {"minor", &MachineState::minor}};
+  const std::int32_t floors[] = {kGrandFloor, kMajorFloor, kMinorFloor};
+  for (int i = 0; i < 3; ++i)
+    if (s.*meters[i].second > cap && cap >= floors[i]) mendto(meters[i].first, s.*meters[i].second, cap);
 }
 }  // namespace
 
@@ -187,6 +284,7 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
   if (h == t.history) h.session = t.history.session;
   t.history = std::move(h);
   loadfeature(store, section, s);
+  mendfeatures(s);
   return failed;
 }
 

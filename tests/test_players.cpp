@@ -224,11 +224,13 @@ TEST(PlayerStore, ValuesTheMachineCannotRunWithTakeTheirDefaultsAtLoad) {
       {"marivelslot", "bank", "-500", nullptr, &MachineState::bank, 0},
       {"marivelslot", "bank", "-2147483648", nullptr, &MachineState::bank, 0},
       {"marivelslot", "bank", "2147483647", nullptr, &MachineState::bank, 2147483647},
-      // Meters: never below their floors; large meters stay.
+      // Meters: never below their floors; large meters stay while a press at
+      // the smallest bet could still be paid (its largest return is 457520).
       {"allslot", "grand", "-1", nullptr, &MachineState::grand, 200000},
       {"allslot", "major", "5", nullptr, &MachineState::major, 20000},
       {"allslot", "minor", "1999", nullptr, &MachineState::minor, 2000},
-      {"allslot", "grand", "2147483647", nullptr, &MachineState::grand, 2147483647},
+      {"allslot", "grand", "2147026127", nullptr, &MachineState::grand, 2147026127},
+      {"allslot", "grand", "2147483647", nullptr, &MachineState::grand, 2147026127},
       // Odd statistics stay as stored.
       {"marivelslot", "wager", "-7", nullptr, &MachineState::wager, -7},
       {"marivelslot", "total", "2147483647", nullptr, &MachineState::total, 2147483647},
