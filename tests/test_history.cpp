@@ -149,7 +149,9 @@ TEST(History, EachGameIsRecordedInOrderAndTheAmountsAddUpToTheCredit) {
   EXPECT_EQ(HistoryWindow::entrytexts(g[5]).mid(1),
             (QStringList{"Win $ 0.04  lines 1", "Credit $ 50  ->  $ 50.02"}));
   EXPECT_EQ(HistoryWindow::entrytexts(g[4])[2],
-            "Free spins 5  x 3  paid " + QString::fromStdString(dollarmeter(g[4].seriestotal)));
+            "Free spins 5  x 3  total paid " + QString::fromStdString(dollarmeter(g[4].seriestotal)) +
+                " (spin win included)");
+  EXPECT_TRUE(HistoryWindow::entrytexts(g[4])[1].startsWith("Spin win $ "));
   EXPECT_EQ(HistoryWindow::entrytexts(g[3])[1], "Jackpot time: BET X 30  = 750 ($ 7.5)");
   EXPECT_EQ(HistoryWindow::entrytexts(g[1])[2], "Gamble $ 0.5  1 card  lost");
 }

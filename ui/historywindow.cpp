@@ -101,7 +101,10 @@ QStringList HistoryWindow::entrytexts(const GameRecord& g) {
     QStringList lines;
     for (int L = 1; L <= kLines; ++L)
       if (g.paylines & (1u << L)) lines << QString::number(L);
-    QString t = "Win " + money(g.win);
+    // The spin that won a series has its own win; the series' total below
+    // includes it, and says so.
+    const bool series = g.freespins > 0 || g.seriesopen;
+    QString t = (series ? "Spin win " : "Win ") + money(g.win);
     if (!lines.isEmpty()) t += "  lines " + lines.join(", ");
     if (g.scatterpay > 0) t += "  scatter " + money(g.scatterpay);
     out << t;
@@ -110,7 +113,7 @@ QStringList HistoryWindow::entrytexts(const GameRecord& g) {
   }
   if (g.freespins > 0 || g.seriesopen) {
     QString t = "Free spins " + QString::number(g.freespins) + "  x " + QString::number(g.multiplier);
-    t += g.seriesopen ? "  (running)" : "  paid " + money(g.seriestotal);
+    t += g.seriesopen ? "  (running)" : "  total paid " + money(g.seriestotal) + " (spin win included)";
     out << t;
   }
   if (g.gamblestake > 0)
@@ -285,17 +288,18 @@ void HistoryWindow::paintchart(QPainter& p, QRectF area) const {
     text(plot, "No games played yet", kDim, 12, false, Qt::AlignCenter);
     return;
   }
-  std::int32_t lo = c.front().credit, hi = c.front().credit;
+  // In 64 bits: the range of two extreme credits does not fit 32.
+  std::int64_t lo = c.front().credit, hi = c.front().credit;
   for (const ChartPoint& pt : c) {
-    lo = std::min(lo, pt.credit);
-    hi = std::max(hi, pt.credit);
+    lo = std::min<std::int64_t>(lo, pt.credit);
+    hi = std::max<std::int64_t>(hi, pt.credit);
   }
   // A margin of a tenth of the range (at least a dollar) above and below.
-  const std::int32_t pad = std::max<std::int32_t>(100, (hi - lo) / 10);
-  lo = lo > std::numeric_limits<std::int32_t>::min() + pad ? lo - pad : lo;
-  hi = hi < std::numeric_limits<std::int32_t>::max() - pad ? hi + pad : hi;
-  const auto ypos = [&](std::int32_t v) {
-    return plot.bottom() - (static_cast<double>(v) - lo) / (static_cast<double>(hi) - lo) * plot.height();
+  const std::int64_t pad = std::max<std::int64_t>(100, (hi - lo) / 10);
+  lo -= pad;
+  hi += pad;
+  const auto ypos = [&](std::int64_t v) {
+    return plot.bottom() - static_cast<double>(v - lo) / static_cast<double>(hi - lo) * plot.height();
   };
   const auto xpos = [&](std::size_t i) {
     return c.size() == 1 ? plot.center().x() : plot.left() + plot.width() * static_cast<double>(i) / static_cast<double>(c.size() - 1);
@@ -337,8 +341,9 @@ void HistoryWindow::paintchart(QPainter& p, QRectF area) const {
       p.drawEllipse(pt, dot - 1, dot - 1);
     }
     if (c[i].marks & ChartPoint::inserted) {
+      // On the axis, inside the plot.
       p.setBrush(kInsertMark);
-      p.drawEllipse(QPointF(pt.x(), plot.bottom() + 6), dot, dot);
+      p.drawEllipse(QPointF(pt.x(), plot.bottom() - dot - 1), dot, dot);
     }
     if (c[i].marks & ChartPoint::series) {
       p.setBrush(kSeriesMark);
