@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 
@@ -382,6 +383,17 @@ void ZarnOptions::closesequence() {
 void ZarnOptions::done(int result) {
   closesequence();
   QDialog::done(result);
+}
+
+void ZarnOptions::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+    QTimer::singleShot(0, this, [this] {
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+      show();
+      raise();
+      activateWindow();
+    });
 }
 
 void ZarnOptions::closeEvent(QCloseEvent* e) {

@@ -84,6 +84,8 @@ class ZarnOptions : public QDialog {
   // buttons (close), Escape (reject), the close box and Alt+F4 (close event).
   void done(int result) override;
   void closeEvent(QCloseEvent* e) override;
+  // Never left minimised: the machine waits disabled while it is open.
+  void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:

@@ -149,7 +149,14 @@ void restartfrom(const Files& files, long long& lastgames, Kinds& kinds) {
 
   Machine m(dir.path());
   MachineState& s = m.st();
-  EXPECT_EQ(s.bank + s.featurewin, owed);
+  // A decided prize shows on its board first and is paid when the show ends.
+  long long shown = 0;
+  if (r["jackpotcell"] > 0) {
+    EXPECT_TRUE(m.w->jackpotframe->isVisible());
+    EXPECT_TRUE(m.clock.isRunning("tmrshowjackpot"));
+    shown = s.jackpotprize;
+  }
+  EXPECT_EQ(s.bank + s.featurewin + shown, owed);
   EXPECT_EQ(s.bank + s.featurewin, rightside(s));
   EXPECT_EQ(s.games, r["games"]);
   EXPECT_FALSE(m.w->gamble.open);

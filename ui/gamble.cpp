@@ -34,6 +34,7 @@ void Zarn::gamblestart() {
   // A press that is not an offer (button disabled, panel already open) would
   // take a stake that is not there.
   if (gamble.open || !doublebutton->isEnabled() || resumepending_) return;
+  if (!recordable()) return;
   if (!stakepaid(st_)) {
     qCWarning(lcGamble) << "gamble refused: the stake" << stakeoffered(st_) << "is not in the credit" << st_.bank;
     doublebutton->setEnabled(false);
@@ -89,6 +90,8 @@ void Zarn::betsuit(int betnumber) {
   // One bet at a time: a press while a card is revealed (the reveal lets
   // events run) waits for nothing and is dropped.
   if (!gamble.open || gamble.deciding) return;
+  // Take win stays open while the game cannot be saved; a new bet does not.
+  if (!recordable()) return;
   const auto bet = static_cast<GambleBet>(betnumber);
   // A bet whose win the credit could not take is refused before the card.
   if (!canraise(st_, bet)) {

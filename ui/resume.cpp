@@ -1,8 +1,6 @@
 // Continuing on a record just read: what was in progress when the program
 // ended (normally or not) goes on where it stood, so that the machine shows
 // exactly what the player had won.
-#include <QDateTime>
-
 #include "gamble.h"
 #include "zarn.h"
 
@@ -15,14 +13,14 @@ void Zarn::resumefeature() {
     player.history.gambleended(st_, st_.atrisk);
     showwin(st_.atrisk);
   }
-  // A decided jackpot prize is paid; jackpot time won but not yet decided
-  // runs again (it keeps the bet it was won at).
+  // A decided jackpot prize is shown on its board, then paid; jackpot time
+  // won but not yet decided runs again (it keeps the bet it was won at).
   if (st_.jackpotcell >= 1 && st_.jackpotcell <= 16) {
-    const std::int32_t creditbefore = st_.bank;
-    payjackpot(st_, st_.jackpotcell);
-    player.history.jackpotpaid(st_, st_.jackpotcell, creditbefore, QDateTime::currentSecsSinceEpoch());
-    showwin(st_.jackpotprize);
-    refreshjackpotmeters();
+    refreshbetmeters();
+    refreshcreditmeters();
+    showjackpotprize();
+    saveifchanged();
+    return;
   } else {
     st_.jackpotcell = 0;
     if (st_.jackpottime == -1 && !seriesheld(st_)) {
@@ -43,6 +41,25 @@ void Zarn::resumefeature() {
   setmarkers();
   refreshcreditmeters();
   saveifchanged();
+}
+
+// The board of jackpot time with the star on the decided cell and the prize,
+// for the time the prize is shown after a chase; the show pays it.
+void Zarn::showjackpotprize() {
+  star.jackpotcell = st_.jackpotcell;
+  tmrautospin->stop();
+  btnopenmenu->setEnabled(false);
+  btnoptions->setEnabled(false);
+  panfreespin->hide();
+  showreels(false);
+  spinsleft->setMeter("****           JACKPOT TIME              ****");
+  spinsleft->show();
+  movetwips(jackpotframe, 1000, 675);
+  jackpotframe->setPicture("board");
+  jackpotframe->show();
+  jackpotticks = 0;
+  wonframe = 0;
+  tmrshowjackpot->start();
 }
 
 // A series goes on with its remaining spins and multiplier: status line,

@@ -25,6 +25,7 @@ const char* const kAutoplayNotice =
 
 void Zarn::insertcredit() {
   if (st_.freespinmode == -1) return;
+  if (!recordable()) return;
   effect(130);
   sv_.sound.stop();  // the insert itself is silent
   pressLook(coinsin, true);
@@ -86,6 +87,8 @@ void Zarn::startspin() {
     resumefeature();
     if (betheld(st_) || !panfreespin->isVisible()) return;
   }
+  // A paid spin (or jackpot time, which the press may open) is a stake.
+  if (st_.freespinmode == 0 && !recordable()) return;
   // Near the credit's 32-bit ceiling a press whose largest win could not be
   // credited is refused, before it can open jackpot time or take a bet.
   if (st_.freespinmode == 0 && !roomforspin(st_)) {
@@ -254,6 +257,7 @@ void Zarn::showbuttons() {
   // Between spins a changed record is saved (features in progress with it);
   // the options window saves at its own moments while it is open.
   if (!spinning_ && !optionsopen_) saveifchanged();
+  checksave();
   btnoptions->setPictureShown(true);
   btnoptions->show();
   autoplayon->setPictureShown(true);
@@ -472,7 +476,7 @@ void Zarn::presstakewin() {
   st_.spinready = true;
 }
 
-void Zarn::shutdown() {
+bool Zarn::shutdown(bool ask) {
   // A gamble left open is collected: its stake returns to the credit.
   if (gamble.open) {
     gamble.deciding = false;
@@ -483,13 +487,16 @@ void Zarn::shutdown() {
   sv_.clock.yield();
   sv_.sound.play(130);
   saverecord();
+  const bool stored = savedatexit(ask);
   // A full-screen window leaves the screen rather than flash back to its
   // normal size on the way out.
   if (fullscreen_) hide();
   setdisplaymode(0, 0);
   for (Timer* t : {tmrlineflash.get(), Timerscatters.get(), Timer4.get(), tmrautospin.get(), Timerwincounter.get()})
     t->stop();
+  tmrsaveretry->stop();
   sv_.clock.yield();
+  return stored;
 }
 
 }  // namespace zarn

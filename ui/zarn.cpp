@@ -47,6 +47,7 @@ Zarn::Zarn(Services services, QWidget* parent) : QWidget(parent), sv_(services) 
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   build();
+  buildsavepanel();
   setZoom(1.0);
 
   tmrtick = sv_.clock.timer("tmrtick", 50, [this] { tick(); });

@@ -24,6 +24,9 @@
 
 namespace zarn {
 
+// The player's words for a save that failed ("Your game cannot be saved: ...").
+QString savefailuretext(SaveProblem p);
+
 // Everything the window needs from outside, owned by the caller.
 struct Services {
   Clock& clock;
@@ -180,8 +183,19 @@ class Zarn : public QWidget, public OptionsHost {
   void resumelater() override { resumepending_ = true; }
 
   // The end of the program: music closed and its file removed, the closing
-  // click (whatever the sound preference), timers stopped.
-  void shutdown();
+  // click (whatever the sound preference), the record saved, timers stopped.
+  // When the record cannot be saved, ask lets the player try again or quit;
+  // returns whether the record is stored.
+  bool shutdown(bool ask = true);
+
+  // Saving (savefailure.cpp): while the store cannot save, pansave says why
+  // and no new stake is taken; tmrsaveretry tries again every few seconds.
+  QLabel* pansave = nullptr;
+  std::unique_ptr<Timer> tmrsaveretry;
+  // Shows or hides pansave for the store's state.
+  void checksave();
+  // Whether a new stake may be taken; refuses (sound, autoplay off) when not.
+  bool recordable();
   std::function<void()> removemusic;
 
   // The music file written at start-up (opened by free spins).
@@ -247,10 +261,13 @@ class Zarn : public QWidget, public OptionsHost {
   MemorySettings recordsnapshot() const;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> saved_;
   void saveifchanged();
+  void buildsavepanel();
+  bool savedatexit(bool ask);
   bool resumepending_ = false;
   void resumeaward();
   void keepaward();
   void resumeseries();
+  void showjackpotprize();
   Award award_;
 };
 
