@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "commandline.h"
 #include "qtplatform.h"
 #include "sdlaudio.h"
+#include "singleinstance.h"
 #include "zarn.h"
 
 Q_LOGGING_CATEGORY(lcApp, "zarn.app")
@@ -59,10 +61,15 @@ int main(int argc, char** argv) {
     if (px <= 128) icon.addPixmap(QPixmap::fromImage(zarn::art::renderIcon(px)));
   QApplication::setWindowIcon(icon);
   app.setQuitOnLastWindowClosed(true);
+  // One machine per settings folder: a second start shows the first.
+  zarn::SingleInstance single(zarn::IniSettings::defaultFolder());
+  if (!single.first()) return single.handoff();
+  bool signalled = false;
   std::unique_ptr<QSocketNotifier> signalnotifier;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalfds) == 0) {
     signalnotifier = std::make_unique<QSocketNotifier>(signalfds[1], QSocketNotifier::Read);
-    QObject::connect(signalnotifier.get(), &QSocketNotifier::activated, &app, [] {
+    QObject::connect(signalnotifier.get(), &QSocketNotifier::activated, &app, [&signalled] {
+      signalled = true;
       char b;
       [[maybe_unused]] const ssize_t n = ::read(signalfds[1], &b, 1);
       QCoreApplication::quit();
@@ -90,10 +97,17 @@ int main(int argc, char** argv) {
   window.move(0, 0);
   window.startup();
   window.show();
+  single.listen([&window] { zarn::bringtofront(&window); });
 
   const int rc = app.exec();
 
-  window.shutdown();
+  // Ended by a signal nobody is there to answer: an unsaved record is lost
+  // without asking.
+  const bool stored = window.shutdown(!signalled);
   clock.wait(150);  // let the closing click be heard
+  if (!stored) {
+    std::fprintf(stderr, "zarn: the game could not be saved; the play since it was last saved is lost\n");
+    return 3;
+  }
   return rc;
 }

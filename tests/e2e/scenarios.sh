@@ -73,6 +73,38 @@ machine_plays_again() {
   [ "$(p1 games)" -gt "${games0:-0}" ] || fail "games did not grow"
 }
 
+# ---- One machine per player ----
+
+# Starts a second copy; it must end with status 0 within 2 s and say so on
+# stderr, and the first must still run, in front.
+second_start() {
+  local t0 rc
+  t0=$(date +%s%N)
+  timeout 10 "$ZARN" >"$OUT/second.stdout" 2>"$OUT/second.stderr"
+  rc=$?
+  local ms=$((($(date +%s%N) - t0) / 1000000))
+  [ "$rc" -eq 0 ] || fail "the second copy ($1) exited with status $rc: $(cat "$OUT/second.stderr")"
+  [ "$ms" -le 2000 ] || fail "the second copy ($1) took $ms ms"
+  grep -q 'already running' "$OUT/second.stderr" || fail "the second copy ($1) said nothing on stderr"
+  kill -0 "$ZARN_PID" 2>/dev/null || fail "the first copy ended when the second started ($1)"
+  wait_until 5 shown_in_front || fail "the machine was not brought to the front ($1)"
+  note "second copy ($1) ended in $ms ms"
+}
+minimised() { net_wm_state "$WID" | grep -q _NET_WM_STATE_HIDDEN; }
+shown_in_front() { ! minimised && active_is "$WID"; }
+series_played() { [ "$(p1 freespinsplayed)" -ge 1 ]; }
+SAVE_PANEL="2100 900 8040 1300"
+# The panel is the grey of the machine's panels: most of its area is that
+# grey, which the reels under it never are.
+save_panel_grey() {
+  shot panel
+  convert "$OUT/panel.png[$(area $SAVE_PANEL)]" -fuzz 4% -fill black +opaque "#C0C0C0" -fill white -opaque "#C0C0C0" \
+    -format '%[fx:int(mean*100)]' info: 2>/dev/null
+}
+save_panel_shown() { [ "$(save_panel_grey)" -gt 50 ]; }
+save_panel_gone() { [ "$(save_panel_grey)" -lt 10 ]; }
+REELS_BELOW_PANEL="1000 2300 10125 4000"
+
 # Clicks the window manager's close box of a window (right end of its title).
 click_close_box() {
   local fx fy fw fh t
@@ -383,6 +415,85 @@ gamble)
     [ "$(p1 total)" -eq "$total1" ] || fail "total changed from $total1 to $(p1 total) with a lost bet"
   fi
   credit_adds_up "$lost"
+  ;;
+
+single)
+  # One machine per player: a second start while the first is idle (and
+  # minimised), spinning or in a free-spin series shows the first and ends
+  # with status 0 within 2 s; a copy killed with SIGKILL leaves no lock that
+  # keeps the next start from running.
+  start_x 1024x768
+  start_wm
+  begin_play
+  insert_credit
+  xdotool windowminimize "$WID" || fail "cannot minimise the machine"
+  wait_until 5 minimised || fail "the machine did not minimise"
+  second_start idle
+  wait_until 5 shown_in_front || fail "the machine was not brought back from minimised"
+  games0=$(p1 games)
+  click_spin
+  second_start "during a spin"
+  wait_until 10 changed p1 games "$games0" || note "no spin stored (jackpot time)"
+  # SIGKILL, then a start: the stale lock is taken over.
+  kill -KILL "$ZARN_PID"
+  wait "$ZARN_PID" 2>/dev/null
+  ZARN_PID=""
+  # A series held: 10 free spins at x 2 (reels at their fastest).
+  grep -q '^freespinsawarded=' "$INI" || fail "the record has no free-spin keys"
+  sed -i -e 's/^freespinmode=.*/freespinmode=-1/' -e 's/^freespinsawarded=.*/freespinsawarded=10/' \
+    -e 's/^freespinsplayed=.*/freespinsplayed=0/' -e 's/^multiplier=.*/multiplier=2/' -e 's/^reelspeed=.*/reelspeed=10/' "$INI"
+  start_zarn
+  second_start "during a free-spin series"
+  # The first copy plays on: its free spins are stored, once each.
+  wait_until 30 series_played || fail "no free spin was stored after the second start"
+  stop_zarn
+  BET_PRIZES=$(p1 betprizes)
+  credit_adds_up
+  ;;
+
+readonly)
+  # The settings folder cannot be written: the machine says so, takes no
+  # stake, and once the folder is writable again the record catches up.
+  start_x 1024x768
+  start_wm
+  begin_play
+  insert_credit
+  spin_once click_spin
+  sleep 0.5
+  shot saved
+  FOLDER=$XDG_CONFIG_HOME/zarn
+  if [ "$(id -u)" -eq 0 ]; then
+    # Root writes through file modes: a read-only mount of the folder stops it.
+    mount --bind "$FOLDER" "$FOLDER" && mount -o remount,bind,ro "$FOLDER" ||
+      fail "cannot mount the settings folder read-only as root"
+    unlock() { umount "$FOLDER"; }
+  else
+    chmod a-w "$FOLDER"
+    unlock() { chmod u+w "$FOLDER"; }
+  fi
+  games0=$(p1 games)
+  # The spin goes (nothing failed yet); its save fails and the panel shows.
+  click_spin
+  wait_until 15 save_panel_shown || { unlock; fail "no message in the window while the folder is read-only"; }
+  shot message
+  [ "$(p1 games)" = "$games0" ] || { unlock; fail "the read-only record changed"; }
+  sleep 1.5
+  shot before.refused
+  click_spin
+  sleep 2
+  shot after.refused
+  [ "$(differing before.refused after.refused "$(area $REELS_BELOW_PANEL)")" -eq 0 ] ||
+    { unlock; fail "SPIN was taken while the game could not be saved"; }
+  unlock
+  # Within a few seconds the retry stores what was played meanwhile.
+  wait_until 10 changed p1 games "$games0" || fail "the record did not catch up"
+  wait_until 5 save_panel_gone || fail "the message stayed after the folder became writable"
+  games1=$(p1 games)
+  spin_once click_spin
+  [ "$(p1 games)" -gt "$games1" ] || fail "play did not go on"
+  stop_zarn
+  BET_PRIZES=$(p1 betprizes)
+  credit_adds_up
   ;;
 
 *) fail "no scenario '$SCENARIO'" ;;
