@@ -389,6 +389,9 @@ void ZarnOptions::changeEvent(QEvent* e) {
   QDialog::changeEvent(e);
   if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
     QTimer::singleShot(0, this, [this] {
+      // A window manager that minimises a window's transients with it
+      // brings the machine back too.
+      if (QWidget* machine = parentWidget()) machine->setWindowState(machine->windowState() & ~Qt::WindowMinimized);
       setWindowState(windowState() & ~Qt::WindowMinimized);
       show();
       raise();
