@@ -391,7 +391,7 @@ void ZarnOptions::changeEvent(QEvent* e) {
     QTimer::singleShot(0, this, [this] {
       // A window manager that minimises a window's transients with it
       // brings the machine back too.
-      if (QWidget* machine = parentWidget()) machine->setWindowState(machine->windowState() & ~Qt::WindowMinimized);
+      if (QWidget* owner = parentWidget()) owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
       setWindowState(windowState() & ~Qt::WindowMinimized);
       show();
       raise();
