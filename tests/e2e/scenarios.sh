@@ -464,13 +464,16 @@ readonly)
   FOLDER=$XDG_CONFIG_HOME/zarn
   if [ "$(id -u)" -eq 0 ]; then
     # Root writes through file modes: a read-only mount of the folder stops it.
-    mount --bind "$FOLDER" "$FOLDER" && mount -o remount,bind,ro "$FOLDER" ||
-      fail "cannot mount the settings folder read-only as root"
+    lock() {
+      mount --bind "$FOLDER" "$FOLDER" && mount -o remount,bind,ro "$FOLDER" ||
+        fail "cannot mount the settings folder read-only as root"
+    }
     unlock() { umount "$FOLDER"; }
   else
-    chmod a-w "$FOLDER"
+    lock() { chmod a-w "$FOLDER"; }
     unlock() { chmod u+w "$FOLDER"; }
   fi
+  lock
   games0=$(p1 games)
   # The spin goes (nothing failed yet); its save fails and the panel shows.
   click_spin
@@ -491,7 +494,21 @@ readonly)
   games1=$(p1 games)
   spin_once click_spin
   [ "$(p1 games)" -gt "$games1" ] || fail "play did not go on"
-  stop_zarn
+  # Ended while a spin is not saved: no status 0 over lost play.
+  games1=$(p1 games)
+  lock
+  click_spin
+  wait_until 15 save_panel_shown || { unlock; fail "no message the second time"; }
+  kill -TERM "$ZARN_PID"
+  wait_until 5 eval '! kill -0 "$ZARN_PID" 2>/dev/null' || { unlock; fail "zarn did not end within 5 s"; }
+  wait "$ZARN_PID"
+  rc=$?
+  ZARN_PID=""
+  unlock
+  [ "$rc" -eq 3 ] || fail "ended with status $rc over play it could not save"
+  grep -q 'could not be saved' "$OUT/zarn.stderr" || fail "nothing said on stderr about the lost play"
+  [ "$(p1 games)" = "$games1" ] || fail "the read-only record changed"
+  note "ended with status 3 over the unsaved spin"
   BET_PRIZES=$(p1 betprizes)
   credit_adds_up
   ;;
