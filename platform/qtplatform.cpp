@@ -80,6 +80,15 @@ Answer QtMessages::show(const QString& title, const QString& text, Icon icon, Bu
   } else {
     box.setStandardButtons(QMessageBox::Ok);
   }
+  // Without a window manager nothing else hands out the focus.
+  QTimer::singleShot(0, &box, [this, &box] {
+    if (onshown) {
+      onshown(&box);
+    } else {
+      box.raise();
+      box.activateWindow();
+    }
+  });
   const int r = box.exec();
   if (r == QMessageBox::Yes) return Answer::yes;
   if (r == QMessageBox::No) return Answer::no;
