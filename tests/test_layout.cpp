@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QThread>
 #include <QLineEdit>
 
 #include "controls.h"
@@ -173,14 +174,16 @@ TEST(Layout, ZoomedWindowScalesItsControlsAndFonts) {
 TEST(Keys, AHeldSpaceBarSpinsOnceUntilLetGo) {
   Machine m;
   m.w->insertcredit();
-  auto press = [&](bool autorepeat) {
+  auto press = [&](bool autorepeat, quint64 time = 0) {
     m.script({3, 3, 3, 3, 3});
     QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", autorepeat);
+    e.setTimestamp(time);
     QApplication::sendEvent(m.w.get(), &e);
     m.clock.advance(60);
   };
-  auto release = [&](bool autorepeat) {
+  auto release = [&](bool autorepeat, quint64 time = 0) {
     QKeyEvent e(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ", autorepeat);
+    e.setTimestamp(time);
     QApplication::sendEvent(m.w.get(), &e);
   };
   press(false);
@@ -197,6 +200,15 @@ TEST(Keys, AHeldSpaceBarSpinsOnceUntilLetGo) {
   release(false);
   press(false);
   EXPECT_EQ(m.w->spinsrun, 2);
+  // X11's repeat unmarked: a release and a press of the same moment.
+  for (quint64 t = 1000; t < 1500; t += 40) {
+    release(false, t);
+    press(false, t);
+  }
+  EXPECT_EQ(m.w->spinsrun, 2);
+  release(false, 2000);
+  press(false, 2300);
+  EXPECT_EQ(m.w->spinsrun, 3);
 }
 
 TEST(Layout, LongNamesFitTheHistoryHeading) {
@@ -239,4 +251,41 @@ TEST(Layout, LongNamesFitTheSlotButtons) {
     }
   }
   o->close();
+}
+
+TEST(Layout, TheWindowManagersOwnFullScreenSwitchIsFollowedAndStored) {
+  Machine m;
+  m.w->setWindowState(m.w->windowState() | Qt::WindowFullScreen);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(m.w->fullscreen());
+  EXPECT_EQ(m.w->player.sizescreen, "800");
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "sizescreen"), "800");
+  // Answers to the machine's own switch come within a moment of it; a change
+  // after that is the window manager's own.
+  QThread::msleep(1600);
+  m.w->setWindowState(m.w->windowState() & ~Qt::WindowFullScreen);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(m.w->fullscreen());
+  EXPECT_EQ(m.w->player.sizescreen, "600");
+  EXPECT_EQ(m.settings.read("marivelslot", "player1", "sizescreen"), "600");
+  EXPECT_EQ(m.w->size(), QSize(800, 600));
+  EXPECT_EQ(m.w->minimumSize(), m.w->maximumSize());
+  EXPECT_EQ(m.w->origin(), QPoint());
+}
+
+TEST(Layout, CreditMetersStayBlankAfterDeleteUntilTheCreditChanges) {
+  Machine m;
+  m.w->insertcredit();
+  m.w->openoptions();
+  auto* o = m.w->findChild<ZarnOptions*>();
+  ASSERT_NE(o, nullptr);
+  m.messages.answers.push_back(Answer::yes);
+  o->Btndeletedetails->click();
+  // The machine runs on: its ticks and what resumes after the options window.
+  m.clock.advance(1000);
+  EXPECT_EQ(m.w->panelbank->text(), "");
+  EXPECT_EQ(m.w->Lblcredit->text(), "");
+  m.w->insertcredit();
+  EXPECT_EQ(m.w->panelbank->text(), "5000");
+  EXPECT_EQ(m.w->Lblcredit->text(), "$ 50");
 }

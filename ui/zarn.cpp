@@ -18,7 +18,8 @@
 #include "windowstate.h"
 #include "zarnoptions.h"
 
-Q_LOGGING_CATEGORY(lcZarn, "zarn.window")
+// Debug messages (the time a switch to full screen takes) only when asked for.
+Q_LOGGING_CATEGORY(lcZarn, "zarn.window", QtInfoMsg)
 
 namespace zarn {
 
@@ -420,8 +421,10 @@ void Zarn::keyPressEvent(QKeyEvent* e) {
   }
   if (e->key() == Qt::Key_Space) {
     // A held space bar spins once: the next spin needs the key let go first,
-    // whatever the key repeat sends meanwhile.
-    const bool held = e->isAutoRepeat() || spaceheld_;
+    // whatever the key repeat sends meanwhile. X11 repeats a key as a release
+    // and a press of the same moment, which Qt does not always mark as a
+    // repeat while the window is busy.
+    const bool held = e->isAutoRepeat() || spaceheld_ || (e->timestamp() != 0 && e->timestamp() == spacereleased_);
     spaceheld_ = true;
     if (held) {
       e->accept();
@@ -434,7 +437,10 @@ void Zarn::keyPressEvent(QKeyEvent* e) {
 }
 
 void Zarn::keyReleaseEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) spaceheld_ = false;
+  if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+    spaceheld_ = false;
+    spacereleased_ = e->timestamp();
+  }
   QWidget::keyReleaseEvent(e);
 }
 
@@ -654,12 +660,11 @@ void Zarn::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (QWindow* w = windowHandle(); w && !screenwatch_) {
     screenwatch_ = true;
-    auto follow = [this] { followscreen(); };
-    QObject::connect(w, &QWindow::screenChanged, this, [this, follow](QScreen* sc) {
-      if (sc) QObject::connect(sc, &QScreen::geometryChanged, this, follow, Qt::UniqueConnection);
-      follow();
+    QObject::connect(w, &QWindow::screenChanged, this, [this](QScreen* sc) {
+      watchscreen(sc);
+      followscreen();
     });
-    if (QScreen* sc = w->screen()) QObject::connect(sc, &QScreen::geometryChanged, this, follow, Qt::UniqueConnection);
+    watchscreen(w->screen());
   }
   // The pictures of full screen are drawn ahead, while the player plays.
   if (!fullscreen_) {
@@ -670,10 +675,19 @@ void Zarn::showEvent(QShowEvent* e) {
   if (!fullscreen_ && windowmanagerruns()) placemachine();
 }
 
+void Zarn::watchscreen(QScreen* sc) {
+  QObject::disconnect(screenchange_);
+  if (sc) screenchange_ = QObject::connect(sc, &QScreen::geometryChanged, this, [this] { followscreen(); });
+}
+
 // The screen changed its size, or the window went to another screen.
 void Zarn::followscreen() {
   if (fullscreen_) {
-    if (!windowmanagerruns()) setGeometry(screenrect());
+    if (!windowmanagerruns()) {
+      // A new geometry drops the state: it is set again.
+      setGeometry(screenrect());
+      setWindowState(windowState() | Qt::WindowFullScreen);
+    }
     fitmachine(size());
   } else {
     zoomto(windowzoom());

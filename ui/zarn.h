@@ -25,6 +25,8 @@
 #include "winrules.h"
 #include "zarnoptions.h"
 
+class QScreen;
+
 namespace zarn {
 
 // Everything the window needs from outside, owned by the caller.
@@ -238,6 +240,7 @@ class Zarn : public QWidget, public OptionsHost {
   void beginswitch();
   void endswitch();
   void followscreen();
+  void watchscreen(QScreen* sc);
   void placestep();
 
   void effect(int id, bool loop = false);
@@ -273,8 +276,10 @@ class Zarn : public QWidget, public OptionsHost {
   QTimer placer_;                  // checks the window's place until it holds
   QElapsedTimer placeclock_;
   bool screenwatch_ = false;
+  QMetaObject::Connection screenchange_;
   bool spinning_ = false;
   bool spaceheld_ = false;  // the space bar is down (pressed here, not let go)
+  quint64 spacereleased_ = 0;  // when it was let go last (window system time)
   bool optionsopen_ = false;  // the options window saves the record meanwhile
   std::vector<std::pair<QWidget*, QRect>> placed_;  // twips geometry (-1 sizes: self-sizing)
   std::vector<std::pair<QWidget*, FontSpec>> fonts_;
