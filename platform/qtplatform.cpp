@@ -91,6 +91,15 @@ Answer QtMessages::show(const QString& title, const QString& text, Icon icon, Bu
   } else {
     box.setStandardButtons(QMessageBox::Ok);
   }
+  // Without a window manager nothing else hands out the focus.
+  QTimer::singleShot(0, &box, [this, &box] {
+    if (onshown) {
+      onshown(&box);
+    } else {
+      box.raise();
+      box.activateWindow();
+    }
+  });
   const int r = box.exec();
   if (quit) return box.clickedButton() == quit ? Answer::quit : Answer::retry;
   if (r == QMessageBox::Yes) return Answer::yes;

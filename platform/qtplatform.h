@@ -2,6 +2,8 @@
 // settings seams with their test doubles.
 #pragma once
 
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QSize>
@@ -52,6 +54,9 @@ class QtMessages final : public Messages {
   explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
   void setParent(QWidget* p) { parent_ = p; }
   Answer show(const QString& title, const QString& text, Icon icon, Buttons buttons, Answer defaultAnswer) override;
+  // Called with each box once it shows (to scale, place and focus it); by
+  // default the box only takes the keyboard focus.
+  std::function<void(QWidget*)> onshown;
 
  private:
   QWidget* parent_;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <cmath>
@@ -238,6 +239,28 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   Text1->setStyleSheet("background: yellow; color: red; border: 1px solid gray; padding: 1px;");
 }
 
+// A name too long for its button is set smaller, down to half the button's
+// size, and beyond that cut short with an ellipsis (the whole name
+// then shows as the tooltip).
+void ZarnOptions::setslottext(int n, const QString& text) {
+  QRadioButton* b = machine[n];
+  const int room = std::max(0, b->width() - b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) -
+                                   b->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b) - 2);
+  const QFont base = b->parentWidget()->font();
+  QFont f = base;
+  const qreal full = base.pixelSize() > 0 ? base.pixelSize() : base.pointSizeF();
+  for (qreal size = full; size >= full / 2; size -= full / 16) {
+    if (base.pixelSize() > 0) f.setPixelSize(static_cast<int>(size));
+    else f.setPointSizeF(size);
+    if (QFontMetrics(f).horizontalAdvance(text) <= room) break;
+  }
+  b->setFont(f);
+  const QFontMetrics metrics(f);
+  const QString shown = metrics.horizontalAdvance(text) <= room ? text : metrics.elidedText(text, Qt::ElideRight, room);
+  b->setText(shown);
+  b->setToolTip(shown == text ? QString() : text);
+}
+
 QString ZarnOptions::slotcaption(int n) {
   const std::string name = store_.read("marivelslot", slotsection(n), "currentplayer");
   return name.empty() ? QString("Vacant") : caps(name);
@@ -246,7 +269,7 @@ QString ZarnOptions::slotcaption(int n) {
 void ZarnOptions::opening() {
   show();
   saveplayer(store_, host_.slot(), host_.record(), host_.playertext());
-  for (int n = 1; n <= 6; ++n) machine[n]->setText(slotcaption(n));
+  for (int n = 1; n <= 6; ++n) setslottext(n, slotcaption(n));
   const int slot = host_.slot() >= 1 && host_.slot() <= 6 ? host_.slot() : 1;
   machine[slot]->setChecked(true);
   chooseslot(slot);
@@ -313,7 +336,7 @@ void ZarnOptions::chooseslot(int n) {
   if (loadplayer(store_, n, s, t) > 0) s.reelspeed = 1;
   player1->setFocus();
   host_.showplayer();
-  machine[n]->setText(t.currentplayer.empty() ? QString("Vacant") : caps(t.currentplayer));
+  setslottext(n, t.currentplayer.empty() ? QString("Vacant") : caps(t.currentplayer));
   filllabels(false);
   showprefs();
   vacantchosen_ = t.currentplayer.empty();
@@ -333,7 +356,7 @@ void ZarnOptions::entername() {
     player1->clear();
     lblcurrentplayer->setText("Current Player  " + caps(t.currentplayer));
     host_.showplayer();
-    machine[host_.slot()]->setText(caps(t.currentplayer));
+    setslottext(host_.slot(), caps(t.currentplayer));
     saveplayer(store_, host_.slot(), host_.record(), t);
     return;
   }

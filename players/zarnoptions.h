@@ -93,6 +93,7 @@ class ZarnOptions : public QDialog {
   void showprefs();
   void filllabels(bool opening);
   QString slotcaption(int n);
+  void setslottext(int n, const QString& text);
   OptionsHost& host_;
   SettingsMedium& store_;
   Messages& messages_;

@@ -273,9 +273,12 @@ TEST(Shutdown, OnlyTheClosingClickWithSoundOff) {
 }
 
 namespace {
+// A key tapped: pressed and let go (a held space bar spins only once).
 void press(Zarn& w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QKeyEvent e(QEvent::KeyPress, key, mods, text);
   QCoreApplication::sendEvent(&w, &e);
+  QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+  QCoreApplication::sendEvent(&w, &up);
 }
 void space(Zarn& w) { press(w, Qt::Key_Space, " "); }
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+#include <future>
+#include <thread>
+
 #include <QEvent>
 #include <QFontInfo>
 #include <QHash>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,21 +19,101 @@
 
 namespace zarn {
 
-QImage artimage(const QString& name, QSize size, qreal ratio) {
-  // Kept with the ratio already set: a copy handed out is never detached.
+namespace {
+// Pictures as drawn, kept with the ratio already set: a copy handed out is
+// never detached. Only the painting thread touches it.
+QHash<QString, QImage>& artcache() {
   static QHash<QString, QImage> cache;
-  if (name.isEmpty() || size.width() <= 0 || size.height() <= 0) return {};
-  if (!(ratio > 0)) ratio = 1;
-  const QSize device(qRound(size.width() * ratio), qRound(size.height() * ratio));
-  const QString key = name + '@' + QString::number(device.width()) + 'x' + QString::number(device.height()) + '/' +
-                      QString::number(ratio);
-  auto it = cache.find(key);
-  if (it != cache.end()) return *it;
-  QImage img = art::render(name, device);
-  img.setDevicePixelRatio(ratio);
+  return cache;
+}
+
+bool validrequest(const ArtRequest& r) { return !r.name.isEmpty() && r.size.width() > 0 && r.size.height() > 0; }
+
+QSize devicesize(const ArtRequest& r) {
+  const qreal ratio = r.ratio > 0 ? r.ratio : 1;
+  return QSize(qRound(r.size.width() * ratio), qRound(r.size.height() * ratio));
+}
+
+QString artkey(const ArtRequest& r) {
+  const QSize device = devicesize(r);
+  return r.name + '@' + QString::number(device.width()) + 'x' + QString::number(device.height()) + '/' +
+         QString::number(r.ratio > 0 ? r.ratio : 1);
+}
+
+QImage drawart(const ArtRequest& r) {
+  QImage img = art::render(r.name, devicesize(r));
+  img.setDevicePixelRatio(r.ratio > 0 ? r.ratio : 1);
+  return img;
+}
+
+void keepart(const QString& key, const QImage& img) {
+  QHash<QString, QImage>& cache = artcache();
   if (cache.size() > 600) cache.clear();
   cache.insert(key, img);
+}
+}  // namespace
+
+QImage artimage(const QString& name, QSize size, qreal ratio) {
+  const ArtRequest r{name, size, ratio};
+  if (!validrequest(r)) return {};
+  const QString key = artkey(r);
+  QHash<QString, QImage>& cache = artcache();
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it;
+  const QImage img = drawart(r);
+  keepart(key, img);
   return img;
+}
+
+struct ArtAhead::Work {
+  std::vector<std::future<std::vector<std::pair<QString, QImage>>>> parts;
+};
+
+ArtAhead::ArtAhead() : work_(std::make_unique<Work>()) {}
+ArtAhead::~ArtAhead() {
+  for (auto& f : work_->parts)
+    if (f.valid()) f.wait();
+}
+
+void ArtAhead::start(std::vector<ArtRequest> wanted) {
+  collect();
+  // What the cache holds already, or is asked for twice, is drawn no more.
+  std::vector<std::pair<QString, ArtRequest>> todo;
+  QSet<QString> seen;
+  for (ArtRequest& r : wanted) {
+    if (!validrequest(r)) continue;
+    const QString key = artkey(r);
+    if (artcache().contains(key) || seen.contains(key)) continue;
+    seen.insert(key);
+    todo.push_back({key, std::move(r)});
+  }
+  if (todo.empty()) return;
+  // The largest first, dealt out in turn: the threads finish together.
+  std::sort(todo.begin(), todo.end(), [](const auto& a, const auto& b) {
+    const QSize sa = devicesize(a.second), sb = devicesize(b.second);
+    return qint64(sa.width()) * sa.height() > qint64(sb.width()) * sb.height();
+  });
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::vector<std::vector<std::pair<QString, ArtRequest>>> shares(std::min(threads, todo.size()));
+  for (std::size_t i = 0; i < todo.size(); ++i) shares[i % shares.size()].push_back(todo[i]);
+  for (auto& share : shares)
+    work_->parts.push_back(std::async(std::launch::async, [share = std::move(share)] {
+      std::vector<std::pair<QString, QImage>> out;
+      for (const auto& [key, r] : share) out.push_back({key, drawart(r)});
+      return out;
+    }));
+}
+
+void ArtAhead::collect() {
+  for (auto& f : work_->parts)
+    for (auto& [key, img] : f.get())
+      if (!img.isNull()) keepart(key, img);
+  work_->parts.clear();
+}
+
+void ArtAhead::prepare(std::vector<ArtRequest> wanted) {
+  start(std::move(wanted));
+  collect();
 }
 
 QImage artimage(const QString& name, QSize size) { return artimage(name, size, 1.0); }
@@ -80,6 +165,41 @@ QFont makefont(const FontSpec& f, double zoom) {
   font.setItalic(f.italic);
   font.setStyleStrategy(QFont::PreferAntialias);
   return font;
+}
+
+void zoomwidgets(QWidget* top, double zoom) {
+  if (!top || !(zoom > 0) || zoom == 1) return;
+  // Everything is read first: a font set on a parent passes to its children.
+  struct Was {
+    QWidget* w;
+    QFont font;
+    QRect geometry;
+    bool placed;  // placed by hand, not by a layout
+  };
+  std::vector<Was> was;
+  const QList<QWidget*> kids = top->findChildren<QWidget*>();
+  was.push_back({top, top->font(), top->geometry(), !top->layout()});
+  for (QWidget* w : kids) {
+    if (w->isWindow()) continue;
+    const QWidget* parent = w->parentWidget();
+    was.push_back({w, w->font(), w->geometry(), !(parent && parent->layout())});
+  }
+  auto scaled = [zoom](int v) { return static_cast<int>(v * zoom + 0.5); };
+  for (const Was& x : was) {
+    QFont f = x.font;
+    if (f.pixelSize() > 0) f.setPixelSize(std::max(1, scaled(f.pixelSize())));
+    else f.setPointSizeF(f.pointSizeF() * zoom);
+    x.w->setFont(f);
+    if (!x.placed) continue;
+    const QRect g(scaled(x.geometry.x()), scaled(x.geometry.y()), scaled(x.geometry.width()),
+                  scaled(x.geometry.height()));
+    if (x.w == top) {
+      if (top->minimumSize() == top->maximumSize()) top->setFixedSize(g.size());
+      else top->resize(g.size());
+    } else {
+      x.w->setGeometry(g);
+    }
+  }
 }
 
 PictureBox::PictureBox(QWidget* parent, const QString& picture) : QWidget(parent), picture_(picture) {

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace zarn {
 
@@ -18,6 +20,30 @@ QImage artimage(const QString& name, QSize size);
 // device with that pixel ratio: drawn at size x ratio device pixels and
 // carrying the ratio, so it is painted 1:1 onto the device's pixels.
 QImage artimage(const QString& name, QSize size, qreal ratio);
+
+// A picture at the size it is to be shown: what artimage() is asked for.
+struct ArtRequest {
+  QString name;
+  QSize size;
+  qreal ratio = 1;
+};
+
+// Pictures drawn ahead of use on worker threads. start() begins drawing those
+// the cache lacks; collect() waits for them and hands them to the cache (call
+// it on the thread that paints). A new start() collects the previous ones.
+class ArtAhead {
+ public:
+  ArtAhead();
+  ~ArtAhead();
+  void start(std::vector<ArtRequest> wanted);
+  void collect();
+  // Draws what the cache lacks of wanted on all cores and waits for it.
+  void prepare(std::vector<ArtRequest> wanted);
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+};
 
 // Twips to pixels at a zoom (15 twips a pixel at zoom 1).
 inline int px(int twips, double zoom) { return static_cast<int>(twips * zoom / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
@@ -37,6 +63,10 @@ QString standinface(const QString& family);
 QString preferredface(const QString& family);
 // The family Qt actually gives for a font (QFontInfo), without a foundry suffix.
 QString givenface(const QFont& font);
+
+// Scales a window made at zoom 1 (its own size, its controls' places where
+// no layout sets them, and every font) by a zoom.
+void zoomwidgets(QWidget* top, double zoom);
 
 // A picture box: shows an art picture (stretched over the box) or a plain
 // colour, clips its children, and reports mouse events. "Hiding the picture"

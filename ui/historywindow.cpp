@@ -1,6 +1,7 @@
 #include "historywindow.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,6 +34,8 @@ const QColor kJackpotMark("#ff4fd8");
 
 constexpr int kMargin = 10;
 constexpr int kTitleHeight = 36;
+constexpr int kTitleGap = 16;  // between the heading and the hint beside it
+const QString kHint = QStringLiteral("Newest first.  Esc or H closes");
 constexpr int kRowsPerColumn = 5;
 constexpr int kEntryHeight = 74;
 constexpr int kEntryGap = 3;
@@ -145,6 +148,15 @@ void HistoryWindow::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
+// The heading with the player's name, cut short with an ellipsis where it
+// would run into the hint beside it.
+QString HistoryWindow::title() const {
+  const QString who = player_.trimmed().isEmpty() ? QString("Vacant") : player_.toUpper();
+  const double hint = QFontMetricsF(face(11, false, zoom_)).horizontalAdvance(kHint) / zoom_;
+  const double room = kWidth - 2 * kMargin - hint - kTitleGap;
+  return QFontMetricsF(face(18, true, zoom_)).elidedText("Game History  -  " + who, Qt::ElideRight, room * zoom_);
+}
+
 void HistoryWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -159,11 +171,8 @@ void HistoryWindow::paintEvent(QPaintEvent*) {
     drawtext(p, zoom_, r, t, c, px, bold, align);
   };
 
-  const QString who = player_.trimmed().isEmpty() ? QString("Vacant") : player_.toUpper();
-  text(QRectF(kMargin, 4, kWidth - 2 * kMargin, 28), "Game History  -  " + who, kTitle, 18, true,
-       Qt::AlignLeft | Qt::AlignVCenter);
-  text(QRectF(kMargin, 4, kWidth - 2 * kMargin, 28), "Newest first.  Esc or H closes", kDim, 11, false,
-       Qt::AlignRight | Qt::AlignVCenter);
+  text(QRectF(kMargin, 4, kWidth - 2 * kMargin, 28), title(), kTitle, 18, true, Qt::AlignLeft | Qt::AlignVCenter);
+  text(QRectF(kMargin, 4, kWidth - 2 * kMargin, 28), kHint, kDim, 11, false, Qt::AlignRight | Qt::AlignVCenter);
 
   const double columnwidth = (kWidth - 3.0 * kMargin) / 2;
   for (int i = 0; i < static_cast<int>(GameHistory::kGames); ++i) {

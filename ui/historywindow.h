@@ -29,6 +29,10 @@ class HistoryWindow : public QDialog {
   };
   static Range chartrange(const GameHistory& h);
 
+  // The heading as drawn: the player's name, shortened to fit before the
+  // hint "Newest first.  Esc or H closes".
+  QString title() const;
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void keyPressEvent(QKeyEvent* e) override;

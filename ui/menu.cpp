@@ -53,8 +53,8 @@ void Zarn::openabout() {
   QObject::connect(box, &QObject::destroyed, this, [this] { setEnabled(true); });
   box->lblTitle->show();
   box->show();
-  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-    box->move(geometry().center() - QPoint(box->width() / 2, box->height() / 2));
+  // Made at the machine's zoom already.
+  fitdialog(box, false);
   menupic->hide();
 }
 
@@ -65,12 +65,31 @@ QWidget* Zarn::openhistory() {
     return nullptr;
   auto* w = new HistoryWindow(this, player.history, QString::fromStdString(player.currentplayer), zoom_);
   w->show();
+  fitdialog(w, false);
   return w;
 }
 
 void Zarn::openhistory(QWidget* over) {
   auto* w = new HistoryWindow(over, player.history, QString::fromStdString(player.currentplayer), zoom_);
   w->show();
+  fitdialog(w, false);
+}
+
+void Zarn::fitdialog(QWidget* dialog, bool scale) {
+  if (!dialog) return;
+  if (scale && fullscreen_) zoomwidgets(dialog, zoom_);
+  if (!(windowState() & Qt::WindowMinimized)) {
+    dialog->adjustSize();
+    const QPoint centre = mapToGlobal(machinerect().center());
+    dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
+  }
+  givefocus(dialog);
+}
+
+void Zarn::givefocus(QWidget* dialog) {
+  // Without a window manager nothing else hands out the focus.
+  dialog->raise();
+  dialog->activateWindow();
 }
 
 void Zarn::openoptions() {
@@ -81,11 +100,12 @@ void Zarn::openoptions() {
   optionsopen_ = true;
   auto* options = new ZarnOptions(this, *this, sv_.settings, sv_.messages);
   options->setEnabled(true);
-  // At 930, 1305 twips from the machine's corner (scaled with it in full
-  // screen), frame included.
-  const QPoint corner = fullscreen_ ? mapToGlobal(origin_) : frameGeometry().topLeft();
-  options->move(corner + QPoint(px(930, zoom_), px(1305, zoom_)));
+  // In the window at 930, 1305 twips from its corner, frame included; in
+  // full screen scaled with the machine and centred over it.
+  if (!fullscreen_) options->move(frameGeometry().topLeft() + QPoint(px(930, zoom_), px(1305, zoom_)));
   options->opening();
+  if (fullscreen_) fitdialog(options);
+  else givefocus(options);
 }
 
 void Zarn::optionsclosed(bool stored) {

@@ -168,8 +168,10 @@ void Zarn::closepaylines() {
 
 void Zarn::movetwips(QWidget* w, int left, int top) {
   for (auto& [pw, r] : placed_)
-    if (pw == w) r.moveTo(left, top);
-  w->move(px(left, zoom_), px(top, zoom_));
+    if (pw == w) {
+      r.moveTo(left, top);
+      putat(w, r);
+    }
 }
 
 void Zarn::movestar(PictureBox* s, int cell) {

@@ -9,12 +9,17 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWindow>
+#include <QShowEvent>
+#include <QTimer>
+#include <algorithm>
 
 #include "art/art.h"
+#include "reels.h"
 #include "windowstate.h"
 #include "zarnoptions.h"
 
-Q_LOGGING_CATEGORY(lcZarn, "zarn.window")
+// Debug messages (the time a switch to full screen takes) only when asked for.
+Q_LOGGING_CATEGORY(lcZarn, "zarn.window", QtInfoMsg)
 
 namespace zarn {
 
@@ -84,6 +89,29 @@ Zarn::~Zarn() {
 }
 
 void Zarn::place(QWidget* w, int l, int t, int wd, int ht) { placed_.push_back({w, QRect(l, t, wd, ht)}); }
+
+QRect Zarn::toscreen(const QWidget* w, const QRect& twips) const {
+  const QPoint o = w->parentWidget() == this ? origin_ : QPoint();
+  const QPoint at(o.x() + px(twips.left(), zoom_), o.y() + px(twips.top(), zoom_));
+  if (twips.width() < 0) return QRect(at, QSize(-1, -1));
+  return QRect(at, QSize(px(twips.width(), zoom_), px(twips.height(), zoom_)));
+}
+
+void Zarn::putat(QWidget* w, const QRect& twips) {
+  const QRect r = toscreen(w, twips);
+  if (r.width() < 0) {
+    w->move(r.topLeft());
+    w->adjustSize();
+  } else {
+    w->setGeometry(r);
+  }
+}
+
+QRect Zarn::twipsof(const QWidget* w) const {
+  for (const auto& [pw, r] : placed_)
+    if (pw == w) return r;
+  return {};
+}
 
 void Zarn::label(MeterLabel*& l, int left, int top, const char* colour, FontSpec font, Qt::Alignment align) {
   l = new MeterLabel(this);
@@ -331,16 +359,7 @@ void Zarn::relayout() {
     if (auto* m = dynamic_cast<MeterLabel*>(w)) m->setMeterFont(makefont(f, zoom_), maxwidth);
     else w->setFont(makefont(f, zoom_));
   }
-  for (auto& [w, r] : placed_) {
-    const QPoint o = w->parentWidget() == this ? origin_ : QPoint();
-    if (r.width() < 0) {
-      w->move(o + QPoint(px(r.left(), zoom_), px(r.top(), zoom_)));
-      w->adjustSize();
-    } else {
-      w->setGeometry(o.x() + px(r.left(), zoom_), o.y() + px(r.top(), zoom_), px(r.width(), zoom_),
-                     px(r.height(), zoom_));
-    }
-  }
+  for (auto& [w, r] : placed_) putat(w, r);
   for (int r = 1; r <= 5; ++r) Picture[r]->setZoom(zoom_);
   update();
 }
@@ -359,6 +378,7 @@ void Zarn::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     p.drawLine(QPointF(s.a.x() * zoom_ / 15.0, s.a.y() * zoom_ / 15.0), QPointF(s.b.x() * zoom_ / 15.0, s.b.y() * zoom_ / 15.0));
   }
+  if (switching_ && fullscreen_ && size() == screenrect().size()) endswitch();
 }
 
 void Zarn::mouseMoveEvent(QMouseEvent* e) {
@@ -396,18 +416,47 @@ void Zarn::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  if ((e->isAutoRepeat() && e->key() == Qt::Key_Space) || modifierkey(e->key())) {
+  if (modifierkey(e->key())) {
     e->accept();
     return;
+  }
+  if (e->key() == Qt::Key_Space) {
+    // A held space bar spins once: the next spin needs the key let go first,
+    // whatever the key repeat sends meanwhile. X11 repeats a key as a release
+    // and a press of the same moment, which Qt does not always mark as a
+    // repeat while the window is busy.
+    const bool held = e->isAutoRepeat() || spaceheld_ || (e->timestamp() != 0 && e->timestamp() == spacereleased_);
+    spaceheld_ = true;
+    if (held) {
+      e->accept();
+      return;
+    }
   }
   const QString t = e->text();
   spacekey(t.isEmpty() ? 0 : t.at(0).unicode());
   e->accept();
 }
 
+void Zarn::keyReleaseEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+    spaceheld_ = false;
+    spacereleased_ = e->timestamp();
+  }
+  QWidget::keyReleaseEvent(e);
+}
+
+void Zarn::focusOutEvent(QFocusEvent* e) {
+  // A key let go elsewhere is never reported here.
+  spaceheld_ = false;
+  QWidget::focusOutEvent(e);
+}
+
 // ---- Meters ----
 
 void Zarn::refreshcreditmeters() {
+  // Emptied meters stay blank until the credit changes.
+  if (blankedcredit_ && *blankedcredit_ == st_.bank) return;
+  blankedcredit_.reset();
   panelbank->setMeter(QString::number(st_.bank));
   Lblcredit->setMeter(QString::fromStdString(dollarmeter(st_.bank)));
 }
@@ -466,6 +515,7 @@ void Zarn::showplayer() {
 }
 
 void Zarn::blankcredit() {
+  blankedcredit_ = st_.bank;
   panelbank->setMeter("");
   Lblcredit->setMeter("");
 }
@@ -473,18 +523,21 @@ void Zarn::blankcredit() {
 QSize Zarn::screensize() const { return QtDisplay().screenSize(); }
 
 // 800 x 600 is a real full-screen window, with the machine scaled and
-// letterboxed; 0 x 0 gives back the normal 800 x 600 window with its frame.
-// A window manager is asked to change the state of the window on screen.
-// Without one the window is taken off the screen for the change: the state
-// is then written on the unmapped window and the geometry set here stands.
+// letterboxed; 0 x 0 gives back the normal window with its frame (800 x 600,
+// or smaller where the screen cannot hold it). A window manager is asked to
+// change the state of the window on screen. Without one the window is taken
+// off the screen for the change: the state is then written on the unmapped
+// window and the geometry set here stands.
 void Zarn::setdisplaymode(int width, int height) {
   const bool full = width == 800 && height == 600;
   if (full == fullscreen_) return;
+  lastswitch_.start();
   const bool remap = isVisible() && !windowmanagerruns();
   if (remap) hide();
   fullscreen_ = full;
   if (full) {
     const QRect screen = screenrect();
+    beginswitch();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // The geometry before the state: setting it afterwards would drop the
@@ -493,10 +546,11 @@ void Zarn::setdisplaymode(int width, int height) {
     fitmachine(screen.size());
     setWindowState(windowState() | Qt::WindowFullScreen);
   } else {
+    placer_.stop();
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     if (!isVisible()) dropfullscreenmark(windowHandle());
     origin_ = QPoint();
-    setZoom(1.0);
+    zoomto(windowzoom());
     placemachine();
   }
   if (remap) show();
@@ -507,12 +561,94 @@ QRect Zarn::screenrect() const {
   return QRect(QPoint(), QtDisplay().screenSize());
 }
 
+QRect Zarn::machinerect() const { return QRect(origin_, QSize(px(12000, zoom_), px(9000, zoom_))); }
+
+// The zoom of the framed window: 1, or what lets the screen hold the whole
+// window with its frame.
+double Zarn::windowzoom() const {
+  QRect avail = screenrect();
+  if (QScreen* sc = screen()) avail = sc->availableGeometry();
+  QMargins frame;
+  if (windowmanagerruns()) {
+    const QWindow* w = windowHandle();
+    frame = w && isVisible() ? w->frameMargins() : QMargins();
+    // Until the window manager has framed the window, a frame of the usual size.
+    if (frame.isNull()) frame = QMargins(4, 28, 4, 4);
+  }
+  const double z = std::min((avail.width() - frame.left() - frame.right()) / 800.0,
+                            (avail.height() - frame.top() - frame.bottom()) / 600.0);
+  return std::clamp(z, 0.25, 1.0);
+}
+
+// The pictures the machine shows at a zoom, at the size they are shown; those
+// that show now only, or all the others.
+std::vector<ArtRequest> Zarn::pictures(double zoom, bool showing) const {
+  std::vector<ArtRequest> out;
+  const qreal ratio = devicePixelRatioF();
+  if (showing) {
+    out.push_back({"background", QSize(px(12000, zoom), px(9000, zoom)), ratio});
+    const int cell = px(kCellTwips, zoom);
+    for (int r = 1; r <= 5; ++r) out.push_back({QString("reel%1").arg(r), QSize(cell, cell * kCells), ratio});
+  }
+  for (const auto& [w, r] : placed_) {
+    const auto* b = dynamic_cast<const PictureBox*>(w);
+    if (!b || b->picture().isEmpty() || r.width() < 0 || b->isVisibleTo(this) != showing) continue;
+    out.push_back({b->picture(), QSize(px(r.width(), zoom), px(r.height(), zoom)), ratio});
+  }
+  return out;
+}
+
+// A new zoom with its pictures drawn first on every core, so that the first
+// frame paints at once; the rest are drawn in the background meanwhile.
+void Zarn::zoomto(double zoom) {
+  if (zoom != zoom_) art_.prepare(pictures(zoom, true));
+  setZoom(zoom);
+  art_.start(pictures(zoom, false));
+}
+
 // The machine at the largest zoom that fits the window, centred in it.
 void Zarn::fitmachine(QSize area) {
   const double z = std::min(area.width() / 800.0, area.height() / 600.0);
   if (z <= 0) return;
   origin_ = QPoint((area.width() - px(12000, z)) / 2, (area.height() - px(9000, z)) / 2);
-  setZoom(z);
+  zoomto(z);
+}
+
+// While the window changes to full screen the pointer shows that it is busy
+// and clicks and keys are refused, until the machine is drawn at its new size.
+void Zarn::beginswitch() {
+  if (switching_) return;
+  switching_ = true;
+  switchclock_.start();
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  qApp->installEventFilter(this);
+  // Never kept longer than this, drawn or not.
+  QTimer::singleShot(3000, this, [this] { endswitch(); });
+}
+
+void Zarn::endswitch() {
+  if (!switching_) return;
+  switching_ = false;
+  qApp->removeEventFilter(this);
+  QGuiApplication::restoreOverrideCursor();
+  qCDebug(lcZarn) << "full screen drawn after" << switchclock_.elapsed() << "ms at" << size();
+}
+
+bool Zarn::eventFilter(QObject* o, QEvent* e) {
+  if (switching_ && e->spontaneous()) {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->window() == this) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(o, e);
 }
 
 void Zarn::resizeEvent(QResizeEvent* e) {
@@ -521,14 +657,98 @@ void Zarn::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
 }
 
+void Zarn::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (QWindow* w = windowHandle(); w && !screenwatch_) {
+    screenwatch_ = true;
+    QObject::connect(w, &QWindow::screenChanged, this, [this](QScreen* sc) {
+      watchscreen(sc);
+      followscreen();
+    });
+    watchscreen(w->screen());
+  }
+  // The pictures of full screen are drawn ahead, while the player plays.
+  if (!fullscreen_) {
+    const QSize area = screenrect().size();
+    art_.start(pictures(std::min(area.width() / 800.0, area.height() / 600.0), true));
+  }
+  // Once framed, the window may turn out too big for the screen.
+  if (!fullscreen_ && windowmanagerruns()) placemachine();
+}
+
+void Zarn::watchscreen(QScreen* sc) {
+  QObject::disconnect(screenchange_);
+  if (sc) screenchange_ = QObject::connect(sc, &QScreen::geometryChanged, this, [this] { followscreen(); });
+}
+
+// The screen changed its size, or the window went to another screen.
+void Zarn::followscreen() {
+  if (fullscreen_) {
+    if (!windowmanagerruns()) {
+      // A new geometry drops the state: it is set again.
+      setGeometry(screenrect());
+      setWindowState(windowState() | Qt::WindowFullScreen);
+    }
+    fitmachine(size());
+  } else {
+    zoomto(windowzoom());
+    placemachine();
+  }
+}
+
+void Zarn::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange) return;
+  const bool full = windowState() & Qt::WindowFullScreen;
+  // The window manager's own full-screen switch: the machine follows it, and
+  // so does the stored preference. (Answers to the machine's own request
+  // come within a moment of it and agree with it.)
+  if (full == fullscreen_ || (lastswitch_.isValid() && lastswitch_.elapsed() < 1500)) return;
+  QTimer::singleShot(0, this, [this] {
+    const bool nowfull = windowState() & Qt::WindowFullScreen;
+    if (nowfull == fullscreen_) return;
+    qCDebug(lcZarn) << "the window manager switched full screen" << (nowfull ? "on" : "off");
+    player.sizescreen = nowfull ? "800" : "600";
+    setdisplaymode(nowfull ? 800 : 0, nowfull ? 600 : 0);
+    if (!optionsopen_) saveifchanged();
+  });
+}
+
+// The frame at the screen's corner. With a window manager this waits for its
+// answer: until the window has left full screen and has its frame again, the
+// frame's size is not known, and a window placed meanwhile lands partly off
+// the screen. The place is checked until it holds.
 void Zarn::placemachine() {
   // A full-screen window is at the corner already; moving it would end the
   // full-screen state.
   if (fullscreen_) return;
-  // The frame goes to the corner, also when the window's own position is
-  // unchanged (the frame may have been elsewhere).
-  if (QWindow* w = windowHandle()) w->setFramePosition(QPoint(0, 0));
-  else move(0, 0);
+  if (!isVisible() || !windowmanagerruns()) {
+    move(screenrect().topLeft());
+    return;
+  }
+  placeclock_.start();
+  if (!placer_.isActive()) {
+    placer_.setInterval(50);
+    QObject::disconnect(&placer_, nullptr, this, nullptr);
+    QObject::connect(&placer_, &QTimer::timeout, this, [this] { placestep(); });
+    placer_.start();
+  }
+  placestep();
+}
+
+void Zarn::placestep() {
+  QWindow* w = windowHandle();
+  if (fullscreen_ || !w || placeclock_.elapsed() > 2000) {
+    placer_.stop();
+    return;
+  }
+  const bool settled = !(w->windowStates() & Qt::WindowFullScreen) && !w->frameMargins().isNull();
+  if (!settled) return;
+  // The frame is known now: the zoom that fits the screen with it.
+  const double z = windowzoom();
+  if (z != zoom_) zoomto(z);
+  const QPoint corner = screenrect().topLeft();
+  if (w->framePosition() != corner) w->setFramePosition(corner);
 }
 
 void Zarn::showreels(bool on) {

@@ -2,12 +2,15 @@
 // selectors, the win presentation and jackpot time.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "bonus.h"
@@ -21,6 +24,8 @@
 #include "gamblestate.h"
 #include "winrules.h"
 #include "zarnoptions.h"
+
+class QScreen;
 
 namespace zarn {
 
@@ -165,6 +170,18 @@ class Zarn : public QWidget, public OptionsHost {
   QSize screensize() const override;
   void placemachine() override;
   bool fullscreen() const { return fullscreen_; }
+  // Where the machine starts inside the window (the letterbox's corner).
+  QPoint origin() const { return origin_; }
+  // The machine's area in the window.
+  QRect machinerect() const;
+  // A dialog opened over the machine: scaled with it in full screen, centred
+  // over it, and given the keyboard focus.
+  void fitdialog(QWidget* dialog, bool scale = true);
+  static void givefocus(QWidget* dialog);
+  // The place of a control in twips (relative to its container) as last set;
+  // a null rectangle for a control that is not placed by the window. A width
+  // of -1 marks a label that sizes itself.
+  QRect twipsof(const QWidget* w) const;
   void closepaylines();     // Btnreturn2game Click
   void drawline(int n, bool on);
 
@@ -211,17 +228,34 @@ class Zarn : public QWidget, public OptionsHost {
  protected:
   void paintEvent(QPaintEvent*) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void build();
   void place(QWidget* w, int l, int t, int wd = -1, int ht = -1);
+  // The one mapping from twips to the window: the zoom, and for the window's
+  // own controls the letterbox origin. Every placed control goes through it.
+  QRect toscreen(const QWidget* w, const QRect& twips) const;
+  void putat(QWidget* w, const QRect& twips);
   void label(MeterLabel*& l, int left, int top, const char* colour, FontSpec font, Qt::Alignment align = Qt::AlignLeft);
   PictureBox* picture(QWidget* parent, const QString& pic, int l, int t, int w, int h);
   void relayout();
   QRect screenrect() const;
   void fitmachine(QSize area);
+  double windowzoom() const;
+  std::vector<ArtRequest> pictures(double zoom, bool showing) const;
+  void zoomto(double zoom);
+  void beginswitch();
+  void endswitch();
+  void followscreen();
+  void watchscreen(QScreen* sc);
+  void placestep();
 
   void effect(int id, bool loop = false);
   void refreshcreditmeters();
@@ -249,13 +283,24 @@ class Zarn : public QWidget, public OptionsHost {
   double zoom_ = 1.0;
   QPoint origin_;  // where the machine starts inside the window (letterbox)
   bool fullscreen_ = false;
+  ArtAhead art_;
+  bool switching_ = false;         // on the way to full screen: input refused
+  QElapsedTimer switchclock_;      // since the switch began
+  QElapsedTimer lastswitch_;       // since the machine last changed its display
+  QTimer placer_;                  // checks the window's place until it holds
+  QElapsedTimer placeclock_;
+  bool screenwatch_ = false;
+  QMetaObject::Connection screenchange_;
   bool spinning_ = false;
+  bool spaceheld_ = false;  // the space bar is down (pressed here, not let go)
+  quint64 spacereleased_ = 0;  // when it was let go last (window system time)
   bool optionsopen_ = false;  // the options window saves the record meanwhile
   std::vector<std::pair<QWidget*, QRect>> placed_;  // twips geometry (-1 sizes: self-sizing)
   std::vector<std::pair<QWidget*, FontSpec>> fonts_;
   // Right edges (twips) of the frames the meters stand in.
   std::vector<std::pair<MeterLabel*, int>> meterframes_;
   int jackpotcellshown_ = 0;
+  std::optional<std::int32_t> blankedcredit_;  // the credit when the meters were emptied
   std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
   // The record as it would be stored, and as it was last handed to the store.
   MemorySettings recordsnapshot() const;

@@ -237,11 +237,13 @@ point_twips() {
   y=$(ty $(($2 + $4 / 2)))
   xdotool mousemove --window "$WID" "$x" "$y" || fail "pointer move to $x,$y failed"
 }
-# Clicks at twips of another window (dialogs are not zoomed).
+# Clicks at twips of another window. Dialogs are drawn at DLG_ZOOM: 1 over
+# the framed window, the machine's zoom in full screen.
+DLG_ZOOM=1
 click_in() {
   local win=$1 x y
-  x=$(awk -v t="$(($2 + $4 / 2))" 'BEGIN { printf "%d\n", t / 15 + 0.5 }')
-  y=$(awk -v t="$(($3 + $5 / 2))" 'BEGIN { printf "%d\n", t / 15 + 0.5 }')
+  x=$(awk -v t="$(($2 + $4 / 2))" -v z="$DLG_ZOOM" 'BEGIN { printf "%d\n", t * z / 15 + 0.5 }')
+  y=$(awk -v t="$(($3 + $5 / 2))" -v z="$DLG_ZOOM" 'BEGIN { printf "%d\n", t * z / 15 + 0.5 }')
   xdotool mousemove --window "$win" "$x" "$y" click 1 || fail "click at $x,$y in $win failed"
 }
 

@@ -167,6 +167,45 @@ bet_decided() {
   cp "$OUT/bet.png" "$OUT/$RESULT.png"
 }
 
+
+# ---- Full screen at other sizes ----
+
+# The machine's place in full screen on the screen in use: ZOOM, ORIGIN_X,
+# ORIGIN_Y and MACHINE (its area, WxH+X+Y).
+letterbox_geometry() {
+  ZOOM=$(awk -v w="$SCREEN_W" -v h="$SCREEN_H" 'BEGIN { z = w / 800; if (h / 600 < z) z = h / 600; print z }')
+  local mw mh
+  mw=$(awk -v z="$ZOOM" 'BEGIN { printf "%d\n", 12000 * z / 15 + 0.5 }')
+  mh=$(awk -v z="$ZOOM" 'BEGIN { printf "%d\n", 9000 * z / 15 + 0.5 }')
+  ORIGIN_X=$(((SCREEN_W - mw) / 2))
+  ORIGIN_Y=$(((SCREEN_H - mh) / 2))
+  DLG_ZOOM=$ZOOM
+  MACHINE="${mw}x${mh}+${ORIGIN_X}+${ORIGIN_Y}"
+}
+# The box around everything drawn on the black screen, WxH+X+Y.
+drawn_box() { convert "$OUT/$1.png" -bordercolor black -border 1 -fuzz 3% -format '%@' info: 2>/dev/null | awk -F'[x+]' '{ printf "%dx%d+%d+%d\n", $1, $2, $3 - 1, $4 - 1 }'; }
+# What shows lies exactly on the machine's letterboxed area: nothing on the
+# bars, and the machine's own edges drawn.
+in_letterbox() {
+  shot "$1"
+  BOX=$(drawn_box "$1")
+  [ "$BOX" = "$MACHINE" ]
+}
+expect_in_letterbox() {
+  wait_until 5 in_letterbox "$1" || fail "$1: drawn over $BOX, not over the machine's $MACHINE"
+  note "$1 drawn over $BOX"
+}
+# A window lies inside the machine's area.
+window_inside_machine() {
+  local x y w h mw mh
+  read -r x y w h <<<"$(frame_of "$1")"
+  mw=${MACHINE%%x*}
+  mh=${MACHINE#*x}
+  mh=${mh%%+*}
+  [ "$x" -ge "$ORIGIN_X" ] && [ "$y" -ge "$ORIGIN_Y" ] && [ $((x + w)) -le $((ORIGIN_X + mw)) ] &&
+    [ $((y + h)) -le $((ORIGIN_Y + mh)) ] || fail "window $1 at $x,$y ${w}x$h is not inside the machine's $MACHINE"
+}
+
 # ---- Scenarios ----
 
 case $SCENARIO in
@@ -246,11 +285,11 @@ fullscreen)
   wait_gone '^Zarn Options$' 5
   fullscreen_shown
   shot large
-  ZOOM=1.8 ORIGIN_X=240 ORIGIN_Y=0
+  ZOOM=1.8 ORIGIN_X=240 ORIGIN_Y=0 DLG_ZOOM=1.8
   options_open
   click_in "$DLG" $OPT_ORIGONAL
   wait_gone '^Zarn Options$' 5
-  ZOOM=1 ORIGIN_X=0
+  ZOOM=1 ORIGIN_X=0 DLG_ZOOM=1
   normal_shown
   shot normal
   stop_zarn
@@ -267,11 +306,11 @@ fullscreen)
   start_zarn
   fullscreen_shown
   shot start.large.nowm
-  ZOOM=1.8 ORIGIN_X=240
+  ZOOM=1.8 ORIGIN_X=240 DLG_ZOOM=1.8
   options_open_nowm
   click_in "$DLG" $OPT_ORIGONAL
   wait_gone '^Zarn Options$' 5
-  ZOOM=1 ORIGIN_X=0
+  ZOOM=1 ORIGIN_X=0 DLG_ZOOM=1
   normal_shown nowm
   stop_zarn
   [ "$(p1 sizescreen)" = "600" ] || fail "sizescreen is '$(p1 sizescreen)', not 600"
@@ -517,6 +556,153 @@ readonly)
   [ "$(p1 games)" = "$games1" ] || fail "the read-only record changed"
   note "ended with status 3 over the unsaved spin"
   BET_PRIZES=$(p1 betprizes)
+  credit_adds_up
+  ;;
+
+letterbox_1366 | letterbox_1280)
+  # The panels of the menu in full screen lie on the machine, not on the
+  # black bars beside or above it.
+  if [ "$SCENARIO" = letterbox_1366 ]; then start_x 1366x768; else start_x 1280x1024; fi
+  start_wm
+  begin_play
+  options_open
+  click_in "$DLG" $OPT_LARGE
+  wait_gone '^Zarn Options$' 5
+  wait_until 5 is_fullscreen || fail "no full screen: $(net_wm_state "$WID")"
+  letterbox_geometry
+  expect_in_letterbox machine
+  shot bar
+  point_twips $MENU
+  click_twips $MENU_PAYTABLE
+  paytable_up() { shot paytable; [ "$(differing_pct machine paytable "$(area 1000 722 9000 5644)")" -gt 30 ]; }
+  wait_until 5 paytable_up || fail "the pay table did not open"
+  expect_in_letterbox paytable
+  click_twips $EXIT_PAYS
+  wait_until 5 bar_shown || fail "the button bar did not come back after Exit Pays"
+  point_twips $MENU
+  click_twips $MENU_PAYLINES
+  paylines_up() { shot paylines; [ "$(differing_pct machine paylines "$(area 360 7785 11220 885)")" -gt 30 ]; }
+  wait_until 5 paylines_up || fail "the paylines view did not open"
+  expect_in_letterbox paylines
+  click_twips $RETURN_TO_GAME
+  wait_until 5 bar_shown || fail "the button bar did not come back after RETURN TO GAME"
+  point_twips $MENU
+  click_twips $MENU_ABOUT
+  ABOUT=$(wait_window '^About slots_zarn$')
+  wait_until 5 active_is "$ABOUT" || fail "the about window did not get the focus"
+  expect_in_letterbox about
+  window_inside_machine "$ABOUT"
+  key Return
+  wait_gone '^About slots_zarn$' 5
+  # The options window too is scaled with the machine and lies over it.
+  options_open
+  window_inside_machine "$DLG"
+  shot options
+  click_in "$DLG" $OPT_ORIGONAL
+  wait_gone '^Zarn Options$' 5
+  ZOOM=1 ORIGIN_X=0 ORIGIN_Y=0 DLG_ZOOM=1
+  normal_shown
+  stop_zarn
+  ;;
+
+award_fullscreen)
+  # A pending award stored with the large size: the program starts in full
+  # screen and shows the award's offer, all of it on the machine.
+  start_x 1366x768
+  start_wm
+  mkdir -p "$XDG_CONFIG_HOME/zarn"
+  cat >"$INI" <<'INI'
+[player1]
+currentplayer=ann
+sizescreen=800
+bank=4975
+amountinvested=5000
+wager=25
+total=0
+games=1
+jackpotbank=0
+howmanyspins=1
+machinepay=5
+reelspeed=1
+winroll=0
+soundonoff=0
+betprizes=0
+gamblelost=0
+spinwin=0
+featurewin=0
+freespinmode=-1
+freespinsawarded=0
+freespinsplayed=0
+multiplier=0
+awardpending=-1
+spinsball=3
+multiplierball=2
+rejectsused=0
+jackpottime=0
+jackpotcell=0
+gamblestake=0
+betlevel=1
+linestep=0
+lines=25
+INI
+  begin_play
+  wait_until 5 is_fullscreen || fail "no full screen: $(net_wm_state "$WID")"
+  letterbox_geometry
+  # The offer waits for Accept or Reject.
+  shot award.start
+  offer_shown() { shot award; [ "$(differing_pct award.start award "$(area 1845 4000 1290 600)")" -gt 20 ] || [ "$(brightness award "$(area 1845 4000 1290 600)")" -gt 40 ]; }
+  wait_until 20 offer_shown || fail "the award's offer did not show"
+  expect_in_letterbox award
+  stop_zarn
+  ;;
+
+held_space)
+  # A player resting on the space bar: the key repeats for 10 s, and only
+  # one spin is played. After letting go, the next press spins again.
+  start_x 1024x768
+  start_wm
+  begin_play
+  insert_credit
+  bank0=$(p1 bank)
+  xdotool keydown space || fail "keydown failed"
+  sleep 10
+  xdotool keyup space || fail "keyup failed"
+  games=$(p1 games)
+  # One press: a spin (games 1), or jackpot time in its stead.
+  [ "${games:-0}" -le 1 ] || fail "$games spins from one held press"
+  [ "${games:-0}" -eq 1 ] || [ "$(p1 bank)" != "$bank0" ] || [ "$(p1 jackpottime)" = "-1" ] ||
+    fail "the held press did nothing"
+  note "held space for 10 s: $games spin(s)"
+  if [ "${games:-0}" -eq 1 ] && [ "$(p1 freespinmode)" != "-1" ]; then
+    spin_once space_key
+    [ "$(p1 games)" -ge 2 ] || fail "a new press after letting go did not spin"
+  fi
+  stop_zarn
+  credit_adds_up
+  ;;
+
+small_screen)
+  # A 640 x 480 screen: the window is scaled down to fit with its frame, and
+  # every control can be reached.
+  start_x 640x480
+  start_wm
+  begin_play
+  fits() {
+    local x y w h
+    read -r x y w h <<<"$(frame_of "$WID")"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$SCREEN_W" ] && [ $((y + h)) -le "$SCREEN_H" ]
+  }
+  wait_until 5 fits || fail "the window does not fit the screen: $(frame_of "$WID")"
+  cw=$(xwininfo -id "$WID" | awk '/^ *Width:/ { print $2 }')
+  ZOOM=$(awk -v w="$cw" 'BEGIN { print w / 800 }')
+  note "window $(frame_of "$WID"), zoom $ZOOM"
+  shot small
+  insert_credit
+  spin_once click_spin
+  options_open
+  key Escape
+  wait_gone '^Zarn Options$' 5
+  stop_zarn
   credit_adds_up
   ;;
 
