@@ -603,7 +603,8 @@ std::vector<ArtRequest> Zarn::pictures(double zoom, bool showing) const {
 void Zarn::zoomto(double zoom) {
   if (zoom != zoom_) art_.prepare(pictures(zoom, true));
   setZoom(zoom);
-  art_.start(pictures(zoom, false));
+  // On the way to full screen the cores draw the first frame first.
+  if (!switching_) art_.start(pictures(zoom, false));
 }
 
 // The machine at the largest zoom that fits the window, centred in it.
@@ -632,6 +633,7 @@ void Zarn::endswitch() {
   qApp->removeEventFilter(this);
   QGuiApplication::restoreOverrideCursor();
   qCDebug(lcZarn) << "full screen drawn after" << switchclock_.elapsed() << "ms at" << size();
+  art_.start(pictures(zoom_, false));
 }
 
 bool Zarn::eventFilter(QObject* o, QEvent* e) {
