@@ -959,6 +959,12 @@ void playchunk(const PlayConfig& cfg, long long index, long long spins, Chunk& c
   long long reported = 0;
 
   while (f.spins < spins) {
+    // The record's statistics are 32-bit and the machine refuses a booking
+    // that would overflow one, and the payment with it (a jackpot then stays
+    // unpaid and its meter unreset). A long chunk lowers them, as it does the
+    // credit; the figures are counted apart, in 64 bits.
+    for (std::int32_t* v : {&s.jackpotbank, &s.betprizes, &s.total, &s.wager, &s.amountinvested})
+      if (*v > 1000000000) *v -= 500000000;
     ++f.presses;
     // The press: jackpot-time chance first, before the credit check.
     s.jackpotchance = static_cast<std::int16_t>(rng.draw(110));
