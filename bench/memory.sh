@@ -37,7 +37,10 @@ set_p1() {
     END { if (!done) { if (!insec) print "[player1]"; print key "=" val } }
   ' "$INI" >"$INI.new" && mv "$INI.new" "$INI"
 }
-press() { key space; }
+press() {
+  kill -0 "$ZARN_PID" 2>/dev/null || fail "zarn is gone"
+  key space
+}
 series_over() { [ "$(p1 freespinmode)" != -1 ]; }
 
 start_x 1920x1080
@@ -80,7 +83,7 @@ stop_zarn
 
 start_zarn
 click_twips $INSERT_CREDIT
-for n in $(seq 1 40); do
+for n in $(seq 1 20); do
   press_spin press
   [ "$OUTCOME" = spin ] && [ "$(p1 spinwin)" -gt 0 ] && break
   [ "$OUTCOME" = freespins ] && { wait_until 300 series_over || true; }

@@ -15,10 +15,11 @@
 // Effects play on one mixer channel (a new effect cuts the old one). The music
 // is rendered by FluidSynth with a General MIDI soundfont that is loaded once,
 // on a worker thread, when the music is first wanted (prepare() or the first
-// "open"; a "play" before it is in starts once it is), and mixed in after the effects at
-// a lower level (about 5 dB under the win sounds); where the two together
-// would come near full scale they are bent under it. An effect never stops
-// the music.
+// "open"; a "play" before it is in starts once it is), and mixed in after the
+// effects at a lower level (about 5 dB under the win sounds); where the two
+// together would come near full scale they are bent under it. An effect never
+// stops the music. The device closes after kIdleClose of silence and opens
+// again for the next sound.
 //
 // When there is no usable audio device (no sound card, SDL failing to start)
 // the object is silent: ok() is false, every call does nothing, send() returns
