@@ -72,7 +72,8 @@ set_p1 awardpending 0
 start_zarn
 sample "free-spin series with music" 20
 stop_zarn
-set_p1 freespinmode 0
+no_series() { set_p1 freespinmode 0; set_p1 freespinsawarded 0; set_p1 freespinsplayed 0; set_p1 awardpending 0; }
+no_series
 
 # Jackpot time not yet decided runs again at start.
 set_p1 jackpottime -1
@@ -80,6 +81,7 @@ set_p1 jackpotcell 0
 start_zarn
 sample "jackpot time" 12
 stop_zarn
+no_series
 
 start_zarn
 click_twips $INSERT_CREDIT
