@@ -34,6 +34,7 @@ void Zarn::awardtick() {
   if (++scatterframe >= 24) scatterframe = 1;
   showscatterframe();
   if (++award.scatterticks <= kAwardTicks) return;
+  sv_.media.prepare();  // the music comes after the award: its soundfont loads meanwhile
   tmrautospin->stop();
   btnopenmenu->setEnabled(false);
   btnoptions->setEnabled(false);
@@ -121,6 +122,7 @@ void Zarn::keepaward() {
 // draw already made, or, when nothing was drawn yet, the draw now.
 void Zarn::resumeaward() {
   st_.freespinmode = -1;
+  sv_.media.prepare();
   panfreespin->hide();
   tmrautospin->stop();
   btnopenmenu->setEnabled(false);
