@@ -588,7 +588,7 @@ std::vector<ArtRequest> Zarn::pictures(double zoom, bool showing) const {
   if (showing) {
     out.push_back({"background", QSize(px(12000, zoom), px(9000, zoom)), ratio});
     const int cell = px(kCellTwips, zoom);
-    for (int r = 1; r <= 5; ++r) out.push_back({QString("reel%1").arg(r), QSize(cell, cell * kCells), ratio});
+    for (int s = 0; s < kSymbols; ++s) out.push_back({symbolart(static_cast<Symbol>(s)), QSize(cell, cell), ratio});
   }
   for (const auto& [w, r] : placed_) {
     const auto* b = dynamic_cast<const PictureBox*>(w);
