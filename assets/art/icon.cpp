@@ -177,14 +177,43 @@ QByteArray iconSvg() {
   return out.data();
 }
 
+QByteArray iconSymbolicSvg() {
+  constexpr int kCanvas = 16;
+  QPainterPath disc;
+  disc.addEllipse(QPointF(kDesign / 2, kDesign / 2), 30, 30);
+  // The Z a little bolder than on the coloured icon, so the cut reads at 16 px.
+  QPainterPathStroker bold;
+  bold.setWidth(3);
+  bold.setJoinStyle(Qt::MiterJoin);
+  const QPainterPath z = letterZ().united(bold.createStroke(letterZ()));
+  const QPainterPath silhouette = disc.subtracted(z).simplified();
+
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&out);
+  svg.setSize(QSize(kCanvas, kCanvas));
+  svg.setViewBox(QRect(0, 0, kCanvas, kCanvas));
+  svg.setTitle("Zarn");
+  svg.setDescription("Zarn video slots, symbolic");
+  QPainter p(&svg);
+  p.setRenderHints(QPainter::Antialiasing);
+  p.scale(kCanvas / kDesign, kCanvas / kDesign);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x2E, 0x34, 0x36));
+  p.drawPath(silhouette);
+  p.end();
+  return out.data();
+}
+
 int writeIconTheme(const QString& root, const QString& name) {
   int written = 0;
-  const QString scalable = root + "/scalable/apps";
-  if (QDir().mkpath(scalable)) {
-    QFile f(scalable + "/" + name + ".svg");
-    const QByteArray svg = iconSvg();
-    if (f.open(QIODevice::WriteOnly) && f.write(svg) == svg.size()) ++written;
-  }
+  const auto writesvg = [&written](const QString& dir, const QString& file, const QByteArray& svg) {
+    QFile f(dir + "/" + file);
+    if (QDir().mkpath(dir) && f.open(QIODevice::WriteOnly) && f.write(svg) == svg.size()) ++written;
+  };
+  writesvg(root + "/scalable/apps", name + ".svg", iconSvg());
+  writesvg(root + "/symbolic/apps", name + "-symbolic.svg", iconSymbolicSvg());
   for (int px : kIconSizes) {
     const QString dir = QStringLiteral("%1/%2x%2/apps").arg(root).arg(px);
     if (QDir().mkpath(dir) && renderIcon(px).save(dir + "/" + name + ".png", "PNG")) ++written;
