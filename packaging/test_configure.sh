@@ -87,9 +87,11 @@ missing_library() {
       >"$TMP/out.log" 2>&1; then
       fail "configuring without $hidden.pc succeeded"
     fi
-    has -F "Missing library: $module." "$TMP/out.log" || { cat "$TMP/out.log" >&2; fail "$hidden.pc: $module not named"; }
-    has -F "apt-get install $package" "$TMP/out.log" || { cat "$TMP/out.log" >&2; fail "$hidden.pc: no $package"; }
-    note "without $hidden.pc: $(grep -F 'Missing library' "$TMP/out.log" | sed 's/^ *//')"
+    # CMake wraps its messages: compare with the line breaks taken out.
+    tr -s ' \n' '  ' <"$TMP/out.log" >"$TMP/out.txt"
+    has -F "Missing library: $module." "$TMP/out.txt" || { cat "$TMP/out.log" >&2; fail "$hidden.pc: $module not named"; }
+    has -F "apt-get install $package" "$TMP/out.txt" || { cat "$TMP/out.log" >&2; fail "$hidden.pc: no $package"; }
+    note "without $hidden.pc: $(grep -o "Missing library: $module\. [^.]*$package" "$TMP/out.txt")"
   done <<'CASES'
 SDL2_mixer SDL2_mixer libsdl2-mixer-dev
 fluidsynth fluidsynth libfluidsynth-dev

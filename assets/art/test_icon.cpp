@@ -81,6 +81,7 @@ TEST(Icon, SymbolicIconIsAGlobeWithTheZCutOut) {
   QSvgRenderer renderer(svg);
   ASSERT_TRUE(renderer.isValid());
   EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 16, 16));
+  EXPECT_TRUE(svg.contains("width=\"16\" height=\"16\"")) << svg.left(300).toStdString();
   constexpr int px = 64;
   QImage img(px, px, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
