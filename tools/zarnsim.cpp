@@ -250,6 +250,15 @@ void printplay(const zarn::sim::PlayConfig& cfg, bool json) {
 int main(int argc, char** argv) {
   if (argc < 2) fail("no mode given");
   const std::string mode = argv[1];
+  if (argc == 2 && (mode == "--help" || mode == "-h")) {
+    std::printf("%s\n\nThe return to player of the zarn slot machine: exact sums over every reel stop, or\n"
+                "measured by playing the whole machine. See zarnsim(6).\n", kUsage);
+    return 0;
+  }
+  if (argc == 2 && (mode == "--version" || mode == "-v")) {
+    std::printf("zarnsim %s\n", ZARN_VERSION);
+    return 0;
+  }
   if (mode != "exact" && mode != "play") fail("unknown mode: " + mode + " (exact or play)");
   const bool playing = mode == "play";
   bool json = false, spinsgiven = false, linesgiven = false, betgiven = false, paygiven = false, metersgiven = false;
