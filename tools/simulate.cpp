@@ -6,12 +6,15 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <thread>
 #include <unordered_map>
 
 #include "bonus.h"
+
+#include <sys/mman.h>
 
 namespace zarn::sim {
 
@@ -305,6 +308,33 @@ class ReferenceChainSolver {
   double runless_ = 0, pthree_ = 0, ptwo_ = 0;
 };
 
+// Large arrays in pages of 2 MiB where the system offers them: the chain
+// tables are read at random, and with small pages nearly every read of a
+// large table also misses the address cache.
+template <typename T>
+struct LargePages {
+  using value_type = T;
+  static constexpr std::size_t kHuge = std::size_t{2} << 20;
+  LargePages() = default;
+  template <typename U>
+  LargePages(const LargePages<U>&) {}
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kHuge / 2) return std::allocator<T>().allocate(n);
+    const std::size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = std::aligned_alloc(kHuge, size);
+    if (!p) throw std::bad_alloc();
+    ::madvise(p, size, MADV_HUGEPAGE);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (n * sizeof(T) < kHuge / 2) std::allocator<T>().deallocate(p, n);
+    else std::free(p);
+  }
+  template <typename U>
+  bool operator==(const LargePages<U>&) const { return true; }
+};
+
 // The same chains solved faster, with the same figures.
 //
 // - The run sets are taken in falling order of their count, so the
@@ -341,12 +371,12 @@ class FastChainSolver {
     }
     after_.assign(runsets.size() + 1, 0);
     for (std::size_t i = runsets.size(); i-- > 0;) after_[i] = after_[i + 1] + runsets[i].second;
-    // Eight run sets to a block for draw(); the padding has bit 0, which no
+    // Four run sets to a block for draw(); the padding has bit 0, which no
     // set of lines has, so it never lies inside one.
-    blocks_.resize((runsets.size() + 7) / 8);
-    for (std::size_t i = 0; i < blocks_.size() * 8; ++i) {
-      blocks_[i / 8].keys[i % 8] = i < runsets.size() ? runsets[i].first : 1u;
-      blocks_[i / 8].counts[i % 8] = i < runsets.size() ? static_cast<std::uint32_t>(runsets[i].second) : 0u;
+    blocks_.resize((runsets.size() + 3) / 4);
+    for (std::size_t i = 0; i < blocks_.size() * 4; ++i) {
+      blocks_[i / 4].keys[i % 4] = i < runsets.size() ? static_cast<std::int32_t>(runsets[i].first) : 1;
+      blocks_[i / 4].counts[i % 4] = i < runsets.size() ? static_cast<std::int32_t>(runsets[i].second) : 0;
     }
     runless_ = static_cast<double>(o.runless) / kOutcomes;
     pthree_ = static_cast<double>(o.three) / kOutcomes;
@@ -391,79 +421,83 @@ class FastChainSolver {
   }
 
  private:
-  // Sets of lines to their inflow, one value per payout setting solved. An
-  // entry is the key and its values side by side (one cache line to read);
-  // the empty set is a key like any other, the all-ones word (bit 0 is never
-  // a line) marks a free slot. A taken table hands its array on to the next
-  // one that grows.
+  // Sets of lines to their inflow, one value per payout setting solved, in
+  // an open-addressing table: the keys apart (a probe reads a few words of
+  // one cache line, so the table may be 3/4 full), the values of a slot side
+  // by side. The all-ones word marks a free slot (bit 0 is never a line). A
+  // taken table hands its arrays on to the next one that grows.
   class SetTable {
    public:
-    void init(std::size_t width, std::vector<std::vector<std::uint64_t>>* spare) {
-      stride_ = width + 1;
+    struct Arrays {
+      std::vector<std::uint32_t, LargePages<std::uint32_t>> keys;
+      std::vector<double, LargePages<double>> values;
+    };
+    void init(std::size_t width, std::vector<Arrays>* spare) {
+      width_ = width;
       spare_ = spare;
     }
     double* at(std::uint32_t key) {
-      if (2 * (used_ + 1) > slots_) grow();
+      if (4 * (used_ + 1) > 3 * slots_) grow();
       for (std::size_t i = slot(key);; i = (i + 1) & (slots_ - 1)) {
-        std::uint64_t* e = &a_[i * stride_];
-        if (e[0] == key) return values(e);
-        if (e[0] == kFree) {
-          e[0] = key;
+        if (a_.keys[i] == key) return &a_.values[i * width_];
+        if (a_.keys[i] == kFree) {
+          a_.keys[i] = key;
           ++used_;
-          std::fill_n(values(e), stride_ - 1, 0.0);
-          return values(e);
+          double* v = &a_.values[i * width_];
+          std::fill_n(v, width_, 0.0);
+          return v;
         }
       }
     }
-    // A hint that the key's slot is wanted soon.
-    void prefetch(std::uint32_t key) const {
-      if (slots_ != 0) __builtin_prefetch(&a_[slot(key) * stride_]);
+    // Where the key's slot would be: its key and its values, to prefetch.
+    // (GCC drops a prefetch in a function of its own, which it takes for
+    // one without effect, so the caller prefetches.)
+    std::pair<const void*, const void*> whereabouts(std::uint32_t key) const {
+      const std::size_t i = slots_ != 0 ? slot(key) : 0;
+      return {a_.keys.data() + i, a_.values.data() + i * width_};
     }
     // The keys in rising order with their values (width each); the table is
     // left empty.
     void take(std::vector<std::uint32_t>& keys, std::vector<double>& out) {
       keys.clear();
       for (std::size_t i = 0; i < slots_; ++i)
-        if (a_[i * stride_] != kFree) keys.push_back(static_cast<std::uint32_t>(a_[i * stride_]));
+        if (a_.keys[i] != kFree) keys.push_back(a_.keys[i]);
       std::sort(keys.begin(), keys.end());
-      const std::size_t width = stride_ - 1;
-      out.resize(keys.size() * width);
-      for (std::size_t n = 0; n < keys.size(); ++n) std::copy_n(at(keys[n]), width, &out[n * width]);
-      if (!a_.empty()) spare_->push_back(std::move(a_));
+      out.resize(keys.size() * width_);
+      for (std::size_t n = 0; n < keys.size(); ++n) std::copy_n(at(keys[n]), width_, &out[n * width_]);
+      if (slots_ != 0) spare_->push_back(std::move(a_));
       a_ = {};
       slots_ = used_ = 0;
     }
 
    private:
-    static constexpr std::uint64_t kFree = ~0ULL;
-    static double* values(std::uint64_t* e) { return reinterpret_cast<double*>(e + 1); }
+    static constexpr std::uint32_t kFree = ~0u;
     std::size_t slot(std::uint32_t key) const {
       return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
     }
     void grow() {
-      std::vector<std::uint64_t> old = std::move(a_);
+      Arrays old = std::move(a_);
       const std::size_t oldslots = slots_;
       slots_ = std::max<std::size_t>(1024, 2 * oldslots);
       a_ = {};
       for (auto it = spare_->begin(); it != spare_->end(); ++it)
-        if (it->capacity() >= slots_ * stride_) {
+        if (it->keys.capacity() >= slots_ && it->values.capacity() >= slots_ * width_) {
           a_ = std::move(*it);
           spare_->erase(it);
           break;
         }
-      a_.assign(slots_ * stride_, kFree);
+      a_.keys.assign(slots_, kFree);
+      a_.values.resize(slots_ * width_);
       shift_ = 64 - std::countr_zero(slots_);
       used_ = 0;
-      for (std::size_t i = 0; i < oldslots; ++i) {
-        const std::uint64_t* e = &old[i * stride_];
-        if (e[0] != kFree) std::copy_n(reinterpret_cast<const double*>(e + 1), stride_ - 1, at(static_cast<std::uint32_t>(e[0])));
-      }
-      if (!old.empty()) spare_->push_back(std::move(old));
+      for (std::size_t i = 0; i < oldslots; ++i)
+        if (old.keys[i] != kFree) std::copy_n(&old.values[i * width_], width_, at(old.keys[i]));
+      if (oldslots != 0) spare_->push_back(std::move(old));
     }
-    std::vector<std::uint64_t> a_;
-    std::size_t slots_ = 0, used_ = 0, stride_ = 2;
+    Arrays a_;
+    std::size_t slots_ = 0, used_ = 0, width_ = 1;
     int shift_ = 64;
-    std::vector<std::vector<std::uint64_t>>* spare_ = nullptr;
+    std::vector<Arrays>* spare_ = nullptr;
   };
 
   // What the states of one payout setting add up to, turned into its
@@ -497,7 +531,7 @@ class FastChainSolver {
 
   struct Part {
     std::array<SetTable, kLines + 1> level;
-    std::vector<std::vector<std::uint64_t>> spare;
+    std::vector<SetTable::Arrays> spare;
     // What the part's states of the last two sizes pass on (by the parity of
     // the size): another part may still be reading one while this one fills
     // the other.
@@ -506,6 +540,13 @@ class FastChainSolver {
     std::vector<std::uint32_t> sets;
     std::vector<double> inflows;
   };
+
+  // The lines of a set. (std::popcount is a library call on plain x86-64.)
+  static std::size_t setsize(std::uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return (((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+  }
 
   static int owner(std::uint32_t key) {
     return static_cast<int>((((key + 1) * 0xD6E8FEB86659FD93ULL) >> 32) % kParts);
@@ -519,6 +560,7 @@ class FastChainSolver {
     part.level[static_cast<std::size_t>(size)].take(part.sets, part.inflows);
     std::vector<Passing>& passing = part.passing[static_cast<std::size_t>(size & 1)];
     passing.clear();
+    passing.reserve(part.sets.size());
     for (std::size_t s = 0; s < part.sets.size(); ++s) {
       const std::uint32_t B = part.sets[s];
       long long inside = 0;
@@ -585,7 +627,7 @@ class FastChainSolver {
   // sets largest first. The slots are fetched a few transitions ahead.
   void collect(std::vector<Part>& parts, int p, int size) const {
     Part& part = parts[static_cast<std::size_t>(p)];
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 16;
     struct Move {
       std::uint32_t next;
       std::uint32_t i;
@@ -594,7 +636,7 @@ class FastChainSolver {
     std::array<Move, kAhead> ring;
     std::size_t queued = 0;
     auto add = [&](const Move& m) {
-      double* v = part.level[static_cast<std::size_t>(std::popcount(m.next))].at(m.next);
+      double* v = part.level[setsize(m.next)].at(m.next);
       const double n = static_cast<double>(runcounts_[m.i]);
       for (std::size_t k = 0; k < width_; ++k)
         if (m.i < m.from->stop[k]) v[k] += m.from->step[k] * n / kOutcomes;
@@ -606,7 +648,9 @@ class FastChainSolver {
           if ((r & ~state.B) == 0) continue;
           const std::uint32_t next = state.B | r;
           if (owner(next) != p) continue;
-          part.level[static_cast<std::size_t>(std::popcount(next))].prefetch(next);
+          const auto [key, values] = part.level[setsize(next)].whereabouts(next);
+          __builtin_prefetch(key);
+          __builtin_prefetch(values);
           Move& slot = ring[queued++ % kAhead];
           if (queued > kAhead) add(slot);
           slot = {next, i, &state};
@@ -645,12 +689,12 @@ class FastChainSolver {
     for (const auto& [p, n] : o_.paironly)
       if ((p & ~B) == 0) z += n;
     d.nowin = static_cast<double>(z) / kOutcomes;
-    // Eight run sets at a time; every count and their sum are below 22^5.
+    // Four run sets at a time; every count and their sum are below 22^5.
     Lanes sum{};
-    const Lanes outside = ~(Lanes{} + B);
-    for (const Block& b : blocks_) sum += Lanes((b.keys & outside) == 0) & b.counts;
+    const Lanes outside = Lanes{} + static_cast<std::int32_t>(~B);
+    for (const Block& b : blocks_) sum += ((b.keys & outside) == 0) & b.counts;
     long long in = 0;
-    for (int i = 0; i < 8; ++i) in += sum[i];
+    for (int i = 0; i < 4; ++i) in += sum[i];
     if (inside) *inside = in;
     d.runsinside = static_cast<double>(in) / kOutcomes;
     return d;
@@ -672,7 +716,7 @@ class FastChainSolver {
     return p;
   }
 
-  using Lanes = std::uint32_t __attribute__((vector_size(32)));
+  using Lanes = std::int32_t __attribute__((vector_size(16)));
   struct Block {
     Lanes keys, counts;
   };
