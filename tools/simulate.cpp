@@ -65,94 +65,133 @@ struct Outcomes {
   std::array<long long, kLines + 1> pair{}, run{}, runtrigger{};
 };
 
+// The outcomes of one line setting counted so far, the sets in maps.
+struct Counting {
+  std::array<Outcomes, kSettings> o;
+  std::array<std::unordered_map<std::uint32_t, long long>, kSettings> runsets, paironly;
+};
+
+// Counts the outcomes whose reel 1 stops at k1.
+void countreel1(const Tables& t, int k1, Counting& c) {
+  std::array<Outcomes, kSettings>& o = c.o;
+  auto& runsets = c.runsets;
+  auto& paironly = c.paironly;
+  struct Open {
+    int line;
+    Symbol s;
+  };
+  for (int k2 = 1; k2 <= kStops; ++k2)
+    for (int k3 = 1; k3 <= kStops; ++k3) {
+      long long fixed[kSettings] = {};
+      Open open[kLines];
+      int nopen = 0;
+      std::uint32_t runs = 0, pairs = 0;
+      for (int L = 1; L <= kLines; ++L) {
+        const Symbol s1 = t.sym[1][k1][L];
+        if (s1 >= kPayingSymbols) continue;
+        if (!matches(t.sym[2][k2][L], s1)) continue;
+        if (!matches(t.sym[3][k3][L], s1)) {
+          if (s1 == balloon) {
+            pairs |= 1u << L;
+            for (int j = 0; j < kSettings; ++j)
+              if (L <= kLineSettings[j]) fixed[j] += linepay(balloon, 2);
+          }
+          continue;
+        }
+        runs |= 1u << L;
+        open[nopen++] = {L, s1};
+      }
+      const int sc123 = t.scatter[1][k1] + t.scatter[2][k2] + t.scatter[3][k3];
+      long long below2 = 0, triggers = 0;
+      for (int k4 = 1; k4 <= kStops; ++k4)
+        for (int k5 = 1; k5 <= kStops; ++k5) {
+          long long pay[kSettings];
+          for (int j = 0; j < kSettings; ++j) pay[j] = fixed[j];
+          for (int i = 0; i < nopen; ++i) {
+            const Open& op = open[i];
+            int run = 3;
+            if (matches(t.sym[4][k4][op.line], op.s)) {
+              run = 4;
+              if (matches(t.sym[5][k5][op.line], op.s)) run = 5;
+            }
+            const long long p = linepay(op.s, run);
+            for (int j = 0; j < kSettings; ++j)
+              if (op.line <= kLineSettings[j]) pay[j] += p;
+          }
+          const int sc = sc123 + t.scatter[4][k4] + t.scatter[5][k5];
+          const int factor = scatterfactor(sc);
+          if (sc < 2) ++below2;
+          if (sc >= 3) ++triggers;
+          for (int j = 0; j < kSettings; ++j) {
+            Outcomes& a = o[j];
+            const long long w = pay[j] + static_cast<long long>(factor) * kLineSettings[j];
+            a.sum += w;
+            a.sumsq += static_cast<long double>(w) * static_cast<long double>(w);
+            if (w > 0) ++a.hits;
+            if (sc == 2) ++a.two;
+            if (sc >= 3) ++a.three;
+          }
+        }
+      constexpr long long kTail = kStops * kStops;  // outcomes of reels 4 and 5
+      for (int j = 0; j < kSettings; ++j) {
+        Outcomes& a = o[j];
+        const std::uint32_t played = linesmask(kLineSettings[j]);
+        const std::uint32_t r = runs & played, p = pairs & played;
+        if (r != 0) {
+          runsets[j][r] += kTail;
+        } else {
+          a.runless += kTail;
+          paironly[j][p] += below2;
+        }
+        for (std::uint32_t b = r; b != 0; b &= b - 1) {
+          const int L = std::countr_zero(b);
+          a.run[L] += kTail;
+          a.runtrigger[L] += triggers;
+        }
+        for (std::uint32_t b = p; b != 0; b &= b - 1) a.pair[std::countr_zero(b)] += kTail;
+      }
+    }
+}
+
 const std::array<Outcomes, kSettings>& outcomes() {
   static const std::array<Outcomes, kSettings> all = [] {
     static const Tables t;
-    std::array<Outcomes, kSettings> o;
-    std::array<std::unordered_map<std::uint32_t, long long>, kSettings> runsets, paironly;
-    for (int j = 0; j < kSettings; ++j) o[j].lines = kLineSettings[j];
-
-    struct Open {
-      int line;
-      Symbol s;
+    // Reel 1's stops shared out between the cores; every count is a whole
+    // number, so the sums do not depend on how.
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 2);
+    std::vector<Counting> counted(static_cast<std::size_t>(threads));
+    std::atomic<int> next{1};
+    auto worker = [&](Counting& c) {
+      for (int k1; (k1 = next++) <= kStops;) countreel1(t, k1, c);
     };
-    for (int k1 = 1; k1 <= kStops; ++k1)
-      for (int k2 = 1; k2 <= kStops; ++k2)
-        for (int k3 = 1; k3 <= kStops; ++k3) {
-          long long fixed[kSettings] = {};
-          Open open[kLines];
-          int nopen = 0;
-          std::uint32_t runs = 0, pairs = 0;
-          for (int L = 1; L <= kLines; ++L) {
-            const Symbol s1 = t.sym[1][k1][L];
-            if (s1 >= kPayingSymbols) continue;
-            if (!matches(t.sym[2][k2][L], s1)) continue;
-            if (!matches(t.sym[3][k3][L], s1)) {
-              if (s1 == balloon) {
-                pairs |= 1u << L;
-                for (int j = 0; j < kSettings; ++j)
-                  if (L <= kLineSettings[j]) fixed[j] += linepay(balloon, 2);
-              }
-              continue;
-            }
-            runs |= 1u << L;
-            open[nopen++] = {L, s1};
-          }
-          const int sc123 = t.scatter[1][k1] + t.scatter[2][k2] + t.scatter[3][k3];
-          long long below2 = 0, triggers = 0;
-          for (int k4 = 1; k4 <= kStops; ++k4)
-            for (int k5 = 1; k5 <= kStops; ++k5) {
-              long long pay[kSettings];
-              for (int j = 0; j < kSettings; ++j) pay[j] = fixed[j];
-              for (int i = 0; i < nopen; ++i) {
-                const Open& op = open[i];
-                int run = 3;
-                if (matches(t.sym[4][k4][op.line], op.s)) {
-                  run = 4;
-                  if (matches(t.sym[5][k5][op.line], op.s)) run = 5;
-                }
-                const long long p = linepay(op.s, run);
-                for (int j = 0; j < kSettings; ++j)
-                  if (op.line <= kLineSettings[j]) pay[j] += p;
-              }
-              const int sc = sc123 + t.scatter[4][k4] + t.scatter[5][k5];
-              const int factor = scatterfactor(sc);
-              if (sc < 2) ++below2;
-              if (sc >= 3) ++triggers;
-              for (int j = 0; j < kSettings; ++j) {
-                Outcomes& a = o[j];
-                const long long w = pay[j] + static_cast<long long>(factor) * kLineSettings[j];
-                a.sum += w;
-                a.sumsq += static_cast<long double>(w) * static_cast<long double>(w);
-                if (w > 0) ++a.hits;
-                if (sc == 2) ++a.two;
-                if (sc >= 3) ++a.three;
-              }
-            }
-          constexpr long long kTail = kStops * kStops;  // outcomes of reels 4 and 5
-          for (int j = 0; j < kSettings; ++j) {
-            Outcomes& a = o[j];
-            const std::uint32_t played = linesmask(kLineSettings[j]);
-            const std::uint32_t r = runs & played, p = pairs & played;
-            if (r != 0) {
-              runsets[j][r] += kTail;
-            } else {
-              a.runless += kTail;
-              paironly[j][p] += below2;
-            }
-            for (std::uint32_t b = r; b != 0; b &= b - 1) {
-              const int L = std::countr_zero(b);
-              a.run[L] += kTail;
-              a.runtrigger[L] += triggers;
-            }
-            for (std::uint32_t b = p; b != 0; b &= b - 1) a.pair[std::countr_zero(b)] += kTail;
-          }
-        }
+    std::vector<std::thread> pool;
+    for (std::size_t i = 1; i < counted.size(); ++i) pool.emplace_back(worker, std::ref(counted[i]));
+    worker(counted[0]);
+    for (auto& th : pool) th.join();
+
+    std::array<Outcomes, kSettings> o;
+    std::array<std::map<std::uint32_t, long long>, kSettings> runsets, paironly;
     for (int j = 0; j < kSettings; ++j) {
-      o[j].runsets.assign(runsets[j].begin(), runsets[j].end());
-      std::sort(o[j].runsets.begin(), o[j].runsets.end());
-      o[j].paironly.assign(paironly[j].begin(), paironly[j].end());
-      std::sort(o[j].paironly.begin(), o[j].paironly.end());
+      Outcomes& a = o[j];
+      a.lines = kLineSettings[j];
+      for (const Counting& c : counted) {
+        const Outcomes& b = c.o[j];
+        a.sum += b.sum;
+        a.sumsq += b.sumsq;
+        a.hits += b.hits;
+        a.two += b.two;
+        a.three += b.three;
+        a.runless += b.runless;
+        for (int L = 0; L <= kLines; ++L) {
+          a.pair[L] += b.pair[L];
+          a.run[L] += b.run[L];
+          a.runtrigger[L] += b.runtrigger[L];
+        }
+        for (const auto& [r, n] : c.runsets[j]) runsets[j][r] += n;
+        for (const auto& [r, n] : c.paironly[j]) paironly[j][r] += n;
+      }
+      a.runsets.assign(runsets[j].begin(), runsets[j].end());
+      a.paironly.assign(paironly[j].begin(), paironly[j].end());
     }
     return o;
   }();
@@ -883,12 +922,13 @@ namespace {
 // kMaxSpins: reaching it takes over 30 awards in one series, a chance far
 // below 1e-30.
 //
-// T does not depend on m, so a source m Phi-like in the multiplier,
+// T does not depend on m, so a source linear in the multiplier,
 // src(r, m) = m g(r) + h(r), gives X(r, m) = m Phi(r) + Psi(r) with
-//   Phi(r) = g(r) + a Phi(r - 1)                                (in closed form)
+//   Phi(r) = g(r) + a Phi(r - 1)                  (a recurrence, Phi(0) = 0)
 //   Psi(r) = h(r) + a Psi(r - 1) + b mean over the ball pairs of
 //            (mult Phi(r + spins) + Psi(r + spins)),
-// the second one banded linear system in Psi alone, solved exactly.
+// the second a banded linear system in Psi alone, solved exactly. Every
+// source below is of that form.
 constexpr int kMaxSpins = 1200;
 constexpr std::array<int, 4> kMults = {2, 3, 5, 10};
 
@@ -989,8 +1029,9 @@ Series series(const Outcomes& o, int N, const std::array<double, kLines + 1>& bl
   // A balloon pair on line L pays nothing while L holds a run. For each line,
   // H(r, m): the multipliers summed over the draws that stand while L holds a
   // run, from a state where it does not yet. A draw puts a run on L with
-  // chance rho (and together with an award with chance tau), voided or not:
-  //   H(r, m) = (f rho K(r, m) + (tau T_K(r) + (rho - tau) K(r - 1, m)) / N) / D + ...
+  // chance rho (and together with an award with chance tau), voided or not.
+  // H's source, (f rho K(r, m) + (tau T_K(r) + (rho - tau) K(r - 1, m)) / N) / D,
+  // is linear in the multiplier as K is.
   const double f = static_cast<double>(N - 1) / N;
   std::vector<double> g(kMaxSpins + 1, 0.0), h(kMaxSpins + 1, 0.0);
   double lost = 0;
