@@ -47,6 +47,8 @@ start_x 1920x1080
 start_wm
 export SDL_AUDIODRIVER=dummy
 start_zarn
+# The bar's look, which press_spin compares with after a jackpot time.
+shot bar
 sample "start" 5
 
 click_twips $INSERT_CREDIT
@@ -91,7 +93,11 @@ for n in $(seq 1 20); do
   [ "$OUTCOME" = freespins ] && { wait_until 300 series_over || true; }
 done
 sleep 1
+shot won
 click_twips $GAMBLE
+sleep 0.5
+shot gamble
+[ "$(differing_pct won gamble "$(area $GAMBLE_PANEL)")" -gt 30 ] || fail "the gamble panel did not open"
 sample "gamble" 4
 stop_zarn
 

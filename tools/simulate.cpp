@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <thread>
 #include <unordered_map>
 
 #include "bonus.h"
+
+#include <sys/mman.h>
 
 namespace zarn::sim {
 
@@ -61,94 +65,133 @@ struct Outcomes {
   std::array<long long, kLines + 1> pair{}, run{}, runtrigger{};
 };
 
+// The outcomes of one line setting counted so far, the sets in maps.
+struct Counting {
+  std::array<Outcomes, kSettings> o;
+  std::array<std::unordered_map<std::uint32_t, long long>, kSettings> runsets, paironly;
+};
+
+// Counts the outcomes whose reel 1 stops at k1.
+void countreel1(const Tables& t, int k1, Counting& c) {
+  std::array<Outcomes, kSettings>& o = c.o;
+  auto& runsets = c.runsets;
+  auto& paironly = c.paironly;
+  struct Open {
+    int line;
+    Symbol s;
+  };
+  for (int k2 = 1; k2 <= kStops; ++k2)
+    for (int k3 = 1; k3 <= kStops; ++k3) {
+      long long fixed[kSettings] = {};
+      Open open[kLines];
+      int nopen = 0;
+      std::uint32_t runs = 0, pairs = 0;
+      for (int L = 1; L <= kLines; ++L) {
+        const Symbol s1 = t.sym[1][k1][L];
+        if (s1 >= kPayingSymbols) continue;
+        if (!matches(t.sym[2][k2][L], s1)) continue;
+        if (!matches(t.sym[3][k3][L], s1)) {
+          if (s1 == balloon) {
+            pairs |= 1u << L;
+            for (int j = 0; j < kSettings; ++j)
+              if (L <= kLineSettings[j]) fixed[j] += linepay(balloon, 2);
+          }
+          continue;
+        }
+        runs |= 1u << L;
+        open[nopen++] = {L, s1};
+      }
+      const int sc123 = t.scatter[1][k1] + t.scatter[2][k2] + t.scatter[3][k3];
+      long long below2 = 0, triggers = 0;
+      for (int k4 = 1; k4 <= kStops; ++k4)
+        for (int k5 = 1; k5 <= kStops; ++k5) {
+          long long pay[kSettings];
+          for (int j = 0; j < kSettings; ++j) pay[j] = fixed[j];
+          for (int i = 0; i < nopen; ++i) {
+            const Open& op = open[i];
+            int run = 3;
+            if (matches(t.sym[4][k4][op.line], op.s)) {
+              run = 4;
+              if (matches(t.sym[5][k5][op.line], op.s)) run = 5;
+            }
+            const long long p = linepay(op.s, run);
+            for (int j = 0; j < kSettings; ++j)
+              if (op.line <= kLineSettings[j]) pay[j] += p;
+          }
+          const int sc = sc123 + t.scatter[4][k4] + t.scatter[5][k5];
+          const int factor = scatterfactor(sc);
+          if (sc < 2) ++below2;
+          if (sc >= 3) ++triggers;
+          for (int j = 0; j < kSettings; ++j) {
+            Outcomes& a = o[j];
+            const long long w = pay[j] + static_cast<long long>(factor) * kLineSettings[j];
+            a.sum += w;
+            a.sumsq += static_cast<long double>(w) * static_cast<long double>(w);
+            if (w > 0) ++a.hits;
+            if (sc == 2) ++a.two;
+            if (sc >= 3) ++a.three;
+          }
+        }
+      constexpr long long kTail = kStops * kStops;  // outcomes of reels 4 and 5
+      for (int j = 0; j < kSettings; ++j) {
+        Outcomes& a = o[j];
+        const std::uint32_t played = linesmask(kLineSettings[j]);
+        const std::uint32_t r = runs & played, p = pairs & played;
+        if (r != 0) {
+          runsets[j][r] += kTail;
+        } else {
+          a.runless += kTail;
+          paironly[j][p] += below2;
+        }
+        for (std::uint32_t b = r; b != 0; b &= b - 1) {
+          const int L = std::countr_zero(b);
+          a.run[L] += kTail;
+          a.runtrigger[L] += triggers;
+        }
+        for (std::uint32_t b = p; b != 0; b &= b - 1) a.pair[std::countr_zero(b)] += kTail;
+      }
+    }
+}
+
 const std::array<Outcomes, kSettings>& outcomes() {
   static const std::array<Outcomes, kSettings> all = [] {
     static const Tables t;
-    std::array<Outcomes, kSettings> o;
-    std::array<std::unordered_map<std::uint32_t, long long>, kSettings> runsets, paironly;
-    for (int j = 0; j < kSettings; ++j) o[j].lines = kLineSettings[j];
-
-    struct Open {
-      int line;
-      Symbol s;
+    // Reel 1's stops shared out between the cores; every count is a whole
+    // number, so the sums do not depend on how.
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 2);
+    std::vector<Counting> counted(static_cast<std::size_t>(threads));
+    std::atomic<int> next{1};
+    auto worker = [&](Counting& c) {
+      for (int k1; (k1 = next++) <= kStops;) countreel1(t, k1, c);
     };
-    for (int k1 = 1; k1 <= kStops; ++k1)
-      for (int k2 = 1; k2 <= kStops; ++k2)
-        for (int k3 = 1; k3 <= kStops; ++k3) {
-          long long fixed[kSettings] = {};
-          Open open[kLines];
-          int nopen = 0;
-          std::uint32_t runs = 0, pairs = 0;
-          for (int L = 1; L <= kLines; ++L) {
-            const Symbol s1 = t.sym[1][k1][L];
-            if (s1 >= kPayingSymbols) continue;
-            if (!matches(t.sym[2][k2][L], s1)) continue;
-            if (!matches(t.sym[3][k3][L], s1)) {
-              if (s1 == balloon) {
-                pairs |= 1u << L;
-                for (int j = 0; j < kSettings; ++j)
-                  if (L <= kLineSettings[j]) fixed[j] += linepay(balloon, 2);
-              }
-              continue;
-            }
-            runs |= 1u << L;
-            open[nopen++] = {L, s1};
-          }
-          const int sc123 = t.scatter[1][k1] + t.scatter[2][k2] + t.scatter[3][k3];
-          long long below2 = 0, triggers = 0;
-          for (int k4 = 1; k4 <= kStops; ++k4)
-            for (int k5 = 1; k5 <= kStops; ++k5) {
-              long long pay[kSettings];
-              for (int j = 0; j < kSettings; ++j) pay[j] = fixed[j];
-              for (int i = 0; i < nopen; ++i) {
-                const Open& op = open[i];
-                int run = 3;
-                if (matches(t.sym[4][k4][op.line], op.s)) {
-                  run = 4;
-                  if (matches(t.sym[5][k5][op.line], op.s)) run = 5;
-                }
-                const long long p = linepay(op.s, run);
-                for (int j = 0; j < kSettings; ++j)
-                  if (op.line <= kLineSettings[j]) pay[j] += p;
-              }
-              const int sc = sc123 + t.scatter[4][k4] + t.scatter[5][k5];
-              const int factor = scatterfactor(sc);
-              if (sc < 2) ++below2;
-              if (sc >= 3) ++triggers;
-              for (int j = 0; j < kSettings; ++j) {
-                Outcomes& a = o[j];
-                const long long w = pay[j] + static_cast<long long>(factor) * kLineSettings[j];
-                a.sum += w;
-                a.sumsq += static_cast<long double>(w) * static_cast<long double>(w);
-                if (w > 0) ++a.hits;
-                if (sc == 2) ++a.two;
-                if (sc >= 3) ++a.three;
-              }
-            }
-          constexpr long long kTail = kStops * kStops;  // outcomes of reels 4 and 5
-          for (int j = 0; j < kSettings; ++j) {
-            Outcomes& a = o[j];
-            const std::uint32_t played = linesmask(kLineSettings[j]);
-            const std::uint32_t r = runs & played, p = pairs & played;
-            if (r != 0) {
-              runsets[j][r] += kTail;
-            } else {
-              a.runless += kTail;
-              paironly[j][p] += below2;
-            }
-            for (std::uint32_t b = r; b != 0; b &= b - 1) {
-              const int L = std::countr_zero(b);
-              a.run[L] += kTail;
-              a.runtrigger[L] += triggers;
-            }
-            for (std::uint32_t b = p; b != 0; b &= b - 1) a.pair[std::countr_zero(b)] += kTail;
-          }
-        }
+    std::vector<std::thread> pool;
+    for (std::size_t i = 1; i < counted.size(); ++i) pool.emplace_back(worker, std::ref(counted[i]));
+    worker(counted[0]);
+    for (auto& th : pool) th.join();
+
+    std::array<Outcomes, kSettings> o;
+    std::array<std::map<std::uint32_t, long long>, kSettings> runsets, paironly;
     for (int j = 0; j < kSettings; ++j) {
-      o[j].runsets.assign(runsets[j].begin(), runsets[j].end());
-      std::sort(o[j].runsets.begin(), o[j].runsets.end());
-      o[j].paironly.assign(paironly[j].begin(), paironly[j].end());
-      std::sort(o[j].paironly.begin(), o[j].paironly.end());
+      Outcomes& a = o[j];
+      a.lines = kLineSettings[j];
+      for (const Counting& c : counted) {
+        const Outcomes& b = c.o[j];
+        a.sum += b.sum;
+        a.sumsq += b.sumsq;
+        a.hits += b.hits;
+        a.two += b.two;
+        a.three += b.three;
+        a.runless += b.runless;
+        for (int L = 0; L <= kLines; ++L) {
+          a.pair[L] += b.pair[L];
+          a.run[L] += b.run[L];
+          a.runtrigger[L] += b.runtrigger[L];
+        }
+        for (const auto& [r, n] : c.runsets[j]) runsets[j][r] += n;
+        for (const auto& [r, n] : c.paironly[j]) paironly[j][r] += n;
+      }
+      a.runsets.assign(runsets[j].begin(), runsets[j].end());
+      a.paironly.assign(paironly[j].begin(), paironly[j].end());
     }
     return o;
   }();
@@ -304,199 +347,375 @@ class ReferenceChainSolver {
   double runless_ = 0, pthree_ = 0, ptwo_ = 0;
 };
 
-// The same chains solved faster, with the same figures. The run sets are
-// taken in falling order of their count, so the transitions of a state stop at
-// the first one below kPrune and the pruned chance is the rest of the counts,
-// summed as integers. The states live in open-addressing tables, one per set
-// size. Several payout settings are solved in one pass over the union of
-// their states: what a draw from B yields does not depend on the setting, and
-// every setting keeps its own inflow, in the same order of states as alone,
-// so the figures of a setting do not depend on which others share its pass.
+// Large arrays in pages of 2 MiB where the system offers them: the chain
+// tables are read at random, and with small pages nearly every read of a
+// large table also misses the address cache.
+template <typename T>
+struct LargePages {
+  using value_type = T;
+  static constexpr std::size_t kHuge = std::size_t{2} << 20;
+  LargePages() = default;
+  template <typename U>
+  LargePages(const LargePages<U>&) {}
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kHuge / 2) return std::allocator<T>().allocate(n);
+    const std::size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = std::aligned_alloc(kHuge, size);
+    if (!p) throw std::bad_alloc();
+    ::madvise(p, size, MADV_HUGEPAGE);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (n * sizeof(T) < kHuge / 2) std::allocator<T>().deallocate(p, n);
+    else std::free(p);
+  }
+  template <typename U>
+  bool operator==(const LargePages<U>&) const { return true; }
+};
+
+// The same chains solved faster, with the same figures.
+//
+// - The run sets are taken in falling order of their count, so the
+//   transitions of a state stop at the first one below kPrune, and the pruned
+//   chance is the rest of the counts, summed as integers.
+// - Several payout settings are solved in one pass over the union of their
+//   states: what a draw from B yields does not depend on the setting, and
+//   every setting keeps its own inflow (zero where it never goes).
+// - The states live in open-addressing tables, one per set size, split in
+//   kParts parts by a hash of the set. A part first takes its own states of a
+//   size in rising order and notes what they pass on; then it adds to its own
+//   sets what the states of every part pass to them. The parts can run on
+//   threads of their own, and the sums are taken in the same order however
+//   many threads there are.
 class FastChainSolver {
  public:
-  FastChainSolver(const Outcomes& o, std::uint32_t payouts) : o_(o), payouts_(payouts) {
+  static constexpr int kParts = 2;
+
+  FastChainSolver(const Outcomes& o, std::uint32_t payouts) : o_(o) {
+    for (int N = 1; N <= 5; ++N)
+      if (payouts >> N & 1) payouts_.push_back(N);
+    width_ = payouts_.size();
     for (int L = 1; L <= kLines; ++L)
       if (o.pair[L] != 0) pairlines_ |= 1u << L;
     std::unordered_map<std::uint32_t, long long> merged;
     for (const auto& [r, n] : o.runsets) merged[r & pairlines_] += n;
-    runsets_.assign(merged.begin(), merged.end());
-    std::sort(runsets_.begin(), runsets_.end(), [](const auto& a, const auto& b) {
+    std::vector<std::pair<std::uint32_t, long long>> runsets(merged.begin(), merged.end());
+    std::sort(runsets.begin(), runsets.end(), [](const auto& a, const auto& b) {
       return a.second != b.second ? a.second > b.second : a.first < b.first;
     });
-    for (const auto& [r, n] : runsets_) {
+    for (const auto& [r, n] : runsets) {
       runkeys_.push_back(r);
       runcounts_.push_back(n);
     }
-    after_.assign(runsets_.size() + 1, 0);
-    for (std::size_t i = runsets_.size(); i-- > 0;) after_[i] = after_[i + 1] + runsets_[i].second;
+    after_.assign(runsets.size() + 1, 0);
+    for (std::size_t i = runsets.size(); i-- > 0;) after_[i] = after_[i + 1] + runsets[i].second;
+    // Four run sets to a block for draw(); the padding has bit 0, which no
+    // set of lines has, so it never lies inside one.
+    blocks_.resize((runsets.size() + 3) / 4);
+    for (std::size_t i = 0; i < blocks_.size() * 4; ++i) {
+      blocks_[i / 4].keys[i % 4] = i < runsets.size() ? static_cast<std::int32_t>(runsets[i].first) : 1;
+      blocks_[i / 4].counts[i % 4] = i < runsets.size() ? static_cast<std::int32_t>(runsets[i].second) : 0;
+    }
     runless_ = static_cast<double>(o.runless) / kOutcomes;
     pthree_ = static_cast<double>(o.three) / kOutcomes;
     ptwo_ = static_cast<double>(o.two) / kOutcomes;
+    const DrawUnder dall = draw(pairlines_, nullptr);
+    for (const int N : payouts_) all_[N] = stay(pairlines_, dall, N);
   }
 
-  // Solves the payout settings of the mask (bit N for setting N).
-  std::array<PaidChain, 6> solve() {
+  // Solves the payout settings given, the parts on up to `threads` threads.
+  std::array<PaidChain, 6> solve(int threads) {
+    std::vector<Part> parts(kParts);
+    for (Part& p : parts)
+      for (SetTable& t : p.level) t.init(width_, &p.spare);
+    std::fill_n(parts[owner(0)].level[0].at(0), width_, 1.0);  // the empty set, where every setting starts
+    if (threads < 2) {
+      for (int size = 0; size <= kLines; ++size) {
+        for (int p = 0; p < kParts; ++p) advance(parts, p, size);
+        for (int p = 0; p < kParts; ++p) collect(parts, p, size);
+      }
+    } else {
+      std::barrier sync(kParts);
+      auto run = [&](int p) {
+        for (int size = 0; size <= kLines; ++size) {
+          advance(parts, p, size);
+          sync.arrive_and_wait();
+          collect(parts, p, size);
+        }
+      };
+      std::vector<std::thread> pool;
+      for (int p = 1; p < kParts; ++p) pool.emplace_back(run, p);
+      run(0);
+      for (auto& t : pool) t.join();
+    }
     std::array<PaidChain, 6> c;
-    std::array<PaidSpin, 6> all;
-    std::vector<int> payouts;  // the settings solved, in the order of their values
-    const DrawUnder dall = draw(pairlines_, nullptr);
-    for (int N = 1; N <= 5; ++N)
-      if (payouts_ >> N & 1) {
-        payouts.push_back(N);
-        all[N] = stay(pairlines_, dall, N);
-      }
-    const int width = static_cast<int>(payouts.size());
-    std::vector<std::vector<std::uint64_t>> spare;
-    std::array<SetTable, kLines + 1> level;
-    for (SetTable& t : level) t.init(static_cast<std::size_t>(width), &spare);
-    std::fill_n(level[0].at(0), width, 1.0);  // the empty set, where every setting starts
-    std::vector<std::uint32_t> sets;
-    std::vector<double> inflows;
-    std::vector<std::pair<std::size_t, std::uint32_t>> nexts(runsets_.size());
-    for (int size = 0; size <= kLines; ++size) {
-      // In order of the sets, as the reference solver takes them.
-      level[size].take(sets, inflows);
-      for (std::size_t s = 0; s < sets.size(); ++s) {
-        const std::uint32_t B = sets[s];
-        long long inside = 0;
-        const DrawUnder d = draw(B, &inside);
-        // Per setting: the steps of the chain from B, and where its run sets
-        // fall below the prune level (counts fall, so the rest do too).
-        std::array<double, 6> step{};
-        std::array<std::size_t, 6> stop{};
-        std::size_t last = 0;
-        for (int k = 0; k < width; ++k) {
-          const double inflow = inflows[s * width + k];
-          if (inflow == 0) continue;
-          const int N = payouts[k];
-          const double f = static_cast<double>(N - 1) / N;
-          const double visits = inflow / (1 - f * (d.runsinside + runless_ - d.nowin));
-          c[N].spin.add(once(B, d, N), visits);
-          step[k] = visits * f;
-          stop[k] = static_cast<std::size_t>(
-              std::partition_point(runcounts_.begin(), runcounts_.end(),
-                                   [&](long long n) { return !(step[k] * static_cast<double>(n) / kOutcomes < kPrune); }) -
-              runcounts_.begin());
-          last = std::max(last, stop[k]);
-        }
-        // The transitions above the prune level, largest first: their slots
-        // are fetched ahead, then the chances added.
-        std::array<long long, 6> insidetaken{};
-        std::size_t nnext = 0;
-        for (std::size_t i = 0; i < last; ++i) {
-          const std::uint32_t r = runkeys_[i];
-          if ((r & ~B) == 0) {
-            for (int k = 0; k < width; ++k)
-              if (i < stop[k]) insidetaken[k] += runcounts_[i];
-            continue;
-          }
-          const std::uint32_t next = B | r;
-          level[std::popcount(next)].prefetch(next);
-          nexts[nnext++] = {i, next};
-        }
-        for (std::size_t t = 0; t < nnext; ++t) {
-          const auto [i, next] = nexts[t];
-          double* v = level[std::popcount(next)].at(next);
-          const double n = static_cast<double>(runcounts_[i]);
-          for (int k = 0; k < width; ++k)
-            if (i < stop[k]) v[k] += step[k] * n / kOutcomes;
-        }
-        for (int k = 0; k < width; ++k) {
-          // The rest is pruned: its counts less those of sets inside B.
-          const long long rest = after_[stop[k]] - (inside - insidetaken[k]);
-          if (step[k] == 0 || rest == 0) continue;
-          const int N = payouts[k];
-          const double pruned = step[k] * static_cast<double>(rest) / kOutcomes;
-          const PaidSpin up = stay(B, d, N);
-          PaidSpin mid, gap;
-          mid.add(up, 0.5);
-          mid.add(all[N], 0.5);
-          gap.add(up, 0.5);
-          gap.add(all[N], -0.5);
-          gap.triggerblocked.fill(pthree_);  // not monotone: its whole range
-          c[N].spin.add(mid, pruned);
-          c[N].error.add(gap, pruned);
-        }
-      }
+    for (std::size_t k = 0; k < width_; ++k) {
+      const int N = payouts_[k];
+      Sums s;
+      for (const Part& p : parts) s.add(p.sums[k]);
+      c[N] = chain(s, N);
     }
     return c;
   }
 
  private:
-  // Sets of lines to their inflow, one value per payout setting solved. An
-  // entry is the key and its values side by side (one cache line to read);
-  // the empty set is a key like any other, the all-ones word (bit 0 is never
-  // a line) marks a free slot. A taken table hands its array on to the next
-  // one that grows.
+  // Sets of lines to their inflow, one value per payout setting solved, in
+  // an open-addressing table: the keys apart (a probe reads a few words of
+  // one cache line, so the table may be 3/4 full), the values of a slot side
+  // by side. The all-ones word marks a free slot (bit 0 is never a line). A
+  // taken table hands its arrays on to the next one that grows.
   class SetTable {
    public:
-    void init(std::size_t width, std::vector<std::vector<std::uint64_t>>* spare) {
-      stride_ = width + 1;
+    struct Arrays {
+      std::vector<std::uint32_t, LargePages<std::uint32_t>> keys;
+      std::vector<double, LargePages<double>> values;
+    };
+    void init(std::size_t width, std::vector<Arrays>* spare) {
+      width_ = width;
       spare_ = spare;
     }
     double* at(std::uint32_t key) {
-      if (2 * (used_ + 1) > slots_) grow();
+      if (4 * (used_ + 1) > 3 * slots_) grow();
       for (std::size_t i = slot(key);; i = (i + 1) & (slots_ - 1)) {
-        std::uint64_t* e = &a_[i * stride_];
-        if (e[0] == key) return values(e);
-        if (e[0] == kFree) {
-          e[0] = key;
+        if (a_.keys[i] == key) return &a_.values[i * width_];
+        if (a_.keys[i] == kFree) {
+          a_.keys[i] = key;
           ++used_;
-          std::fill_n(values(e), stride_ - 1, 0.0);
-          return values(e);
+          double* v = &a_.values[i * width_];
+          std::fill_n(v, width_, 0.0);
+          return v;
         }
       }
     }
-    // A hint that the key's slot is wanted soon.
-    void prefetch(std::uint32_t key) const {
-      if (slots_ != 0) __builtin_prefetch(&a_[slot(key) * stride_]);
+    // Where the key's slot would be: its key and its values, to prefetch.
+    // (GCC drops a prefetch in a function of its own, which it takes for
+    // one without effect, so the caller prefetches.)
+    std::pair<const void*, const void*> whereabouts(std::uint32_t key) const {
+      const std::size_t i = slots_ != 0 ? slot(key) : 0;
+      return {a_.keys.data() + i, a_.values.data() + i * width_};
     }
     // The keys in rising order with their values (width each); the table is
     // left empty.
     void take(std::vector<std::uint32_t>& keys, std::vector<double>& out) {
       keys.clear();
       for (std::size_t i = 0; i < slots_; ++i)
-        if (a_[i * stride_] != kFree) keys.push_back(static_cast<std::uint32_t>(a_[i * stride_]));
+        if (a_.keys[i] != kFree) keys.push_back(a_.keys[i]);
       std::sort(keys.begin(), keys.end());
-      const std::size_t width = stride_ - 1;
-      out.resize(keys.size() * width);
-      for (std::size_t n = 0; n < keys.size(); ++n) std::copy_n(at(keys[n]), width, &out[n * width]);
-      if (!a_.empty()) spare_->push_back(std::move(a_));
+      out.resize(keys.size() * width_);
+      for (std::size_t n = 0; n < keys.size(); ++n) std::copy_n(at(keys[n]), width_, &out[n * width_]);
+      if (slots_ != 0) spare_->push_back(std::move(a_));
       a_ = {};
       slots_ = used_ = 0;
     }
 
    private:
-    static constexpr std::uint64_t kFree = ~0ULL;
-    static double* values(std::uint64_t* e) { return reinterpret_cast<double*>(e + 1); }
+    static constexpr std::uint32_t kFree = ~0u;
     std::size_t slot(std::uint32_t key) const {
       return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
     }
     void grow() {
-      std::vector<std::uint64_t> old = std::move(a_);
+      Arrays old = std::move(a_);
       const std::size_t oldslots = slots_;
       slots_ = std::max<std::size_t>(1024, 2 * oldslots);
       a_ = {};
       for (auto it = spare_->begin(); it != spare_->end(); ++it)
-        if (it->capacity() >= slots_ * stride_) {
+        if (it->keys.capacity() >= slots_ && it->values.capacity() >= slots_ * width_) {
           a_ = std::move(*it);
           spare_->erase(it);
           break;
         }
-      a_.assign(slots_ * stride_, kFree);
+      a_.keys.assign(slots_, kFree);
+      a_.values.resize(slots_ * width_);
       shift_ = 64 - std::countr_zero(slots_);
       used_ = 0;
-      for (std::size_t i = 0; i < oldslots; ++i) {
-        const std::uint64_t* e = &old[i * stride_];
-        if (e[0] != kFree) std::copy_n(reinterpret_cast<const double*>(e + 1), stride_ - 1, at(static_cast<std::uint32_t>(e[0])));
-      }
-      if (!old.empty()) spare_->push_back(std::move(old));
+      for (std::size_t i = 0; i < oldslots; ++i)
+        if (old.keys[i] != kFree) std::copy_n(&old.values[i * width_], width_, at(old.keys[i]));
+      if (oldslots != 0) spare_->push_back(std::move(old));
     }
-    std::vector<std::uint64_t> a_;
-    std::size_t slots_ = 0, used_ = 0, stride_ = 2;
+    Arrays a_;
+    std::size_t slots_ = 0, used_ = 0, width_ = 1;
     int shift_ = 64;
-    std::vector<std::vector<std::uint64_t>>* spare_ = nullptr;
+    std::vector<Arrays>* spare_ = nullptr;
   };
+
+  // What the states of one payout setting add up to, turned into its
+  // PaidSpin at the end (see chain()). A state B whose visits are v and whose
+  // pruned chance is q counts once(B) with weight v + q g / 2 (g: the visits
+  // of a draw from B were B to stay) and the figures with every line blocked
+  // with weight q / 2; the error is summed as it goes.
+  struct Sums {
+    double weight = 0, mean = 0, hits = 0, half = 0, pruned = 0;
+    std::array<double, kLines + 1> blocked{};  // the weights of the states that hold line L
+    PaidSpin error;                            // triggerblocked aside: pthree x pruned
+    void add(const Sums& o) {
+      weight += o.weight;
+      mean += o.mean;
+      hits += o.hits;
+      half += o.half;
+      pruned += o.pruned;
+      for (int L = 1; L <= kLines; ++L) blocked[L] += o.blocked[L];
+      error.add(o.error, 1);
+    }
+  };
+
+  // What a state passes on: its set and, per setting, the step of the chain
+  // from it and how many run sets (in falling order) it follows before they
+  // fall below the prune level.
+  struct Passing {
+    std::uint32_t B = 0, last = 0;  // last: the most run sets any setting follows
+    std::array<std::uint32_t, 5> stop{};
+    std::array<double, 5> step{};
+  };
+
+  struct Part {
+    std::array<SetTable, kLines + 1> level;
+    std::vector<SetTable::Arrays> spare;
+    // What the part's states of the last two sizes pass on (by the parity of
+    // the size): another part may still be reading one while this one fills
+    // the other.
+    std::array<std::vector<Passing>, 2> passing;
+    std::vector<Sums> sums;
+    std::vector<std::uint32_t> sets;
+    std::vector<double> inflows;
+  };
+
+  // The lines of a set. (std::popcount is a library call on plain x86-64.)
+  static std::size_t setsize(std::uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return (((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+  }
+
+  static int owner(std::uint32_t key) {
+    return static_cast<int>((((key + 1) * 0xD6E8FEB86659FD93ULL) >> 32) % kParts);
+  }
+
+  // The states of one size that part p holds: what they yield, and what
+  // they pass on.
+  void advance(std::vector<Part>& parts, int p, int size) const {
+    Part& part = parts[static_cast<std::size_t>(p)];
+    part.sums.resize(width_);
+    part.level[static_cast<std::size_t>(size)].take(part.sets, part.inflows);
+    std::vector<Passing>& passing = part.passing[static_cast<std::size_t>(size & 1)];
+    passing.clear();
+    passing.reserve(part.sets.size());
+    for (std::size_t s = 0; s < part.sets.size(); ++s) {
+      const std::uint32_t B = part.sets[s];
+      long long inside = 0;
+      const DrawUnder d = draw(B, &inside);
+      // Per setting: the steps of the chain from B, and where its run sets
+      // fall below the prune level (counts fall, so the rest do too).
+      Passing& out = passing.emplace_back();
+      out.B = B;
+      for (std::size_t k = 0; k < width_; ++k) {
+        const double inflow = part.inflows[s * width_ + k];
+        if (inflow == 0) continue;
+        const double f = static_cast<double>(payouts_[k] - 1) / payouts_[k];
+        const double step = inflow / (1 - f * (d.runsinside + runless_ - d.nowin)) * f;
+        out.step[k] = step;
+        out.stop[k] = static_cast<std::uint32_t>(
+            std::partition_point(runcounts_.begin(), runcounts_.end(),
+                                 [&](long long n) { return !(step * static_cast<double>(n) / kOutcomes < kPrune); }) -
+            runcounts_.begin());
+        out.last = std::max(out.last, out.stop[k]);
+      }
+      // The run sets inside B that a setting follows go nowhere.
+      std::array<long long, 5> insidetaken{};
+      for (std::uint32_t i = 0; i < out.last; ++i)
+        if ((runkeys_[i] & ~B) == 0)
+          for (std::size_t k = 0; k < width_; ++k)
+            if (i < out.stop[k]) insidetaken[k] += runcounts_[i];
+      for (std::size_t k = 0; k < width_; ++k) {
+        const double inflow = part.inflows[s * width_ + k];
+        if (inflow == 0) continue;
+        const int N = payouts_[k];
+        const double f = static_cast<double>(N - 1) / N;
+        const double visits = inflow / (1 - f * (d.runsinside + runless_ - d.nowin));
+        // The rest is pruned: its counts less those of sets inside B.
+        const long long rest = after_[out.stop[k]] - (inside - insidetaken[k]);
+        const double step = out.step[k];
+        const double pruned = step == 0 || rest == 0 ? 0.0 : step * static_cast<double>(rest) / kOutcomes;
+        Sums& sum = part.sums[k];
+        double weight = visits;
+        if (pruned != 0) {
+          // From a set beyond B the figures lie between their values with
+          // every line blocked and their values from B were B to stay as it
+          // is: the midpoint is taken and half the gap kept as the error.
+          const PaidSpin up = stay(B, d, N);
+          const PaidSpin& all = all_[N];
+          weight += pruned * 0.5 / (1 - f * (1 - d.nowin));
+          sum.half += 0.5 * pruned;
+          sum.pruned += pruned;
+          sum.error.win += pruned * (0.5 * up.win - 0.5 * all.win);
+          sum.error.hits += pruned * (0.5 * up.hits - 0.5 * all.hits);
+          sum.error.two += pruned * (0.5 * up.two - 0.5 * all.two);
+          sum.error.three += pruned * (0.5 * up.three - 0.5 * all.three);
+          sum.error.draws += pruned * (0.5 * up.draws - 0.5 * all.draws);
+        }
+        sum.weight += weight;
+        sum.mean += weight * d.mean;
+        sum.hits += weight * (1 - d.nowin);
+        for (std::uint32_t b = B; b != 0; b &= b - 1) sum.blocked[static_cast<std::size_t>(std::countr_zero(b))] += weight;
+      }
+    }
+  }
+
+  // What the states of one size, in every part, pass to part p's sets: the
+  // parts in order, each part's states in rising order, each state's run
+  // sets largest first. The slots are fetched a few transitions ahead.
+  void collect(std::vector<Part>& parts, int p, int size) const {
+    Part& part = parts[static_cast<std::size_t>(p)];
+    constexpr std::size_t kAhead = 16;
+    struct Move {
+      std::uint32_t next;
+      std::uint32_t i;
+      const Passing* from;
+    };
+    std::array<Move, kAhead> ring;
+    std::size_t queued = 0;
+    auto add = [&](const Move& m) {
+      double* v = part.level[setsize(m.next)].at(m.next);
+      const double n = static_cast<double>(runcounts_[m.i]);
+      for (std::size_t k = 0; k < width_; ++k)
+        if (m.i < m.from->stop[k]) v[k] += m.from->step[k] * n / kOutcomes;
+    };
+    for (const Part& from : parts)
+      for (const Passing& state : from.passing[static_cast<std::size_t>(size & 1)])
+        for (std::uint32_t i = 0; i < state.last; ++i) {
+          const std::uint32_t r = runkeys_[i];
+          if ((r & ~state.B) == 0) continue;
+          const std::uint32_t next = state.B | r;
+          if (owner(next) != p) continue;
+          const auto [key, values] = part.level[setsize(next)].whereabouts(next);
+          __builtin_prefetch(key);
+          __builtin_prefetch(values);
+          Move& slot = ring[queued++ % kAhead];
+          if (queued > kAhead) add(slot);
+          slot = {next, i, &state};
+        }
+    for (std::size_t n = queued > kAhead ? queued - kAhead : 0; n < queued; ++n) add(ring[n % kAhead]);
+  }
+
+  // The figures of payout setting N from its sums.
+  PaidChain chain(const Sums& s, int N) const {
+    const PaidSpin& all = all_[N];
+    PaidChain c;
+    PaidSpin& p = c.spin;
+    p.win = s.mean / N + s.half * all.win;
+    p.hits = s.hits / N + s.half * all.hits;
+    p.two = s.weight * ptwo_ / N + s.half * all.two;
+    p.three = s.weight * pthree_ / N + s.half * all.three;
+    p.draws = s.weight + s.half * all.draws;
+    for (int L = 1; L <= kLines; ++L) {
+      const double free = s.weight - s.blocked[L];
+      p.triggerblocked[L] = (s.blocked[L] * pthree_ + free * static_cast<double>(o_.runtrigger[L]) / kOutcomes) / N +
+                            s.half * all.triggerblocked[L];
+    }
+    c.error = s.error;
+    c.error.triggerblocked.fill(pthree_ * s.pruned);  // not monotone: its whole range
+    return c;
+  }
 
   // drawunder() over the sorted run sets; *inside, when given, gets the
   // counts of the run sets that lie inside B.
@@ -509,10 +728,12 @@ class FastChainSolver {
     for (const auto& [p, n] : o_.paironly)
       if ((p & ~B) == 0) z += n;
     d.nowin = static_cast<double>(z) / kOutcomes;
-    // Apart from the pairs, so that the loop runs over plain arrays.
+    // Four run sets at a time; every count and their sum are below 22^5.
+    Lanes sum{};
+    const Lanes outside = Lanes{} + static_cast<std::int32_t>(~B);
+    for (const Block& b : blocks_) sum += ((b.keys & outside) == 0) & b.counts;
     long long in = 0;
-    const std::size_t n = runkeys_.size();
-    for (std::size_t i = 0; i < n; ++i) in += (runkeys_[i] & ~B) == 0 ? runcounts_[i] : 0;
+    for (int i = 0; i < 4; ++i) in += sum[i];
     if (inside) *inside = in;
     d.runsinside = static_cast<double>(in) / kOutcomes;
     return d;
@@ -534,16 +755,22 @@ class FastChainSolver {
     return p;
   }
 
+  using Lanes = std::int32_t __attribute__((vector_size(16)));
+  struct Block {
+    Lanes keys, counts;
+  };
+
   const Outcomes& o_;
-  const std::uint32_t payouts_;
+  std::vector<int> payouts_;  // the settings solved, in the order of their values
+  std::size_t width_ = 0;
   std::uint32_t pairlines_ = 0;
-  std::vector<std::pair<std::uint32_t, long long>> runsets_;  // falling counts
-  std::vector<std::uint32_t> runkeys_;  // the same apart
+  std::vector<std::uint32_t> runkeys_;  // the run sets, falling counts
   std::vector<long long> runcounts_;
   std::vector<long long> after_;  // after_[i]: the counts of run sets i and on
+  std::vector<Block> blocks_;     // the same, for draw()
+  std::array<PaidSpin, 6> all_;   // with every line blocked
   double runless_ = 0, pthree_ = 0, ptwo_ = 0;
 };
-
 }  // namespace
 
 // Every line setting and payout setting, solved.
@@ -560,37 +787,17 @@ ParSheet::ParSheet(const ExactOptions& options) {
     for (int j = 0; j < kSettings; ++j)
       for (int m = 1; m <= 5; ++m) ch.c[j][m] = ReferenceChainSolver(outcomes()[j], m).solve();
   } else {
-    // The 25-line chains are most of the work: they are split in two passes
-    // of about equal size, the largest tasks first.
-    struct Task {
-      int j;
-      std::uint32_t payouts;
-    };
-    std::vector<Task> tasks;
-    for (int j = kSettings - 1; j >= 0; --j) {
-      if (kLineSettings[j] >= 15) {
-        tasks.push_back({j, 1u << 2 | 1u << 5});
-        tasks.push_back({j, 1u << 1 | 1u << 3 | 1u << 4});
-      } else {
-        tasks.push_back({j, 0x3Eu});
-      }
-    }
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-      outcomes();
-      for (std::size_t t; (t = next++) < tasks.size();) {
-        const Task& task = tasks[t];
-        const auto result = FastChainSolver(outcomes()[task.j], task.payouts).solve();
-        for (int m = 1; m <= 5; ++m)
-          if (task.payouts >> m & 1) ch.c[task.j][m] = result[m];
-      }
-    };
     const int threads = options.threads > 0 ? options.threads
                                             : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (auto& t : pool) t.join();
+    for (int j = 0; j < kSettings; ++j) {
+      // Setting 1 never redraws: its chain is the empty set alone. Settings
+      // 2 to 5 go in one pass.
+      for (const std::uint32_t payouts : {1u << 1, 0x3Cu}) {
+        const auto result = FastChainSolver(outcomes()[j], payouts).solve(threads);
+        for (int m = 1; m <= 5; ++m)
+          if (payouts >> m & 1) ch.c[j][m] = result[m];
+      }
+    }
   }
   chains_ = std::move(solved);
   cpu_seconds = cpuseconds() - c0;
@@ -711,77 +918,92 @@ namespace {
 // played (r - 1). Values over the series satisfy
 //   X(r, m) = src(r, m) + a X(r - 1, m) + b T(r),   T(r) = mean over the 64
 //   ball pairs of X(r + spins, mult),
-// solved exactly as one banded linear system for r = 1..kMaxSpins. Beyond
-// kMaxSpins a state counts as kMaxSpins: reaching it takes over 30 awards in
-// one series, a chance far below 1e-30.
+// for r = 1..kMaxSpins, X(0, m) = 0. Beyond kMaxSpins a state counts as
+// kMaxSpins: reaching it takes over 30 awards in one series, a chance far
+// below 1e-30.
+//
+// T does not depend on m, so a source linear in the multiplier,
+// src(r, m) = m g(r) + h(r), gives X(r, m) = m Phi(r) + Psi(r) with
+//   Phi(r) = g(r) + a Phi(r - 1)                  (a recurrence, Phi(0) = 0)
+//   Psi(r) = h(r) + a Psi(r - 1) + b mean over the ball pairs of
+//            (mult Phi(r + spins) + Psi(r + spins)),
+// the second a banded linear system in Psi alone, solved exactly. Every
+// source below is of that form.
 constexpr int kMaxSpins = 1200;
 constexpr std::array<int, 4> kMults = {2, 3, 5, 10};
 
 struct BallMix {
-  // (spins, multiplier index, chance) over the 64 ball pairs, merged.
-  std::vector<std::tuple<int, int, double>> pairs;
+  // Over the 64 ball pairs: per number of spins, its chance and the mean
+  // multiplier it comes with (weighted by the chance).
+  std::vector<std::tuple<int, double, double>> spins;
+  int most = 0;
   BallMix() {
-    std::map<std::pair<int, int>, double> m;
+    std::map<int, std::pair<double, double>> m;
     for (int a = 1; a <= 8; ++a)
       for (int b = 1; b <= 8; ++b) {
-        const int mi = static_cast<int>(std::find(kMults.begin(), kMults.end(), kBallMultiplier[b]) - kMults.begin());
-        m[{kBallSpins[a], mi}] += 1.0 / 64;
+        auto& [p, mult] = m[kBallSpins[a]];
+        p += 1.0 / 64;
+        mult += kBallMultiplier[b] / 64.0;
       }
-    for (const auto& [k, p] : m) pairs.emplace_back(k.first, k.second, p);
+    for (const auto& [s, pm] : m) spins.emplace_back(s, pm.first, pm.second);
+    most = m.rbegin()->first;
   }
 };
 const BallMix kBalls;
 
-using SeriesTable = std::vector<std::array<double, 4>>;  // [r][multiplier index], r = 0..kMaxSpins
-
-inline int idx(int r, int mi) { return (r - 1) * 4 + mi; }
-
-double ballmean(const SeriesTable& x, int r) {
-  double t = 0;
-  for (const auto& [s, mi, p] : kBalls.pairs) t += p * x[std::min(r + s, kMaxSpins)][mi];
-  return t;
-}
-
-SeriesTable solveseries(const std::function<double(int, int)>& src, double a, double b) {
-  const int n = kMaxSpins * 4;
-  constexpr int lower = 4, upper = 30 * 4 + 3, width = lower + upper + 1;
-  // The band (5 MB) is kept from one solve to the next on the same thread:
-  // a fresh one would be faulted in page by page every time.
-  thread_local std::vector<double> band, rhs;
-  band.assign(static_cast<std::size_t>(n) * width, 0.0);
-  rhs.assign(static_cast<std::size_t>(n), 0.0);
-  auto at = [&](int i, int j) -> double& { return band[static_cast<std::size_t>(i) * width + (j - i + lower)]; };
-  for (int r = 1; r <= kMaxSpins; ++r)
-    for (int mi = 0; mi < 4; ++mi) {
-      const int i = idx(r, mi);
-      at(i, i) += 1;
-      if (r > 1) at(i, idx(r - 1, mi)) -= a;
-      for (const auto& [s, mj, p] : kBalls.pairs) at(i, idx(std::min(r + s, kMaxSpins), mj)) -= b * p;
-      rhs[i] = src(r, mi);
+// X(r, m) for r = 0..kMaxSpins as m phi[r] + psi[r].
+struct SeriesTable {
+  std::vector<double> phi, psi;
+  double at(int r, int mi) const { return kMults[mi] * phi[r] + psi[r]; }
+  // T(r): the mean over the ball pairs of X(r + spins, mult).
+  double ballmean(int r) const {
+    double t = 0;
+    for (const auto& [s, p, mult] : kBalls.spins) {
+      const int to = std::min(r + s, kMaxSpins);
+      t += mult * phi[to] + p * psi[to];
     }
-  for (int k = 0; k < n; ++k) {
-    const double pivot = at(k, k);
-    for (int i = k + 1; i <= std::min(n - 1, k + lower); ++i) {
-      const double q = at(i, k) / pivot;
-      if (q == 0) continue;
-      for (int j = k; j <= std::min(n - 1, k + upper); ++j) at(i, j) -= q * at(k, j);
-      rhs[i] -= q * rhs[k];
+    return t;
+  }
+};
+
+// g, h: the source's parts, indexed by r (index 0 unused).
+SeriesTable solveseries(const std::vector<double>& g, const std::vector<double>& h, double a, double b) {
+  constexpr int n = kMaxSpins;
+  SeriesTable t;
+  t.phi.assign(n + 1, 0.0);
+  for (int r = 1; r <= n; ++r) t.phi[r] = g[r] + (r > 1 ? a * t.phi[r - 1] : 0.0);
+  // Row r of the system in Psi: columns r - 1 to r + most.
+  const int upper = kBalls.most;
+  const int width = upper + 2;
+  std::vector<double> band(static_cast<std::size_t>(n + 1) * width, 0.0), rhs(n + 1, 0.0);
+  auto at = [&](int i, int j) -> double& { return band[static_cast<std::size_t>(i) * width + (j - i + 1)]; };
+  for (int r = 1; r <= n; ++r) {
+    at(r, r) += 1;
+    if (r > 1) at(r, r - 1) -= a;
+    rhs[r] = h[r];
+    for (const auto& [s, p, mult] : kBalls.spins) {
+      const int to = std::min(r + s, n);
+      at(r, to) -= b * p;
+      rhs[r] += b * mult * t.phi[to];
     }
   }
-  std::vector<double> x(n, 0.0);
-  for (int i = n - 1; i >= 0; --i) {
+  for (int k = 1; k < n; ++k) {
+    const double q = at(k + 1, k) / at(k, k);
+    if (q == 0) continue;
+    for (int j = k; j <= std::min(n, k + upper); ++j) at(k + 1, j) -= q * at(k, j);
+    rhs[k + 1] -= q * rhs[k];
+  }
+  t.psi.assign(n + 1, 0.0);
+  for (int i = n; i >= 1; --i) {
     double v = rhs[i];
-    for (int j = i + 1; j <= std::min(n - 1, i + upper); ++j) v -= at(i, j) * x[j];
-    x[i] = v / at(i, i);
+    for (int j = i + 1; j <= std::min(n, i + upper); ++j) v -= at(i, j) * t.psi[j];
+    t.psi[i] = v / at(i, i);
   }
-  SeriesTable t(kMaxSpins + 1, std::array<double, 4>{});
-  for (int r = 1; r <= kMaxSpins; ++r)
-    for (int mi = 0; mi < 4; ++mi) t[r][mi] = x[idx(r, mi)];
   return t;
 }
 
 // The mean over the first award's 64 ball pairs.
-double startmean(const SeriesTable& x) { return ballmean(x, 0); }
+double startmean(const SeriesTable& x) { return x.ballmean(0); }
 
 struct Series {
   double value = 0, unblocked = 0, spins = 0, retriggers = 0, draws = 0;
@@ -792,12 +1014,13 @@ struct Series {
 Series series(const Outcomes& o, int N, const std::array<double, kLines + 1>& blockedshare) {
   const double q = static_cast<double>(o.three) / kOutcomes;
   const double mean = static_cast<double>(o.sum) / kOutcomes;
-  auto mult = [](int mi) { return static_cast<double>(kMults[mi]); };
-  const SeriesTable V = solveseries([&](int, int mi) { return mult(mi) * mean; }, 1 - q, q);
+  const std::vector<double> zero(kMaxSpins + 1, 0.0);
+  auto constant = [](double v) { return std::vector<double>(kMaxSpins + 1, v); };
+  const SeriesTable V = solveseries(constant(mean), zero, 1 - q, q);
   // K: the multipliers summed over the draws that stand.
-  const SeriesTable K = solveseries([&](int, int mi) { return mult(mi); }, 1 - q, q);
-  const SeriesTable played = solveseries([&](int, int) { return 1 - q; }, 1 - q, q);
-  const SeriesTable awards = solveseries([&](int, int) { return q; }, 1 - q, q);
+  const SeriesTable K = solveseries(constant(1), zero, 1 - q, q);
+  const SeriesTable played = solveseries(zero, constant(1 - q), 1 - q, q);
+  const SeriesTable awards = solveseries(zero, constant(q), 1 - q, q);
   Series s;
   s.unblocked = startmean(V);
   s.spins = startmean(played);
@@ -807,7 +1030,10 @@ Series series(const Outcomes& o, int N, const std::array<double, kLines + 1>& bl
   // H(r, m): the multipliers summed over the draws that stand while L holds a
   // run, from a state where it does not yet. A draw puts a run on L with
   // chance rho (and together with an award with chance tau), voided or not.
+  // H's source, (f rho K(r, m) + (tau T_K(r) + (rho - tau) K(r - 1, m)) / N) / D,
+  // is linear in the multiplier as K is.
   const double f = static_cast<double>(N - 1) / N;
+  std::vector<double> g(kMaxSpins + 1, 0.0), h(kMaxSpins + 1, 0.0);
   double lost = 0;
   for (int L = 1; L <= o.lines; ++L) {
     if (o.pair[L] == 0) continue;
@@ -815,11 +1041,11 @@ Series series(const Outcomes& o, int N, const std::array<double, kLines + 1>& bl
     const double rho = static_cast<double>(o.run[L]) / kOutcomes;
     const double tau = static_cast<double>(o.runtrigger[L]) / kOutcomes;
     const double D = 1 - f * (1 - rho);
-    const SeriesTable H = solveseries(
-        [&](int r, int mi) {
-          return (f * rho * K[r][mi] + (tau * ballmean(K, r) + (rho - tau) * K[r - 1][mi]) / N) / D;
-        },
-        (1 - q - rho + tau) / N / D, (q - tau) / N / D);
+    for (int r = 1; r <= kMaxSpins; ++r) {
+      g[r] = (f * rho * K.phi[r] + (rho - tau) * K.phi[r - 1] / N) / D;
+      h[r] = (f * rho * K.psi[r] + (tau * K.ballmean(r) + (rho - tau) * K.psi[r - 1]) / N) / D;
+    }
+    const SeriesTable H = solveseries(g, h, (1 - q - rho + tau) / N / D, (q - tau) / N / D);
     const double share = blockedshare[L];
     s.pairweight = std::max(s.pairweight, linepay(balloon, 2) * p * startmean(K));
     lost += linepay(balloon, 2) * p * (share * startmean(K) + (1 - share) * startmean(H));

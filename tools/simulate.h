@@ -94,7 +94,7 @@ WholeReturn wholereturn(int lines, int bet, int machinepay, const Meters* meters
 enum class ChainSolver { fast, reference };
 struct ExactOptions {
   ChainSolver solver = ChainSolver::fast;
-  int threads = 0;  // 0: every core (the reference uses one)
+  int threads = 0;  // 0: every core; the fast solver uses two at most, the reference one
 };
 
 // The redraw chains of every line and payout setting, solved afresh when
