@@ -450,7 +450,7 @@ Buffer coinsPouring() {
   for (double t = 0.0; t < 5.5;) {
     const double density = t < 1.3 ? 55.0 : 55.0 * std::exp(-(t - 1.3) / 0.6) + 1.5;
     const double fade = t < 1.3 ? 1.0 : std::exp(-(t - 1.3) / 1.5);
-    strike(b, rng, t, (0.07 + 0.05 * rng.uniform()) * fade);
+    strike(b, rng, t, (0.1 + 0.07 * rng.uniform()) * fade);
     t += -std::log(1.0 - rng.uniform() * 0.999) / density;
   }
   arpeggio(b, I::Chime, 0.0, 0.06, {A5, Cs6, E6, A6}, 0.1, 0.22);
@@ -490,7 +490,7 @@ Buffer spinStart() {
   Noise rng(141);
   click(b, rng, 0.0, 1300, 0.9, 0.008);
   tone(b, {{1, 1.0, 30}, {2.1, 0.3, 50}}, {0.001, 0.0, 1.0, 0.03}, 0.0, 43, 0.06, 0.7);
-  sweep(b, rng, 0.0, 0.78, 500, 2600, 1.6, 1.1, 0.08);
+  sweep(b, rng, 0.0, 0.6, 2600, 700, 1.6, 1.1, 0.1);
   double t = 0.03;
   for (double gap = 0.05; t < 0.6; gap = std::max(0.02, gap * 0.88)) {
     click(b, rng, t, 2300, 0.3 * std::exp(-t / 0.25), 0.004);
