@@ -632,6 +632,93 @@ TEST_F(Music, IsNotOneBarRepeated) {
   EXPECT_GE(distinct.size(), 40u);
 }
 
+// The tempo (microseconds a beat) in force at `tick`, and whether it changes
+// strictly between `from` and `to`.
+std::uint32_t tempoAt(const MidiFile& m, std::uint32_t tick) {
+  std::uint32_t us = 500000, at = 0;
+  for (const MidiEvent& e : m.events.at(0)) {
+    if (e.status == 0xFF && e.type == 0x51 && e.data.size() == 3 && e.tick <= tick && e.tick >= at) {
+      us = (e.data[0] << 16) | (e.data[1] << 8) | e.data[2];
+      at = e.tick;
+    }
+  }
+  return us;
+}
+
+TEST_F(Music, LoopsItsMiddleAndEndsWithACadence) {
+  ASSERT_EQ(file->error, "");
+  const zarn::audio::MusicMarks marks = zarn::audio::musicMarks();
+  // The markers name the same ticks as musicMarks(), each once, at bar lines.
+  std::map<std::string, std::vector<std::uint32_t>> markers;
+  std::uint32_t last = 0;
+  for (const auto& track : file->events) {
+    for (const MidiEvent& e : track) {
+      if (e.status == 0xFF && e.type == 0x06) {
+        markers[std::string(e.data.begin(), e.data.end())].push_back(e.tick);
+      }
+      last = std::max(last, e.tick);
+    }
+  }
+  EXPECT_EQ(markers["loopStart"], std::vector<std::uint32_t>{marks.loopStart});
+  EXPECT_EQ(markers["loopEnd"], std::vector<std::uint32_t>{marks.loopEnd});
+  EXPECT_EQ(markers["cadence"], std::vector<std::uint32_t>{marks.cadence});
+  EXPECT_EQ(marks.end, last);
+  const std::uint32_t bar = 4 * 192;
+  for (std::uint32_t t : {marks.loopStart, marks.loopEnd, marks.cadence, marks.end}) EXPECT_EQ(t % bar, 0u) << t;
+  EXPECT_LT(marks.loopStart, marks.loopEnd);
+  EXPECT_LE(marks.loopEnd, marks.cadence);
+  EXPECT_LT(marks.cadence, marks.end);
+
+  // No note sounds across a jump: nothing is cut off or left hanging.
+  std::map<int, std::uint32_t> on;  // (track, channel, key) -> tick struck
+  std::vector<int> finalKeys;       // pitched notes struck in the last bar
+  for (std::size_t tr = 0; tr < file->events.size(); ++tr) {
+    for (const MidiEvent& e : file->events[tr]) {
+      const int kind = e.status & 0xF0, ch = e.status & 0x0F;
+      if (kind != 0x80 && kind != 0x90) continue;
+      const int key = int(tr) << 16 | ch << 8 | e.data[0];
+      if (kind == 0x90 && e.data[1] > 0) {
+        on[key] = e.tick;
+        if (ch != 9 && e.tick >= marks.end - bar) finalKeys.push_back(e.data[0]);
+        continue;
+      }
+      for (std::uint32_t m : {marks.loopStart, marks.loopEnd, marks.cadence}) {
+        EXPECT_FALSE(on[key] < m && e.tick > m) << "key " << int(e.data[0]) << " on channel " << ch
+                                                << " sounds from " << on[key] << " to " << e.tick;
+      }
+    }
+  }
+  // A jump keeps every channel's sound: programs and controllers are set once,
+  // at the start, and the tempo is the same at both ends of the loop and all
+  // through it.
+  for (const auto& track : file->events) {
+    for (const MidiEvent& e : track) {
+      const int kind = e.status & 0xF0;
+      if (kind == 0xB0 || kind == 0xC0) {
+        EXPECT_EQ(e.tick, 0u);
+      }
+      if (e.status == 0xFF && e.type == 0x51) {
+        EXPECT_FALSE(e.tick > marks.loopStart && e.tick <= marks.loopEnd) << e.tick;
+      }
+    }
+  }
+  EXPECT_EQ(tempoAt(*file, marks.loopStart), tempoAt(*file, marks.loopEnd));
+
+  // The loop is long enough not to be heard as a loop; the cadence is short
+  // and ends on the home chord, D major.
+  auto seconds = [&](std::uint32_t from, std::uint32_t to) {
+    double s = 0;
+    for (std::uint32_t t = from; t < to; t += 48) s += 48.0 * tempoAt(*file, t) / 1e6 / 192.0;
+    return s;
+  };
+  EXPECT_GE(seconds(marks.loopStart, marks.loopEnd), 60.0);
+  const double cadence = seconds(marks.cadence, marks.end);
+  EXPECT_GE(cadence, 3.0);
+  EXPECT_LE(cadence, 6.0);
+  ASSERT_FALSE(finalKeys.empty());
+  for (int k : finalKeys) EXPECT_TRUE(k % 12 == 2 || k % 12 == 6 || k % 12 == 9) << "key " << k;
+}
+
 TEST(WriteAll, WritesEveryEffectAndTheMusic) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("zarn-audio-test-" + std::to_string(::getpid()));
