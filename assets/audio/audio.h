@@ -19,6 +19,19 @@ std::vector<std::uint8_t> wave(int id);
 // The free-spin music: format 1, 7 tracks, 192 ticks a quarter note, about 176 s.
 std::vector<std::uint8_t> midi();
 
+// Points of the music, in ticks, each at a bar line and named by a marker
+// ("loopStart", "loopEnd", "cadence") in the first track. Playing from
+// loopEnd on at loopStart again repeats the middle of the piece seamlessly for
+// as long as wanted; playing from cadence on, from any bar line, ends the piece
+// in about 5 s. end is the last tick.
+struct MusicMarks {
+  std::uint32_t loopStart;
+  std::uint32_t loopEnd;
+  std::uint32_t cadence;
+  std::uint32_t end;
+};
+MusicMarks musicMarks();
+
 // Writes RESOURCE_ID_<id>.wav for every effect and belvane1.midi into dir.
 // Returns the number of files written.
 int writeAll(const std::string& dir);

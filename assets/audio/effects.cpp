@@ -39,7 +39,8 @@ double winLoudness(int id) {
   return -16.0;
 }
 
-// 103: "uh-oh", two low buzzy notes falling.
+// 103: "uh-oh", two low buzzy notes falling, softened: it is heard often and
+// must not sting. Quieter than the smallest win sound.
 Buffer refusal() {
   Buffer b(11025, 0.62);
   note(b, I::Buzz, 0.0, 55, 0.19, 0.45);
@@ -49,18 +50,36 @@ Buffer refusal() {
   for (int n = 1; n <= 30; ++n) saw.push_back({double(n), 1.0 / n, 0.8 + 0.08 * n});
   tone(b, saw, {0.012, 0.0, 1.0, 0.12}, 0.24, 50, 0.24, 0.5, 47.5);
   tone(b, {{0.5, 0.35, 0.0}, {1.5, 0.12, 0.0}}, {0.012, 0.0, 1.0, 0.12}, 0.24, 50, 0.24, 0.5, 47.5);
-  finish(b, 0.60, 0.004, 0.02);
+  lowPass(b, 2000);
+  finishLoud(b, -17.5, 0.004, 0.02);
   return b;
 }
 
-// 104: reel stop, a low thunk with a wooden clack on top.
+double energyOf(const Buffer& b) {
+  double e = 0.0;
+  for (float v : b.s) e += double(v) * v;
+  return e;
+}
+
+// Adds `part` into b, scaled so that its energy is `db` decibels from b's.
+void mixUnder(Buffer& b, const Buffer& part, double db) {
+  const double k = std::sqrt(energyOf(b) / std::max(1e-12, energyOf(part))) * std::pow(10.0, db / 20.0);
+  for (std::size_t i = 0; i < std::min(b.s.size(), part.s.size()); ++i) b.s[i] += float(k * part.s[i]);
+}
+
+// 104: reel stop, a low thunk, and a hard clack between 1.5 and 3 kHz 6 dB
+// under it: the part that laptop speakers can play.
 Buffer reelStop() {
   Buffer b(22050, 0.11);
   Noise rng(104);
   tone(b, {{1, 1.0, 28}, {1.52, 0.35, 45}, {2.31, 0.18, 70}}, {0.0008, 0.0, 1.0, 0.02}, 0.0, 45.0,
        0.07, 0.9, 38.0);
   noiseBurst(b, rng, 0.0, 0.05, 0.007, 850, 0.9, 0.9);
-  click(b, rng, 0.0, 1650, 0.35, 0.004);
+  Buffer clack(b.rate, b.seconds());
+  noiseBurst(clack, rng, 0.0, 0.03, 0.005, 2200, 1.4, 1.0);
+  tone(clack, {{1.0, 1.0, 220}, {1.31, 0.7, 260}, {1.58, 0.5, 300}}, {0.0004, 0.0, 1.0, 0.004}, 0.0,
+       12.0 * std::log2(1750.0 / 440.0) + 69.0, 0.02, 0.6);
+  mixUnder(b, clack, -6.0);
   finish(b, 0.80, 0.0008, 0.012);
   return b;
 }
@@ -412,22 +431,38 @@ Buffer freeSpins() {
   return b;
 }
 
-// 125: win taken / jackpot prize, coins pouring out under a happy arpeggio.
+// A coin striking a tray: bright inharmonic partials between 2 and 5 kHz
+// (all below the top of an 11 kHz sound) and the tick of the impact.
+void strike(Buffer& b, Noise& rng, double t, double amp) {
+  const double base = 2000.0 + 650.0 * rng.uniform();
+  const double ring = 18.0 + 14.0 * rng.uniform();
+  tone(b, {{1.0, 1.0, ring}, {1.34, 0.8, ring * 1.3}, {1.83, 0.5, ring * 1.7}}, {0.0005, 0.0, 1.0, 0.02}, t,
+       12.0 * std::log2(base / 440.0) + 69.0, 0.2, amp);
+  noiseBurst(b, rng, t, 0.006, 0.0015, 3800, 1.2, amp * 0.9);
+}
+
+// 125: win taken / jackpot prize. Under autoplay the next spin cuts it after
+// about 1.9 s, so the payoff comes at once: a run up into the home chord with
+// a bell, in a downpour of coins; then the coins trickle out as the bell rings.
 Buffer coinsPouring() {
   Buffer b(11025, 5.87);
   Noise rng(125);
-  for (double t = 0.0; t < 5.6;) {
-    const double density = 45.0 * std::exp(-t / 2.2) + 4.0;
-    coin(b, rng, t, 0.06 + 0.05 * rng.uniform());
+  for (double t = 0.0; t < 5.5;) {
+    const double density = t < 1.3 ? 55.0 : 55.0 * std::exp(-(t - 1.3) / 0.6) + 1.5;
+    const double fade = t < 1.3 ? 1.0 : std::exp(-(t - 1.3) / 1.5);
+    strike(b, rng, t, (0.1 + 0.07 * rng.uniform()) * fade);
     t += -std::log(1.0 - rng.uniform() * 0.999) / density;
   }
-  for (int k = 0; k < 4; ++k) {
-    arpeggio(b, I::Chime, 0.8 * k, 0.07, {A5, Cs6, E6, A6}, 0.12, 0.2 - 0.03 * k);
-  }
-  chord(b, I::Pad, 0.0, {A3, E4, A4, Cs5}, 3.0, 0.06);
-  note(b, I::Bell, 3.2, A5, 2.0, 0.2);
+  arpeggio(b, I::Chime, 0.0, 0.06, {A5, Cs6, E6, A6}, 0.1, 0.22);
+  const double home = 0.3;
+  chord(b, I::Chime, home, {A5, Cs6, E6, A6}, 0.9, 0.22, 0.01);
+  note(b, I::Bell, home, A5, 2.4, 0.26);
+  note(b, I::Bell, home, E6, 2.0, 0.14);
+  arpeggio(b, I::Glock, home + 0.45, 0.05, {A6, Cs7, E7, A7}, 0.08, 0.1);
+  chord(b, I::Pad, 0.0, {A3, E4, A4, Cs5}, 1.1, 0.06);
+  note(b, I::Bass, home, A2, 0.9, 0.35);
   compress(b, 0.8);
-  finish(b, 0.80, 0.003, 0.2);
+  finishLoud(b, -12.5, 0.003, 0.2);
   return b;
 }
 
@@ -447,18 +482,22 @@ Buffer alarm() {
   return b;
 }
 
-// 141: spin start, a whoosh with the ratchet of the reels winding up.
+// 141: spin start. The first reel stop cuts it, so it says everything at
+// once: the latch lets go with a knock, the reels whoosh off at full pace, and
+// the ratchet speeds up and fades as they blur.
 Buffer spinStart() {
   Buffer b(44100, 0.80);
   Noise rng(141);
-  sweep(b, rng, 0.0, 0.78, 250, 2600, 1.6, 1.3);
-  double t = 0.0;
-  for (double gap = 0.07; t < 0.62; gap = std::max(0.022, gap * 0.9)) {
-    click(b, rng, t, 2300, 0.22 + 0.1 * t, 0.004);
+  click(b, rng, 0.0, 1300, 0.9, 0.008);
+  tone(b, {{1, 1.0, 30}, {2.1, 0.3, 50}}, {0.001, 0.0, 1.0, 0.03}, 0.0, 43, 0.06, 0.7);
+  sweep(b, rng, 0.0, 0.6, 2600, 700, 1.6, 1.1, 0.1);
+  double t = 0.03;
+  for (double gap = 0.05; t < 0.6; gap = std::max(0.02, gap * 0.88)) {
+    click(b, rng, t, 2300, 0.3 * std::exp(-t / 0.25), 0.004);
     t += gap;
   }
-  tone(b, {{1, 1, 0}, {2, 0.4, 0}, {3, 0.2, 0}}, {0.1, 0.0, 1.0, 0.2}, 0.0, 40, 0.5, 0.12, 55);
-  finish(b, 0.60, 0.004, 0.05);
+  tone(b, {{1, 1, 0}, {2, 0.4, 0}, {3, 0.2, 0}}, {0.02, 0.0, 1.0, 0.3}, 0.0, 47, 0.3, 0.12, 55);
+  finishLoud(b, -16.0, 0.001, 0.05);
   return b;
 }
 

@@ -3,6 +3,12 @@
 // (format 1: a conductor track and six instrument tracks, 192 ticks a beat).
 //
 // Form (bars): intro 4 | A 16 | B 16 | A' 16 | bridge 8 | A in D 16 | outro 6.
+//
+// A free-spin series may outlast the piece, so it is built to be looped: from
+// the start of A to the start of the outro no note sounds across either end,
+// the tempo holds, and the drums fill into A's crash. The last two bars (A7 to
+// D, broadening) are a cadence that can follow any bar of the piece. Markers
+// name these points (musicMarks() gives their ticks).
 #include <algorithm>
 #include <cstdint>
 #include <sstream>
@@ -23,6 +29,9 @@ constexpr std::uint32_t kBar = 4 * kBeat;
 // Section starts, in bars.
 constexpr int kIntro = 0, kA1 = 4, kB = 20, kA2 = 36, kBridge = 52, kA3 = 60, kOutro = 76,
               kEnd = 82;
+// The loop runs from the start of A to the start of the outro; the cadence is
+// the last two bars.
+constexpr int kLoopStart = kA1, kLoopEnd = kOutro, kCadence = kEnd - 2;
 
 // ---- MIDI track building -------------------------------------------------
 
@@ -239,7 +248,7 @@ const char* const kChordsIntro = "C Am F G7";
 const char* const kTuneOutro =
     "F#5/1 A5/1 D6/2 C#6/1 D6/1 A5/2 | B5/2 D6/1 B5/1 F#5/2 r/2 | G5/1 B5/1 D6/2 E6/2 F#6/2 |"
     "E6/3 C#6/1 A5/4 | A5/2 F#5/2 A5/2 C#6/2 | D6/8";
-const char* const kChordsOutro = "D Bm G A7 D D";
+const char* const kChordsOutro = "D Bm G A7 A7 D";
 
 // Long notes on the steel pan are played as rolls of sixteenths.
 std::vector<Note> withRolls(const std::vector<Note>& tune) {
@@ -304,9 +313,12 @@ Track conductor() {
                                                {kA2, "A'"},       {kBridge, "Bridge"}, {kA3, "A (D)"},
                                                {kOutro, "Outro"}};
   for (const auto& [bar, name] : marks) t.text(barTick(bar), 0x06, name);
+  t.text(barTick(kLoopStart), 0x06, "loopStart");
+  t.text(barTick(kLoopEnd), 0x06, "loopEnd");
+  t.text(barTick(kCadence), 0x06, "cadence");
   t.meta(barTick(kA3), 0x59, {2, 0});  // D major
-  // The last two bars broaden.
-  tempo(kEnd - 2, 104);
+  // The cadence broadens.
+  tempo(kCadence, 104);
   tempo(kEnd - 1, 92);
   return t;
 }
@@ -567,6 +579,10 @@ Track drums() {
 }
 
 }  // namespace
+
+MusicMarks musicMarks() {
+  return {barTick(kLoopStart), barTick(kLoopEnd), barTick(kCadence), barTick(kEnd)};
+}
 
 std::vector<std::uint8_t> midi() {
   const std::vector<Section> form = sections();

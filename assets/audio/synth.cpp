@@ -208,7 +208,9 @@ void noiseBurst(Buffer& b, Noise& rng, double t, double len, double tau, double 
   }
 }
 
-void sweep(Buffer& b, Noise& rng, double t, double len, double f0, double f1, double q, double amp) {
+void sweep(Buffer& b, Noise& rng, double t, double len, double f0, double f1, double q, double amp,
+           double crest) {
+  crest = std::clamp(crest, 0.01, 0.99);
   const long first = std::lround(t * b.rate);
   const long count = std::lround(len * b.rate);
   double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
@@ -225,7 +227,9 @@ void sweep(Buffer& b, Noise& rng, double t, double len, double f0, double f1, do
     const long i = first + k;
     if (i < 0) continue;
     if (i >= static_cast<long>(b.s.size())) break;
-    b.s[static_cast<std::size_t>(i)] += float(amp * std::sin(std::numbers::pi * u) * y);
+    // Half a sine, stretched so that its top falls at the crest.
+    const double swell = u < crest ? 0.5 * u / crest : 0.5 + 0.5 * (u - crest) / (1.0 - crest);
+    b.s[static_cast<std::size_t>(i)] += float(amp * std::sin(std::numbers::pi * swell) * y);
   }
 }
 
@@ -357,6 +361,18 @@ Biquad kHighPass(int rate) {
 
 }  // namespace
 
+void lowPass(Buffer& b, double freq) {
+  const double w = kTwoPi * std::min(freq, 0.45 * b.rate) / b.rate;
+  // Two second-order sections with the Q of a fourth-order Butterworth.
+  for (double q : {0.5411961, 1.3065630}) {
+    const double alpha = std::sin(w) / (2.0 * q);
+    const double a0 = 1.0 + alpha;
+    const double c = std::cos(w);
+    Biquad f{(1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0};
+    for (float& v : b.s) v = float(f.run(v));
+  }
+}
+
 double loudness(const std::vector<float>& samples, int rate, int channels) {
   const auto window = static_cast<std::size_t>(0.4 * rate);
   const auto step = std::max<std::size_t>(1, static_cast<std::size_t>(0.01 * rate));
@@ -452,7 +468,16 @@ std::vector<std::uint8_t> encodeWave(const Buffer& b, int bits) {
   u16(static_cast<std::uint32_t>(bits));
   tag("data");
   u32(dataSize);
-  for (int q : quantize(b.s, b.rate, bits)) {
+  // The end after the last sample that rounds away from zero on its own is
+  // written as digital silence: from there on only the dither and its shaped
+  // feedback would sound.
+  const int top = bits == 16 ? 32767 : 127;
+  std::size_t sounding = b.s.size();
+  while (sounding > 0 && std::fabs(double(b.s[sounding - 1])) * top < 0.5) --sounding;
+  const std::vector<float> body(b.s.begin(), b.s.begin() + static_cast<std::ptrdiff_t>(sounding));
+  std::vector<int> samples = quantize(body, b.rate, bits);
+  samples.resize(b.s.size(), 0);
+  for (int q : samples) {
     if (bits == 16) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
     else out.push_back(static_cast<std::uint8_t>(q + 128));
   }

@@ -84,8 +84,13 @@ void noiseBurst(Buffer& b, Noise& rng, double t, double len, double tau, double 
                 double amp);
 
 // Noise through a band-pass whose centre glides exponentially from f0 to f1,
-// swelling in and out (a whoosh).
-void sweep(Buffer& b, Noise& rng, double t, double len, double f0, double f1, double q, double amp);
+// swelling in and out (a whoosh); the swell is loudest at `crest`, a fraction
+// of len (the middle by default).
+void sweep(Buffer& b, Noise& rng, double t, double len, double f0, double f1, double q, double amp,
+           double crest = 0.5);
+
+// A fourth-order low-pass (Butterworth) at freq Hz over the whole buffer.
+void lowPass(Buffer& b, double freq);
 
 // A mechanical click: a very short high noise burst plus a damped ring.
 void click(Buffer& b, Noise& rng, double t, double ringHz, double amp, double tau = 0.006);
@@ -139,7 +144,8 @@ void compress(Buffer& b, double amount);
 std::vector<int> quantize(const std::vector<float>& samples, int rate, int bits);
 
 // RIFF/WAVE image, PCM mono, through quantize(); 8-bit is unsigned, 16-bit
-// signed little-endian.
+// signed little-endian. The samples after the last one of at least half a
+// step are written as zero, so a sound that dies away ends in digital silence.
 std::vector<std::uint8_t> encodeWave(const Buffer& b, int bits);
 
 }  // namespace zarn::audio::synth

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,7 +169,8 @@ TEST_P(EffectTest, IsWellFormedCleanAndAudible) {
   EXPECT_GT(rms(w), 0.02) << "too quiet";
   EXPECT_LT(std::fabs(mean(w)), 0.01) << "DC offset";
   // Faded at both ends, so starting, stopping and looping do not click; the
-  // last 20 ms hold nothing but the dither.
+  // last 20 ms are quiet (and, for the 8-bit effects, digital silence: see
+  // Effects.EndInDigitalSilence).
   EXPECT_LT(std::fabs(w.samples.front()), 0.03);
   EXPECT_LT(std::fabs(w.samples.back()), 0.03);
   EXPECT_LT(tailDb(w, 0.020), -36.0);
@@ -313,6 +315,146 @@ TEST(Effects, ScatterPitchRisesReelByReel) {
     EXPECT_GT(rate, previous * 1.05) << id;
     previous = rate;
   }
+}
+
+// ---- What is heard in play ----------------------------------------------------
+
+// Energy of x at each frequency: a radix-2 FFT of x padded with zeros to a
+// power of two. Returns (frequency in Hz, energy) for the bins 1..n/2.
+std::vector<std::pair<double, double>> spectrum(const std::vector<double>& x, int rate) {
+  std::size_t n = 1;
+  while (n < x.size()) n *= 2;
+  std::vector<std::complex<double>> a(n);
+  for (std::size_t i = 0; i < x.size(); ++i) a[i] = x[i];
+  for (std::size_t i = 1, j = 0; i < n; ++i) {
+    std::size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (std::size_t len = 2; len <= n; len *= 2) {
+    const std::complex<double> w = std::polar(1.0, -2.0 * std::acos(-1.0) / double(len));
+    for (std::size_t i = 0; i < n; i += len) {
+      std::complex<double> wk = 1.0;
+      for (std::size_t k = 0; k < len / 2; ++k, wk *= w) {
+        const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+      }
+    }
+  }
+  std::vector<std::pair<double, double>> out;
+  for (std::size_t k = 1; k <= n / 2; ++k) out.emplace_back(double(k) * rate / double(n), std::norm(a[k]));
+  return out;
+}
+
+// The share of the energy of x between f0 and f1 Hz.
+double bandShare(const std::vector<double>& x, int rate, double f0, double f1) {
+  double in = 0, all = 0;
+  for (const auto& [f, e] : spectrum(x, rate)) {
+    all += e;
+    if (f >= f0 && f < f1) in += e;
+  }
+  return all > 0 ? in / all : 0.0;
+}
+
+std::vector<double> slice(const Wave& w, double from, double to) {
+  const auto a = std::min(w.samples.size(), static_cast<std::size_t>(from * w.rate));
+  const auto b = std::min(w.samples.size(), static_cast<std::size_t>(to * w.rate));
+  return {w.samples.begin() + long(a), w.samples.begin() + long(b)};
+}
+
+double lufsOf(const std::vector<double>& x, int rate) {
+  return zarn::audio::synth::loudness(std::vector<float>(x.begin(), x.end()), rate);
+}
+
+TEST(Spectrum, FindsASineInItsBand) {
+  std::vector<double> x(3000);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(2.0 * std::acos(-1.0) * 2000.0 * double(i) / 22050);
+  EXPECT_GT(bandShare(x, 22050, 1900, 2100), 0.9);
+  EXPECT_LT(bandShare(x, 22050, 0, 1000), 0.01);
+}
+
+TEST(Effects, ReelStopHasAClackSmallSpeakersPlay) {
+  // Laptop speakers give little below 1 kHz: a fair share of the reel stop
+  // must lie above it, most of it in the clack's 1.5-3 kHz, while the thump
+  // below stays the larger part.
+  const Wave& w = decoded(104);
+  const double above1k = bandShare(w.samples, w.rate, 1000, 1e9);
+  EXPECT_GE(above1k, 0.12);
+  EXPECT_LE(above1k, 0.45);
+  EXPECT_GE(bandShare(w.samples, w.rate, 1500, 3000), 0.10);
+}
+
+TEST(Effects, SpinStartPeaksBeforeTheReelsStop) {
+  // The first reel stop cuts it: its loudest sample and its loudest 50 ms
+  // both come in the first 100 ms.
+  const Wave& w = decoded(141);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < w.samples.size(); ++i) {
+    if (std::fabs(w.samples[i]) > std::fabs(w.samples[at])) at = i;
+  }
+  EXPECT_LT(double(at) / w.rate, 0.1);
+  double loudest = 0, when = 0;
+  for (double t = 0; t + 0.05 <= w.seconds(); t += 0.005) {
+    double e = 0;
+    for (double v : slice(w, t, t + 0.05)) e += v * v;
+    if (e > loudest) loudest = e, when = t;
+  }
+  EXPECT_LT(when, 0.1);
+}
+
+TEST(Effects, RefusalIsSoftAndDull) {
+  // Quieter than every win sound, yet plain to hear; nearly nothing above
+  // 2.5 kHz.
+  const Wave& w = decoded(103);
+  const double l = lufs(w);
+  EXPECT_LE(l, -17.0);
+  EXPECT_GE(l, -19.0);
+  for (int win : {105, 112, 117, 114, 115, 118, 119, 120, 122, 123, 126, 124, 140}) {
+    EXPECT_LT(l, lufs(decoded(win))) << win;
+  }
+  EXPECT_LT(bandShare(w.samples, w.rate, 2500, 1e9), 0.005);
+}
+
+TEST(Effects, CoinShowerPaysOffBeforeAutoplayCutsIt) {
+  // Autoplay's next spin cuts it after about 1.9 s: the first 1.5 s hold its
+  // loudest moment and nearly all its energy, and what follows 1.9 s is a
+  // quiet trickle; the coins ring between 2 and 5 kHz.
+  const Wave& w = decoded(125);
+  const std::vector<double> head = slice(w, 0.0, 1.5);
+  EXPECT_NEAR(lufsOf(head, w.rate), lufs(w), 0.01);
+  EXPECT_GE(lufsOf(head, w.rate), -13.5);
+  EXPECT_LE(lufsOf(slice(w, 1.9, w.seconds()), w.rate), lufsOf(head, w.rate) - 10.0);
+  double e = 0, eHead = 0;
+  for (double v : w.samples) e += v * v;
+  for (double v : head) eHead += v * v;
+  EXPECT_GE(eHead / e, 0.8);
+  EXPECT_GE(bandShare(head, w.rate, 2000, 5000), 0.24);
+}
+
+TEST(Effects, EndInDigitalSilence) {
+  // Once the sound is below half a step, the dither stops too: the last
+  // 20 ms of every 8-bit effect are the zero code.
+  for (const Row& r : kTable) {
+    if (r.bits != 8) continue;
+    const Wave& w = decoded(r.id);
+    double tail = 0;
+    for (double v : slice(w, w.seconds() - 0.020, w.seconds())) tail = std::max(tail, std::fabs(v));
+    EXPECT_EQ(tail, 0.0) << r.id;
+  }
+  // While the sound lasts the dither still carries detail below half a step:
+  // a sine of 0.3 steps, then one full step, then nothing.
+  zarn::audio::synth::Buffer b(8000, 0.3);
+  const double pi2 = 2.0 * std::acos(-1.0);
+  for (std::size_t i = 0; i < 1600; ++i) b.s[i] = float(0.3 / 127.0 * std::sin(pi2 * 250.0 * double(i) / 8000));
+  b.s[1600] = 1.0f / 127.0f;
+  const Wave w = parseWave(zarn::audio::synth::encodeWave(b, 8));
+  ASSERT_EQ(w.error, "");
+  double found = 0;
+  for (std::size_t i = 0; i < 1600; ++i) found += w.samples[i] * 128.0 * std::sin(pi2 * 250.0 * double(i) / 8000);
+  EXPECT_NEAR(2.0 * found / 1600.0, 0.3, 0.1);
+  for (std::size_t i = 1601; i < w.samples.size(); ++i) ASSERT_EQ(w.samples[i], 0.0) << i;
 }
 
 // ---- The music --------------------------------------------------------------
@@ -488,6 +630,93 @@ TEST_F(Music, IsNotOneBarRepeated) {
   std::set<std::vector<int>> distinct;
   for (const auto& [bar, keys] : bars) distinct.insert(keys);
   EXPECT_GE(distinct.size(), 40u);
+}
+
+// The tempo (microseconds a beat) in force at `tick`, and whether it changes
+// strictly between `from` and `to`.
+std::uint32_t tempoAt(const MidiFile& m, std::uint32_t tick) {
+  std::uint32_t us = 500000, at = 0;
+  for (const MidiEvent& e : m.events.at(0)) {
+    if (e.status == 0xFF && e.type == 0x51 && e.data.size() == 3 && e.tick <= tick && e.tick >= at) {
+      us = (e.data[0] << 16) | (e.data[1] << 8) | e.data[2];
+      at = e.tick;
+    }
+  }
+  return us;
+}
+
+TEST_F(Music, LoopsItsMiddleAndEndsWithACadence) {
+  ASSERT_EQ(file->error, "");
+  const zarn::audio::MusicMarks marks = zarn::audio::musicMarks();
+  // The markers name the same ticks as musicMarks(), each once, at bar lines.
+  std::map<std::string, std::vector<std::uint32_t>> markers;
+  std::uint32_t last = 0;
+  for (const auto& track : file->events) {
+    for (const MidiEvent& e : track) {
+      if (e.status == 0xFF && e.type == 0x06) {
+        markers[std::string(e.data.begin(), e.data.end())].push_back(e.tick);
+      }
+      last = std::max(last, e.tick);
+    }
+  }
+  EXPECT_EQ(markers["loopStart"], std::vector<std::uint32_t>{marks.loopStart});
+  EXPECT_EQ(markers["loopEnd"], std::vector<std::uint32_t>{marks.loopEnd});
+  EXPECT_EQ(markers["cadence"], std::vector<std::uint32_t>{marks.cadence});
+  EXPECT_EQ(marks.end, last);
+  const std::uint32_t bar = 4 * 192;
+  for (std::uint32_t t : {marks.loopStart, marks.loopEnd, marks.cadence, marks.end}) EXPECT_EQ(t % bar, 0u) << t;
+  EXPECT_LT(marks.loopStart, marks.loopEnd);
+  EXPECT_LE(marks.loopEnd, marks.cadence);
+  EXPECT_LT(marks.cadence, marks.end);
+
+  // No note sounds across a jump: nothing is cut off or left hanging.
+  std::map<int, std::uint32_t> on;  // (track, channel, key) -> tick struck
+  std::vector<int> finalKeys;       // pitched notes struck in the last bar
+  for (std::size_t tr = 0; tr < file->events.size(); ++tr) {
+    for (const MidiEvent& e : file->events[tr]) {
+      const int kind = e.status & 0xF0, ch = e.status & 0x0F;
+      if (kind != 0x80 && kind != 0x90) continue;
+      const int key = int(tr) << 16 | ch << 8 | e.data[0];
+      if (kind == 0x90 && e.data[1] > 0) {
+        on[key] = e.tick;
+        if (ch != 9 && e.tick >= marks.end - bar) finalKeys.push_back(e.data[0]);
+        continue;
+      }
+      for (std::uint32_t m : {marks.loopStart, marks.loopEnd, marks.cadence}) {
+        EXPECT_FALSE(on[key] < m && e.tick > m) << "key " << int(e.data[0]) << " on channel " << ch
+                                                << " sounds from " << on[key] << " to " << e.tick;
+      }
+    }
+  }
+  // A jump keeps every channel's sound: programs and controllers are set once,
+  // at the start, and the tempo is the same at both ends of the loop and all
+  // through it.
+  for (const auto& track : file->events) {
+    for (const MidiEvent& e : track) {
+      const int kind = e.status & 0xF0;
+      if (kind == 0xB0 || kind == 0xC0) {
+        EXPECT_EQ(e.tick, 0u);
+      }
+      if (e.status == 0xFF && e.type == 0x51) {
+        EXPECT_FALSE(e.tick > marks.loopStart && e.tick <= marks.loopEnd) << e.tick;
+      }
+    }
+  }
+  EXPECT_EQ(tempoAt(*file, marks.loopStart), tempoAt(*file, marks.loopEnd));
+
+  // The loop is long enough not to be heard as a loop; the cadence is short
+  // and ends on the home chord, D major.
+  auto seconds = [&](std::uint32_t from, std::uint32_t to) {
+    double s = 0;
+    for (std::uint32_t t = from; t < to; t += 48) s += 48.0 * tempoAt(*file, t) / 1e6 / 192.0;
+    return s;
+  };
+  EXPECT_GE(seconds(marks.loopStart, marks.loopEnd), 60.0);
+  const double cadence = seconds(marks.cadence, marks.end);
+  EXPECT_GE(cadence, 3.0);
+  EXPECT_LE(cadence, 6.0);
+  ASSERT_FALSE(finalKeys.empty());
+  for (int k : finalKeys) EXPECT_TRUE(k % 12 == 2 || k % 12 == 6 || k % 12 == 9) << "key " << k;
 }
 
 TEST(WriteAll, WritesEveryEffectAndTheMusic) {
