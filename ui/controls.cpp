@@ -118,6 +118,14 @@ void ArtAhead::prepare(std::vector<ArtRequest> wanted) {
 
 QImage artimage(const QString& name, QSize size) { return artimage(name, size, 1.0); }
 
+void keeponlyart(const std::vector<ArtRequest>& wanted) {
+  QSet<QString> keep;
+  for (const ArtRequest& r : wanted)
+    if (validrequest(r)) keep.insert(artkey(r));
+  QHash<QString, QImage>& cache = artcache();
+  for (auto it = cache.begin(); it != cache.end();) it = keep.contains(it.key()) ? std::next(it) : cache.erase(it);
+}
+
 namespace {
 // The window's named faces and the free faces that stand in for them, best
 // first; the last entry is the last resort when none of the others is there.

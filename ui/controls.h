@@ -33,6 +33,10 @@ struct ArtRequest {
 // Pictures drawn ahead of use on worker threads. start() begins drawing those
 // the cache lacks; collect() waits for them and hands them to the cache (call
 // it on the thread that paints). A new start() collects the previous ones.
+// Lets go of every drawn picture but the wanted ones (the pictures of another
+// zoom, say); what is let go is drawn again when it is asked for.
+void keeponlyart(const std::vector<ArtRequest>& wanted);
+
 class ArtAhead {
  public:
   ArtAhead();

@@ -601,7 +601,13 @@ std::vector<ArtRequest> Zarn::pictures(double zoom, bool showing) const {
 // A new zoom with its pictures drawn first on every core, so that the first
 // frame paints at once; the rest are drawn in the background meanwhile.
 void Zarn::zoomto(double zoom) {
-  if (zoom != zoom_) art_.prepare(pictures(zoom, true));
+  if (zoom != zoom_) {
+    art_.prepare(pictures(zoom, true));
+    // The pictures of the zoom left behind go.
+    std::vector<ArtRequest> kept = pictures(zoom, true), hidden = pictures(zoom, false);
+    kept.insert(kept.end(), hidden.begin(), hidden.end());
+    keeponlyart(kept);
+  }
   setZoom(zoom);
   // On the way to full screen the cores draw the first frame first.
   if (!switching_) art_.start(pictures(zoom, false));
@@ -668,11 +674,6 @@ void Zarn::showEvent(QShowEvent* e) {
       followscreen();
     });
     watchscreen(w->screen());
-  }
-  // The pictures of full screen are drawn ahead, while the player plays.
-  if (!fullscreen_) {
-    const QSize area = screenrect().size();
-    art_.start(pictures(std::min(area.width() / 800.0, area.height() / 600.0), true));
   }
   // Once framed, the window may turn out too big for the screen.
   if (!fullscreen_ && windowmanagerruns()) placemachine();
