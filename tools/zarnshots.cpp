@@ -40,17 +40,17 @@ struct Scene {
   void spin(std::array<int, 5> stops) {
     rng.push(2);
     for (int k : stops) rng.push(k);
-    w.pressspin();
+    w.spin().pressspin();
   }
   bool save(const QString& dir, const QString& name) { return savewidget(&w, dir, name); }
   // A win of 50 coins offered to the gamble, which opens.
   void opengamble() {
-    w.insertcredit();
+    w.spin().insertcredit();
     w.state().lines = 25;
     w.state().betperline = 2;
     spin({10, 7, 1, 1, 1});
     clock.advance(3000);
-    w.gamblestart();
+    w.gamble().gamblestart();
   }
   static bool savewidget(QWidget* widget, const QString& dir, const QString& name) {
     const QImage img = widget->grab().toImage();
@@ -164,12 +164,12 @@ int main(int argc, char** argv) {
   {
     Scene s;
     check(s.save(dir, "idle"));
-    s.w.insertcredit();
-    s.w.nextbetlevel();
+    s.w.spin().insertcredit();
+    s.w.spin().nextbetlevel();
     s.spin({1, 5, 10, 16, 1});  // J, J, wild, J on line 1 and more
     s.clock.advance(zarn::kLineTickMs);  // the first tick of the display: a line on
-    if (!s.w.Lineflash[1].visible) std::printf("win-lines-on shows no line\n");
-    check(s.w.Lineflash[1].visible && s.save(dir, "win-lines-on"));
+    if (!s.w.controls().Lineflash[1].visible) std::printf("win-lines-on shows no line\n");
+    check(s.w.controls().Lineflash[1].visible && s.save(dir, "win-lines-on"));
     s.clock.advance(zarn::kLineTickMs);
     check(s.save(dir, "win-lines-off"));
     s.clock.advance(3000);
@@ -177,17 +177,17 @@ int main(int argc, char** argv) {
   }
   {
     Scene s;
-    s.w.insertcredit();
+    s.w.spin().insertcredit();
     s.spin({10, 7, 1, 1, 1});  // two scatters
-    for (int i = 0; i < 5; ++i) s.w.scattertick();
+    for (int i = 0; i < 5; ++i) s.w.present().scattertick();
     check(s.save(dir, "two-scatters"));
   }
   {
     Scene s;
-    s.w.insertcredit();
+    s.w.spin().insertcredit();
     s.rng.push({1, 9, 4});  // jackpot time: start on 9, grand
     s.w.state().grand = 215350;
-    s.w.pressspin();
+    s.w.spin().pressspin();
     s.clock.advance(1900);
     check(s.save(dir, "jackpot-sliding"));
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrdecidejackpot"); }, 5000, 10);
@@ -201,37 +201,37 @@ int main(int argc, char** argv) {
   }
   {
     Scene s;
-    s.w.insertcredit();
-    s.w.nextbetlevel();
-    s.w.nextbetlevel();
+    s.w.spin().insertcredit();
+    s.w.spin().nextbetlevel();
+    s.w.spin().nextbetlevel();
     s.rng.push({1, 3, 8});  // jackpot time: BET X 30
-    s.w.pressspin();
+    s.w.spin().pressspin();
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrshowjackpot"); }, 30000, 10);
     s.clock.advance(400);
     check(s.save(dir, "jackpot-bet-prize"));
   }
   {
     Scene s;
-    s.w.openpaylines();
+    s.w.menu().openpaylines();
     for (int line : {4, 14, 25}) {
-      s.w.markerhover(line);
+      s.w.menu().markerhover(line);
       check(s.save(dir, QString("paylines-%1").arg(line)));
     }
   }
   {
     Scene s;
-    s.w.insertcredit();
-    s.w.nextlinecount();
-    s.w.nextlinecount();  // 5 lines
+    s.w.spin().insertcredit();
+    s.w.spin().nextlinecount();
+    s.w.spin().nextlinecount();  // 5 lines
     s.spin({3, 3, 3, 3, 3});
     s.clock.advance(60);
     s.w.state().bank = 3;
-    s.w.pressspin();  // too little credit
+    s.w.spin().pressspin();  // too little credit
     check(s.save(dir, "no-credit"));
   }
   {
     Scene s;
-    s.w.insertcredit();
+    s.w.spin().insertcredit();
     s.spin({10, 7, 4, 1, 1});  // three scatters: free spins
     s.clock.advance(1000);
     check(s.save(dir, "free-spins-won"));
@@ -241,10 +241,10 @@ int main(int argc, char** argv) {
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrdecidespins"); }, 10000, 10);
     s.clock.advance(1500);
     check(s.save(dir, "free-spins-wheel"));
-    s.clock.advanceUntil([&] { return s.w.btnaccept->isVisibleTo(&s.w); }, 20000, 10);
+    s.clock.advanceUntil([&] { return s.w.controls().btnaccept->isVisibleTo(&s.w); }, 20000, 10);
     s.clock.advance(200);
     check(s.save(dir, "free-spins-offer"));
-    s.w.acceptspins();
+    s.w.freespins().acceptspins();
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrshowmultiplier"); }, 20000, 10);
     s.clock.advance(200);
     check(s.save(dir, "free-spins-multiplier"));
@@ -254,29 +254,29 @@ int main(int argc, char** argv) {
   }
   {
     Scene s;
-    s.w.insertcredit();
-    s.w.nextbetlevel();
+    s.w.spin().insertcredit();
+    s.w.spin().nextbetlevel();
     s.spin({10, 7, 1, 1, 1});  // two scatters: the gamble is offered
     s.clock.advance(3000);
-    s.w.gamblestart();
+    s.w.gamble().gamblestart();
     check(s.save(dir, "gamble"));
   }
   {
     Scene s;
-    s.w.openpaytable();
+    s.w.menu().openpaytable();
     check(s.save(dir, "paytable"));
   }
   {
     Scene s;
-    s.w.btnopenmenu->onMove(nullptr);
+    s.w.controls().btnopenmenu->onMove(nullptr);
     check(s.save(dir, "menu"));
   }
   {
     Scene s;
-    s.w.insertcredit();
+    s.w.spin().insertcredit();
     s.spin({3, 3, 3, 3, 3});
-    s.w.player.currentplayer = "Traveller";
-    s.w.openoptions();
+    s.w.playertext().currentplayer = "Traveller";
+    s.w.menu().openoptions();
     if (auto* o = s.w.findChild<zarn::ZarnOptions*>()) {
       const bool ok = o->grab().toImage().save(dir + "/options.png");
       std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(dir + "/options.png"));
@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
       // black bets fill the history row and turn it into the ring.
       for (int suit : {1, 2, 3, 4, 1, 3}) {
         s.rng.push(suit);
-        s.w.betcolour(suit == 1 || suit == 3);
+        s.w.gamble().betcolour(suit == 1 || suit == 3);
       }
       check(s.save(dir, "gamble-history" + z));
       // A card being revealed: the suit buttons wait.
@@ -310,7 +310,7 @@ int main(int argc, char** argv) {
         }
       };
       s.rng.push(2);
-      s.w.betcolour(true);  // red on clubs: lost
+      s.w.gamble().betcolour(true);  // red on clubs: lost
       s.clock.onYield = nullptr;
     }
     {
@@ -320,19 +320,19 @@ int main(int argc, char** argv) {
       s.opengamble();
       bool shot = false;
       s.clock.onYield = [&] {
-        if (!shot && s.w.risklab->text() == "    No Win  ") {
+        if (!shot && s.w.controls().risklab->text() == "    No Win  ") {
           shot = true;
           check(s.save(dir, "gamble-lost" + z));
         }
       };
       s.rng.push(4);
-      s.w.betsuit(1);
+      s.w.gamble().betsuit(1);
       s.clock.onYield = nullptr;
     }
     {
       Scene s;
       s.w.setZoom(zoom);
-      s.w.openabout();
+      s.w.menu().openabout();
       if (auto* a = s.w.findChild<zarn::AboutZarn*>()) {
         check(Scene::savewidget(a, dir, "about" + z));
         a->close();
@@ -342,7 +342,7 @@ int main(int argc, char** argv) {
   {
     Scene s;
     s.w.setZoom(1.6);
-    s.w.insertcredit();
+    s.w.spin().insertcredit();
     s.spin({21, 1, 10, 10, 18});
     s.clock.advance(100);
     check(s.save(dir, "zoomed-win"));
@@ -353,9 +353,9 @@ int main(int argc, char** argv) {
     Scene s;
     zarn::MachineState& st = s.w.state();
     st.bank = st.grand = st.major = st.minor = st.featurewin = 2147483647;
-    for (int i = 0; i < 5; ++i) s.w.nextbetlevel();
+    for (int i = 0; i < 5; ++i) s.w.spin().nextbetlevel();
     s.w.showstate();
-    s.w.presstakewin();  // the credit cannot hold it: it stays held
+    s.w.freespins().presstakewin();  // the credit cannot hold it: it stays held
     check(s.save(dir, "largest-meters"));
   }
   {
@@ -363,7 +363,7 @@ int main(int argc, char** argv) {
     Scene s;
     s.w.state().grand = 2147483647;
     s.rng.push({1, 9, 4});
-    s.w.pressspin();
+    s.w.spin().pressspin();
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrshowjackpot"); }, 30000, 10);
     s.clock.advance(400);
     check(s.save(dir, "largest-jackpot"));
@@ -374,8 +374,8 @@ int main(int argc, char** argv) {
     // The History window over ten games: line wins, a scatter pay, a gamble
     // collected, at both sizes.
     Scene s;
-    s.w.player.currentplayer = "Traveller";
-    s.w.insertcredit();
+    s.w.playertext().currentplayer = "Traveller";
+    s.w.spin().insertcredit();
     const std::array<std::array<int, 5>, 5> stops = {
         {{1, 5, 10, 16, 1}, {10, 7, 1, 1, 1}, {3, 4, 2, 1, 1}, {2, 2, 2, 2, 2}, {5, 9, 13, 17, 21}}};
     for (int k = 0; k < 10; ++k) {
@@ -383,15 +383,15 @@ int main(int argc, char** argv) {
       s.w.state().betperline = static_cast<std::int16_t>(1 + k % 2);
       s.spin(stops[static_cast<std::size_t>(k % 5)]);
       s.clock.advance(3000);
-      if (k == 6 && s.w.doublebutton->isEnabled()) {
-        s.w.gamblestart();
+      if (k == 6 && s.w.controls().doublebutton->isEnabled()) {
+        s.w.gamble().gamblestart();
         s.rng.push(4);
-        s.w.betcolour(false);
-        s.w.collect();
+        s.w.gamble().betcolour(false);
+        s.w.gamble().collect();
       }
     }
     for (double zoom : {1.0, 1.8}) {
-      zarn::HistoryWindow h(nullptr, s.w.player.history, "Traveller", zoom);
+      zarn::HistoryWindow h(nullptr, s.w.playertext().history, "Traveller", zoom);
       check(Scene::savewidget(&h, dir, zoom == 1.0 ? "history" : "history-full"));
     }
   }
