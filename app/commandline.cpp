@@ -61,7 +61,19 @@ CommandLine readCommandLine(const QStringList& args, const QString& version) {
     cli.out = "zarn " + version + "\n";
     return cli;
   }
+  cli.platform = parser.value(QStringLiteral("platform"));
   return cli;
+}
+
+CommandLine requireDisplay(const CommandLine& cli, const QProcessEnvironment& env) {
+  const auto set = [&env](const char* name) { return !env.value(QString::fromLatin1(name)).isEmpty(); };
+  if (!cli.run || !cli.platform.isEmpty() || set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY"))
+    return cli;
+  CommandLine none;
+  none.run = false;
+  none.exitcode = 1;
+  none.err = "zarn: no display: set DISPLAY or WAYLAND_DISPLAY, or start zarn from a desktop session.";
+  return none;
 }
 
 int finish(const CommandLine& cli) {

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   // Read before QApplication exists, so --help and --version need no display.
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  const zarn::CommandLine cli = zarn::readCommandLine(args, QStringLiteral(ZARN_VERSION));
+  const zarn::CommandLine cli = zarn::requireDisplay(zarn::readCommandLine(args, QStringLiteral(ZARN_VERSION)),
+                                                     QProcessEnvironment::systemEnvironment());
   if (!cli.run) return zarn::finish(cli);
 
   QApplication app(argc, argv);

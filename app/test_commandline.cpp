@@ -45,6 +45,42 @@ TEST(CommandLine, HelpVersionAndWrongArguments) {
   }
 }
 
+// Without a window system the machine says so in one line and exits 1; a named
+// platform (offscreen for the tests, say) or a display lets it start.
+TEST(CommandLine, NeedsADisplayOrANamedPlatform) {
+  struct DisplayCase {
+    QStringList args;
+    QStringList env;  // NAME=value
+    bool run;
+    int exitcode;
+  };
+  const DisplayCase cases[] = {
+      {{}, {}, false, 1},
+      {{}, {"DISPLAY="}, false, 1},
+      {{}, {"DISPLAY=:0"}, true, 0},
+      {{}, {"WAYLAND_DISPLAY=wayland-0"}, true, 0},
+      {{}, {"QT_QPA_PLATFORM=offscreen"}, true, 0},
+      {{"-platform", "offscreen"}, {}, true, 0},
+      {{"-platform=minimal"}, {}, true, 0},
+      {{"--version"}, {}, false, 0},  // asks for no window
+      {{"--bogus"}, {}, false, 2},    // a wrong argument comes first
+  };
+  for (const DisplayCase& c : cases) {
+    SCOPED_TRACE((c.args + c.env).join(' ').toStdString());
+    QProcessEnvironment env;
+    for (const QString& e : c.env) env.insert(e.section('=', 0, 0), e.section('=', 1));
+    const zarn::CommandLine cli =
+        zarn::requireDisplay(zarn::readCommandLine(QStringList{"zarn"} + c.args, "9.8"), env);
+    EXPECT_EQ(cli.run, c.run);
+    EXPECT_EQ(cli.exitcode, c.exitcode);
+    if (c.exitcode == 1) {
+      EXPECT_TRUE(cli.err.startsWith("zarn: no display: set DISPLAY or WAYLAND_DISPLAY")) << cli.err.toStdString();
+      EXPECT_FALSE(cli.err.contains('\n'));
+      EXPECT_TRUE(cli.out.isEmpty());
+    }
+  }
+}
+
 TEST(CommandLine, HelpListsOwnOptionsOnly) {
   const QString help = zarn::readCommandLine({"zarn", "--help"}, "1").out;
   EXPECT_TRUE(help.contains("--version"));

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   if (iconName) {
     QGuiApplication app(argc, argv);
     written = zarn::art::writeIconTheme(QString::fromLocal8Bit(dir), QString::fromLocal8Bit(iconName));
-    const int expected = static_cast<int>(zarn::art::kIconSizes.size()) + 1;
+    const int expected = static_cast<int>(zarn::art::kIconSizes.size()) + 2;
     std::printf("zarnassets: %d icon files written to %s\n", written, dir);
     return written == expected ? 0 : 1;
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the built game into a temporary prefix and checks what a desktop and
 # a distribution see:
-#   test_install.sh <build folder> <source folder> <application id> <version>
+#   test_install.sh <build folder> <source folder> <application id> <version> <screenshots folder>
 # the exact file set; icons of the right sizes; desktop-file-validate and
 # appstreamcli validate without a remark; the entry, metainfo and icon naming
 # each other; the manual pages formatting without warnings; no path into the
@@ -10,10 +10,11 @@
 # (window class as the entry says, window icon, settings written, clean exit).
 set -euo pipefail
 
-BUILD=${1:?usage: test_install.sh <build> <source> <id> <version>}
+BUILD=${1:?usage: test_install.sh <build> <source> <id> <version> <screenshots>}
 SRC=${2:?}
 ID=${3:?}
 VERSION=${4:?}
+SHOTS=${5:?}
 
 fail() { echo "test_install: FAIL: $*" >&2; exit 1; }
 # grep that reads all of its input (grep -q would end a pipe early under pipefail).
@@ -43,21 +44,24 @@ expected=(
   "share/applications/$ID.desktop"
   "share/metainfo/$ID.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$ID.svg"
+  "share/icons/hicolor/symbolic/apps/$ID-symbolic.svg"
   share/man/man6/zarn.6
   share/man/man6/zarnsim.6
   share/doc/zarn/copyright
   share/doc/zarn/changelog
 )
-for px in 16 24 32 48 64 128 256 512; do expected+=("share/icons/hicolor/${px}x${px}/apps/$ID.png"); done
+for px in 16 22 24 32 48 64 128 256 512; do expected+=("share/icons/hicolor/${px}x${px}/apps/$ID.png"); done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$P" && find . ! -type d | sed 's|^\./||' | sort) \
   || fail "installed files differ from the expected set (< expected, > installed)"
 note "${#expected[@]} files installed"
 
-for px in 16 24 32 48 64 128 256 512; do
+for px in 16 22 24 32 48 64 128 256 512; do
   file "$P/share/icons/hicolor/${px}x${px}/apps/$ID.png" | has "PNG image data, $px x $px, 8-bit/color RGBA" \
     || fail "icon ${px}x${px} is not a $px x $px RGBA PNG"
 done
 grep -q '<svg' "$P/share/icons/hicolor/scalable/apps/$ID.svg" || fail "the scalable icon is no SVG"
+grep -q 'viewBox="0 0 16 16"' "$P/share/icons/hicolor/symbolic/apps/$ID-symbolic.svg" \
+  || fail "the symbolic icon is no 16 x 16 SVG"
 
 # ---- Validators, and the names that tie entry, metainfo, icon and window together ----
 desktop="$P/share/applications/$ID.desktop"
@@ -78,8 +82,8 @@ grep -q '<content_attribute id="money-gambling">moderate</content_attribute>' "$
 shots=$(sed -n 's|.*<image[^>]*>.*/\([^/<]*\.png\)</image>.*|\1|p' "$metainfo")
 [ "$(echo "$shots" | wc -l)" -ge 2 ] || fail "fewer than two screenshots in the metainfo"
 for s in $shots; do
-  file "$BUILD/packaging/screenshots/$s" | has "PNG image data, 800 x 600" \
-    || fail "screenshot $s was not made by the build"
+  file "$SHOTS/$s" | has "PNG image data, 800 x 600" \
+    || fail "screenshot $s is not among the scenes zarnshots took"
 done
 
 # ---- Manual pages ----
@@ -111,7 +115,26 @@ rc=$?
 set -e
 [ "$rc" -eq 2 ] || fail "a wrong option exits $rc, not 2"
 [ ! -s "$TMP/out" ] && [ "$(wc -l <"$TMP/err")" -eq 1 ] || fail "a wrong option does not print one line"
-note "command line: --version, --help, wrong option"
+# Without a display (and no platform named) one line and exit 1, not Qt's abort.
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$P/bin/zarn" >"$TMP/out" 2>"$TMP/err"
+rc=$?
+set -e
+[ "$rc" -eq 1 ] || fail "zarn without a display exits $rc, not 1"
+[ ! -s "$TMP/out" ] && [ "$(wc -l <"$TMP/err")" -eq 1 ] && has "^zarn: no display: set DISPLAY or WAYLAND_DISPLAY" "$TMP/err" \
+  || fail "zarn without a display does not say so in one line: $(cat "$TMP/err")"
+# zarnsim: --help and --version exit 0, a wrong use exits 2.
+[ "$("$P/bin/zarnsim" --version)" = "zarnsim $VERSION" ] || fail "zarnsim --version"
+"$P/bin/zarnsim" --help | has "^usage: zarnsim exact" || fail "zarnsim --help"
+for wrong in "" "--bogus" "exact --bogus" "play" "--help extra"; do
+  set +e
+  # shellcheck disable=SC2086  # the words of a wrong command line
+  "$P/bin/zarnsim" $wrong >"$TMP/out" 2>"$TMP/err"
+  rc=$?
+  set -e
+  [ "$rc" -eq 2 ] && [ ! -s "$TMP/out" ] && [ -s "$TMP/err" ] || fail "zarnsim '$wrong' exits $rc, not 2 with a message"
+done
+note "command line: --version, --help, wrong option, no display; zarnsim --help, --version, wrong use"
 
 # ---- A real start of the installed program on its own X server ----
 mkdir -m 700 "$TMP/home" "$TMP/runtime"

@@ -51,12 +51,13 @@ expected=(
   "./usr/share/applications/$ID.desktop"
   "./usr/share/metainfo/$ID.metainfo.xml"
   "./usr/share/icons/hicolor/scalable/apps/$ID.svg"
+  "./usr/share/icons/hicolor/symbolic/apps/$ID-symbolic.svg"
   ./usr/share/man/man6/zarn.6.gz
   ./usr/share/man/man6/zarnsim.6.gz
   ./usr/share/doc/zarn/copyright
   ./usr/share/doc/zarn/changelog.gz
 )
-for px in 16 24 32 48 64 128 256 512; do expected+=("./usr/share/icons/hicolor/${px}x${px}/apps/$ID.png"); done
+for px in 16 22 24 32 48 64 128 256 512; do expected+=("./usr/share/icons/hicolor/${px}x${px}/apps/$ID.png"); done
 dpkg-deb -c "$DEB" >"$TMP/contents"
 diff <(printf '%s\n' "${expected[@]}" | sort) <(grep -v '^d' "$TMP/contents" | awk '{print $6}' | sort) \
   || fail "package files differ from the expected set (< expected, > packaged)"
@@ -70,8 +71,13 @@ done
 zcat "$TMP/x/usr/share/man/man6/zarn.6.gz" | has '^\.TH ZARN 6' || fail "zarn.6.gz is no manual page"
 note "${#expected[@]} files in the Debian layout"
 
-# ---- lintian: no error, no warning (informational tags are listed) ----
-lintian -I "$DEB" >"$TMP/lintian.log" 2>&1 || true
+# ---- lintian: no error, no warning, no hardening tag at any level (the others are listed) ----
+lintian --info --display-info "$DEB" >"$TMP/lintian.log" 2>&1 || true
 grep -v -e '^N:' -e 'running with root privileges' "$TMP/lintian.log" || true
 if grep -q -e '^E:' -e '^W:' "$TMP/lintian.log"; then fail "lintian reports errors or warnings"; fi
+if grep -e '^[EWIPX]: [^ ]*: hardening-' "$TMP/lintian.log"; then fail "lintian reports missing hardening"; fi
+# The fortified calls lintian looks for are really there.
+for prog in zarn zarnsim; do
+  readelf --dyn-syms -W "$TMP/x/usr/games/$prog" | has '__[a-z_]*_chk@' || fail "$prog calls no fortified libc function"
+done
 note "PASS"

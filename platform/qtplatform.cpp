@@ -182,8 +182,8 @@ struct IniSettings::Writer {
   void run() {
     // Below the window thread: waking the writer does not preempt it, and on
     // a busy machine the window comes first.
-    sched_param batch{};
-    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+    sched_param priority{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &priority);
     setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock lock(m);
     for (;;) {

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,8 +78,11 @@ double ceilinged(double x) {
 }  // namespace
 
 // The music: one FluidSynth synthesiser whose soundfont is loaded once, on a
-// worker thread from start-up, and a fresh MIDI player on it for each play.
-// Its sound is added to the device output after the effects are mixed.
+// worker thread, when the music is first wanted (prepare(), or the first
+// open), and a fresh MIDI player on it for each play. A play asked for while
+// the soundfont is still loading starts as soon as it is in, so the window
+// thread never waits for it. Its sound is added to the device output after
+// the effects are mixed.
 class SdlAudio::Music {
  public:
   Music() {
@@ -86,15 +92,6 @@ class SdlAudio::Music {
     // The player's clock is the synthesiser's output, not the wall clock.
     fluid_settings_setstr(settings_, "player.timing-source", "sample");
     synth_ = new_fluid_synth(settings_);
-    if (!synth_) return;
-    font_ = std::async(std::launch::async, [this] {
-      for (const char* font : kSoundFonts) {
-        if (::access(font, R_OK) != 0) continue;
-        ++loads_;
-        if (fluid_synth_sfload(synth_, font, 1) != FLUID_FAILED) return true;
-      }
-      return false;
-    });
   }
   ~Music() {
     if (font_.valid()) font_.wait();
@@ -105,44 +102,88 @@ class SdlAudio::Music {
   Music(const Music&) = delete;
   Music& operator=(const Music&) = delete;
 
-  // Whether the soundfont is in (waits for the loading on first use).
-  bool ready() {
-    if (font_.valid()) fontLoaded_ = font_.get();
-    return fontLoaded_;
+  // Starts loading the soundfont, once.
+  void prepare() {
+    if (!synth_ || font_.valid()) return;
+    font_ = std::async(std::launch::async, [this] {
+      bool loaded = false;
+      for (const char* font : kSoundFonts) {
+        if (::access(font, R_OK) != 0) continue;
+        ++loads_;
+        if (fluid_synth_sfload(synth_, font, 1) != FLUID_FAILED) {
+          loaded = true;
+          break;
+        }
+      }
+      std::lock_guard<std::mutex> lock(mutex_);
+      fontState_ = loaded ? kLoaded : kFailed;
+      if (loaded && !pending_.empty()) startLocked();
+      pending_.clear();
+      return loaded;
+    });
   }
 
-  // Plays the MIDI file image once from its beginning, replacing what plays.
+  // Whether the music can be played: a soundfont is in, or one is there to
+  // be loaded.
+  bool usable() {
+    prepare();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fontState_ != kLoading) return fontState_ == kLoaded;
+    return std::any_of(std::begin(kSoundFonts), std::end(kSoundFonts),
+                       [](const char* font) { return ::access(font, R_OK) == 0; });
+  }
+
+  // Plays the MIDI file image once from its beginning, replacing what plays
+  // (or, while the soundfont loads, as soon as it is in).
   bool play(const std::vector<std::uint8_t>& midi) {
-    if (!ready()) return false;
+    if (!usable()) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     stopLocked();
-    player_ = new_fluid_player(synth_);
-    if (!player_) return false;
-    if (fluid_player_add_mem(player_, midi.data(), midi.size()) != FLUID_OK ||
-        fluid_player_play(player_) != FLUID_OK) {
-      stopLocked();
-      return false;
-    }
-    return true;
+    pending_ = midi;
+    if (fontState_ == kLoading) return true;
+    const bool started = startLocked();
+    pending_.clear();
+    return started;
   }
 
   // Silences the music at once.
   void stop() {
     std::lock_guard<std::mutex> lock(mutex_);
+    pending_.clear();
     stopLocked();
   }
 
   int loads() const { return loads_; }
 
+  // Whether the music adds anything to the output: it plays, rings out, or
+  // waits for the soundfont.
+  bool sounding() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !pending_.empty() || (player_ && ringing_ >= 0);
+  }
+
   bool playing() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+    return !pending_.empty() || (player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING);
   }
 
   // The device's post-mix step: adds the music to the mixed effects.
   static void mix(void* self, Uint8* stream, int len) { static_cast<Music*>(self)->mixInto(stream, len); }
 
  private:
+  // Starts a player on pending_ (the soundfont is in).
+  bool startLocked() {
+    player_ = new_fluid_player(synth_);
+    if (!player_) return false;
+    if (fluid_player_add_mem(player_, pending_.data(), pending_.size()) != FLUID_OK ||
+        fluid_player_play(player_) != FLUID_OK) {
+      stopLocked();
+      return false;
+    }
+    ringing_ = kRingOut;
+    return true;
+  }
+
   void stopLocked() {
     if (!player_) return;
     delete_fluid_player(player_);
@@ -176,12 +217,14 @@ class SdlAudio::Music {
     }
   }
 
+  enum FontState { kLoading, kLoaded, kFailed };
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   std::future<bool> font_;
-  bool fontLoaded_ = false;
   std::atomic<int> loads_ = 0;
-  std::mutex mutex_;  // the player, between the window thread and the device
+  std::mutex mutex_;  // the player and the soundfont's state, between the threads
+  FontState fontState_ = kLoading;
+  std::vector<std::uint8_t> pending_;  // the music asked for while the soundfont loads
   fluid_player_t* player_ = nullptr;
   static constexpr int kRingOut = 3 * kRate;  // frames of reverb after the last note
   int ringing_ = kRingOut;
@@ -195,69 +238,161 @@ SdlAudio::SdlAudio() {
     warn("cannot start SDL audio");
     return;
   }
-  // Signed 16-bit stereo exactly (SDL converts if the device differs): the
-  // music is mixed in that format.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kFrames, nullptr, 0) != 0) {
-    warn("cannot open the audio device");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  Mix_AllocateChannels(1);
-  Mix_Volume(kEffectChannel, MIX_MAX_VOLUME);
   // FluidSynth reports a missing soundfont itself; the game stays quiet about it.
   fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
   synth_ = std::make_unique<Music>();
-  Mix_SetPostMix(&Music::mix, synth_.get());
+  if (!openDevice()) {
+    warn("cannot open the audio device");
+    synth_.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
   ok_ = true;
+  idler_ = std::thread([this] { idle(); });
 }
 
 SdlAudio::~SdlAudio() {
   if (!ok_) return;
-  Mix_HaltChannel(-1);
-  Mix_SetPostMix(nullptr, nullptr);
-  for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
-  Mix_CloseAudio();
+  {
+    std::lock_guard<std::mutex> lock(device_);
+    quit_ = true;
+  }
+  wake_.notify_one();
+  idler_.join();
+  std::lock_guard<std::mutex> lock(device_);
+  if (open_) {
+    Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
+  }
+  for (auto& [id, e] : effects_) forget(e);
+  if (open_) Mix_CloseAudio();
   synth_.reset();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlAudio::openDevice() {
+  if (open_) return true;
+  // Signed 16-bit stereo exactly (SDL converts if the device differs): the
+  // music is mixed in that format, and decoded effects stay valid from one
+  // opening of the device to the next.
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kFrames, nullptr, 0) != 0) return false;
+  Mix_AllocateChannels(1);
+  Mix_Volume(kEffectChannel, MIX_MAX_VOLUME);
+  Mix_SetPostMix(&Music::mix, synth_.get());
+  open_ = true;
+  quietsince_ = std::chrono::steady_clock::now();
+  wake_.notify_one();
+  return true;
+}
+
+// While the device is open its thread wakes for every buffer, sound or not:
+// once nothing has sounded for kIdleClose it is closed, and opened again by
+// the next effect or music. Meanwhile this thread sleeps.
+void SdlAudio::idle() {
+  std::unique_lock<std::mutex> lock(device_);
+  while (!quit_) {
+    if (!open_) {
+      wake_.wait(lock);
+      continue;
+    }
+    wake_.wait_for(lock, std::chrono::milliseconds(500));
+    if (quit_ || !open_) continue;
+    const auto now = std::chrono::steady_clock::now();
+    if (Mix_Playing(kEffectChannel) != 0 || synth_->sounding()) {
+      quietsince_ = now;
+    } else if (now - quietsince_ >= kIdleClose) {
+      Mix_HaltChannel(-1);
+      Mix_SetPostMix(nullptr, nullptr);
+      Mix_CloseAudio();
+      open_ = false;
+    }
+  }
+}
+
+namespace {
+Mix_Chunk* decode(const std::vector<std::uint8_t>& image) {
+  SDL_RWops* rw = SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
+  return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
+}  // namespace
+
 bool SdlAudio::load(int id, const std::vector<std::uint8_t>& waveImage) {
   if (!ok_ || waveImage.empty()) return false;
-  SDL_RWops* rw = SDL_RWFromConstMem(waveImage.data(), static_cast<int>(waveImage.size()));
-  if (!rw) return false;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  std::lock_guard<std::mutex> lock(device_);
+  if (!openDevice()) return false;  // decoding is to the device's format
+  // Decoded once to be sure it plays; kept as the image until it is played.
+  Mix_Chunk* chunk = decode(waveImage);
   if (!chunk) return false;
-  auto it = chunks_.find(id);
-  if (it != chunks_.end()) {
-    if (Mix_GetChunk(kEffectChannel) == it->second) Mix_HaltChannel(kEffectChannel);
-    Mix_FreeChunk(it->second);
-    it->second = chunk;
-  } else {
-    chunks_.emplace(id, chunk);
-  }
+  Mix_FreeChunk(chunk);
+  Effect& e = effects_[id];
+  forget(e);
+  e.image = waveImage;
   return true;
+}
+
+void SdlAudio::forget(Effect& e) {
+  if (!e.chunk) return;
+  if (Mix_GetChunk(kEffectChannel) == e.chunk) Mix_HaltChannel(kEffectChannel);
+  decoded_ -= e.chunk->alen;
+  Mix_FreeChunk(e.chunk);
+  e.chunk = nullptr;
 }
 
 void SdlAudio::play(int id, bool loop) {
   if (!ok_) return;
-  Mix_HaltChannel(kEffectChannel);
-  auto it = chunks_.find(id);
-  if (it == chunks_.end()) return;
-  Mix_PlayChannel(kEffectChannel, it->second, loop ? -1 : 0);
+  std::lock_guard<std::mutex> lock(device_);
+  if (open_) Mix_HaltChannel(kEffectChannel);
+  auto it = effects_.find(id);
+  if (it == effects_.end() || !openDevice()) return;
+  Effect& e = it->second;
+  if (!e.chunk) {
+    e.chunk = decode(e.image);
+    if (!e.chunk) return;
+    decoded_ += e.chunk->alen;
+  }
+  e.used = ++uses_;
+  // The effects played longest ago give their decoded sound back (nothing
+  // else plays now: the channel was halted).
+  while (decoded_ > kDecodedBytes) {
+    Effect* oldest = nullptr;
+    for (auto& [other, o] : effects_)
+      if (o.chunk && other != id && (!oldest || o.used < oldest->used)) oldest = &o;
+    if (!oldest) break;
+    forget(*oldest);
+  }
+  Mix_PlayChannel(kEffectChannel, e.chunk, loop ? -1 : 0);
+  quietsince_ = std::chrono::steady_clock::now();
 }
 
 void SdlAudio::stop() {
-  if (ok_) Mix_HaltChannel(kEffectChannel);
+  if (!ok_) return;
+  std::lock_guard<std::mutex> lock(device_);
+  if (open_) Mix_HaltChannel(kEffectChannel);
 }
 
 bool SdlAudio::musicPlaying() const { return ok_ && !playing_.empty() && synth_->playing(); }
 
-bool SdlAudio::effectPlaying() const { return ok_ && Mix_Playing(kEffectChannel) != 0; }
+bool SdlAudio::effectPlaying() const {
+  if (!ok_) return false;
+  std::lock_guard<std::mutex> lock(device_);
+  return open_ && Mix_Playing(kEffectChannel) != 0;
+}
+
+bool SdlAudio::deviceOpen() const {
+  if (!ok_) return false;
+  std::lock_guard<std::mutex> lock(device_);
+  return open_;
+}
 
 int SdlAudio::soundfontLoads() const { return ok_ ? synth_->loads() : 0; }
 
+void SdlAudio::prepare() {
+  if (ok_) synth_->prepare();
+}
+
 int SdlAudio::send(const std::string& command) {
   if (!ok_) return 1;
+  std::lock_guard<std::mutex> lock(device_);
   const std::string text = trim(command);
   const std::string folded = lower(text);
   const auto startsWith = [&](const char* word) { return folded.rfind(word, 0) == 0; };
@@ -284,7 +419,8 @@ int SdlAudio::send(const std::string& command) {
     }
     // Once, from the top.
     playing_.clear();
-    if (!synth_->play(it->second)) return 1;
+    if (!openDevice() || !synth_->play(it->second)) return 1;
+    quietsince_ = std::chrono::steady_clock::now();
     playing_ = alias;
     return 0;
   }
@@ -301,7 +437,7 @@ int SdlAudio::openMusic(const std::string& path, const std::string& alias) {
   // A standard MIDI file, and a soundfont to play it with.
   static const std::uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
   if (bytes.size() < 14 || !std::equal(std::begin(header), std::end(header), bytes.begin())) return 1;
-  if (!synth_->ready()) return 1;
+  if (!synth_->usable()) return 1;
   closeMusic(alias);
   music_.emplace(alias, std::move(bytes));
   return 0;

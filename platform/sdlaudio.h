@@ -14,10 +14,12 @@
 //
 // Effects play on one mixer channel (a new effect cuts the old one). The music
 // is rendered by FluidSynth with a General MIDI soundfont that is loaded once,
-// on a worker thread from construction on, and mixed in after the effects at
-// a lower level (about 5 dB under the win sounds); where the two together
-// would come near full scale they are bent under it. An effect never stops
-// the music.
+// on a worker thread, when the music is first wanted (prepare() or the first
+// "open"; a "play" before it is in starts once it is), and mixed in after the
+// effects at a lower level (about 5 dB under the win sounds); where the two
+// together would come near full scale they are bent under it. An effect never
+// stops the music. The device closes after kIdleClose of silence and opens
+// again for the next sound.
 //
 // When there is no usable audio device (no sound card, SDL failing to start)
 // the object is silent: ok() is false, every call does nothing, send() returns
@@ -26,10 +28,14 @@
 // One SdlAudio at a time: it owns SDL's audio subsystem and SDL_mixer.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound.h"
@@ -48,8 +54,10 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
   // True when the device is open and sounds can be heard.
   bool ok() const { return ok_; }
 
-  // Decodes a RIFF/WAVE image once and keeps it as RESOURCE_ID_<id>, replacing
-  // any earlier one. Returns false (and keeps nothing) when it cannot be decoded.
+  // Keeps a RIFF/WAVE image as RESOURCE_ID_<id>, replacing any earlier one.
+  // Returns false (and keeps nothing) when it cannot be decoded. The image is
+  // decoded to the device's format when played; the sounds played most
+  // recently stay decoded, up to kDecodedBytes.
   bool load(int id, const std::vector<std::uint8_t>& waveImage);
 
   // Plays a loaded effect on the effect channel, cutting off the one playing;
@@ -67,22 +75,45 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
   // Returns 0 when carried out; non-zero for an unknown command or alias, a
   // file that cannot be loaded, or a silent object.
   int send(const std::string& command) override;
+  // Starts loading the soundfont on its worker, if it is not in yet.
+  void prepare() override;
 
   // Whether the music stream is playing (for tests and diagnostics).
   bool musicPlaying() const;
   // Whether the effect channel is playing.
   bool effectPlaying() const;
+  // Whether the device is open: it closes once nothing has sounded for
+  // kIdleClose, so that no thread wakes while the game is quiet, and opens
+  // again for the next sound.
+  bool deviceOpen() const;
+  static constexpr std::chrono::milliseconds kIdleClose{2000};
   // How often the soundfont was read (for tests and diagnostics): once at
   // most, however often the music is opened.
   int soundfontLoads() const;
 
  private:
   class Music;
+  struct Effect {
+    std::vector<std::uint8_t> image;  // the WAVE image as loaded
+    Mix_Chunk* chunk = nullptr;       // decoded, or null
+    std::uint64_t used = 0;           // when last played
+  };
+  static constexpr std::size_t kDecodedBytes = 3u << 20;
   int openMusic(const std::string& path, const std::string& alias);
   void closeMusic(const std::string& alias);
+  void forget(Effect& e);  // frees its decoded sound
+  bool openDevice();       // with device_ held
+  void idle();             // the thread that closes the idle device
 
   bool ok_ = false;
-  std::map<int, Mix_Chunk*> chunks_;
+  mutable std::mutex device_;  // the device and the mixer, between the window thread and idler_
+  std::condition_variable wake_;
+  bool open_ = false, quit_ = false;
+  std::chrono::steady_clock::time_point quietsince_;
+  std::thread idler_;
+  std::map<int, Effect> effects_;
+  std::size_t decoded_ = 0;  // bytes of decoded sound kept
+  std::uint64_t uses_ = 0;
   std::unique_ptr<Music> synth_;
   std::map<std::string, std::vector<std::uint8_t>> music_;  // alias -> MIDI file image
   std::string playing_;                                     // alias of the music playing

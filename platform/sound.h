@@ -24,6 +24,9 @@ class MediaCommands {
  public:
   virtual ~MediaCommands() = default;
   virtual int send(const std::string& command) = 0;
+  // The music will be opened soon: a service that needs time to get ready
+  // for it (a soundfont to load) starts now, without waiting. Optional.
+  virtual void prepare() {}
 };
 
 }  // namespace zarn

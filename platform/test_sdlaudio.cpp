@@ -142,6 +142,46 @@ TEST_F(DiskAudio, AnEffectIsHeard) {
   EXPECT_GT(l.rms, 0.03);
 }
 
+// Nothing of the music is loaded until it is wanted; effects decoded and given
+// back (only the last few played stay decoded) still play when asked again.
+TEST_F(DiskAudio, TheSoundfontWaitsForTheMusicAndEffectsPlayAgain) {
+  zarn::SdlAudio audio;
+  ASSERT_TRUE(audio.ok());
+  for (int id : zarn::audio::effectIds()) ASSERT_TRUE(audio.load(id, zarn::audio::wave(id)));
+  for (int id : zarn::audio::effectIds()) {
+    audio.play(id);
+    EXPECT_TRUE(audio.effectPlaying()) << id;
+  }
+  const int first = zarn::audio::effectIds().front();
+  audio.play(first);
+  EXPECT_TRUE(audio.effectPlaying());
+  audio.stop();
+  EXPECT_EQ(audio.soundfontLoads(), 0);
+  audio.prepare();
+  for (int i = 0; i < 1000 && audio.soundfontLoads() == 0; ++i) SDL_Delay(10);
+  EXPECT_EQ(audio.soundfontLoads(), 1);
+  audio.prepare();
+  EXPECT_EQ(audio.soundfontLoads(), 1);
+}
+
+// A quiet game keeps no audio thread busy: the device closes once nothing has
+// sounded for a while and opens again for the next effect.
+TEST_F(DiskAudio, TheIdleDeviceClosesAndOpensForTheNextSound) {
+  zarn::SdlAudio audio;
+  ASSERT_TRUE(audio.ok());
+  ASSERT_TRUE(audio.load(130, zarn::audio::wave(130)));
+  audio.play(130);
+  EXPECT_TRUE(audio.deviceOpen());
+  SDL_Delay(static_cast<Uint32>(zarn::SdlAudio::kIdleClose.count() / 2));
+  EXPECT_TRUE(audio.deviceOpen());
+  for (int i = 0; i < 1000 && audio.deviceOpen(); ++i) SDL_Delay(10);
+  EXPECT_FALSE(audio.deviceOpen());
+  EXPECT_FALSE(audio.effectPlaying());
+  audio.play(130);
+  EXPECT_TRUE(audio.deviceOpen());
+  EXPECT_TRUE(audio.effectPlaying());
+}
+
 TEST_F(DiskAudio, StopSilencesALoopingEffect) {
   std::size_t start = 0, before = 0;
   {

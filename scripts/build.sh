@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# Configures and builds everything in ./build (Release with debug info).
+# Installs what is missing and configures and builds in ./build (Release with
+# debug info, hardened; through ccache when it is installed):
+#   build.sh        everything: the game, the simulator, the tests and benchmarks
+#   build.sh game   the game alone (no test libraries needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+what=${1:-all}
+case "$what" in
+  game) bash scripts/setup.sh play; tests=OFF; target=(--target zarn) ;;
+  all) bash scripts/setup.sh test; tests=ON; target=() ;;
+  *) echo "usage: build.sh [game]" >&2; exit 2 ;;
+esac
+mkdir -p build
+# Configure's output is kept, and shown when it fails.
+if ! cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_BUILD_TESTS="$tests" >build/configure.log 2>&1; then
+  cat build/configure.log >&2
+  echo "build.sh: configuring failed (the output above is in build/configure.log)" >&2
+  exit 1
+fi
+cmake --build build -j"$(nproc)" "${target[@]}"

@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, when missing.
+# Installs the Debian packages that are missing (apt-get, as root or through sudo):
+#   setup.sh play   what building and playing the game needs
+#   setup.sh test   that, and the test libraries and tools (the default)
 set -euo pipefail
-packages=(
+what=${1:-test}
+play=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
-  googletest libgtest-dev libbenchmark-dev
   libxcb1-dev
+  fonts-comic-neue fonts-liberation2 fonts-dejavu-core fonts-urw-base35
+)
+test=(
+  ccache
+  googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
   sox
   desktop-file-utils appstream dpkg-dev lintian file man-db
-  fonts-comic-neue fonts-liberation2 fonts-dejavu-core fonts-urw-base35
 )
+case "$what" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  *) echo "usage: setup.sh [play|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

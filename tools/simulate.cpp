@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <thread>
 #include <unordered_map>
@@ -218,9 +219,11 @@ struct PaidChain {
   PaidSpin error;  // bounds on what the pruned chains may add or lack
 };
 
-class PaidChainSolver {
+// The chains as first written: every state tries every run set, in hash
+// maps. Kept as the reference the faster solver is measured against.
+class ReferenceChainSolver {
  public:
-  PaidChainSolver(const Outcomes& o, int N) : o_(o), N_(N), f_(static_cast<double>(N - 1) / N) {
+  ReferenceChainSolver(const Outcomes& o, int N) : o_(o), N_(N), f_(static_cast<double>(N - 1) / N) {
     for (int L = 1; L <= kLines; ++L)
       if (o.pair[L] != 0) pairlines_ |= 1u << L;
     std::unordered_map<std::uint32_t, long long> merged;
@@ -301,16 +304,304 @@ class PaidChainSolver {
   double runless_ = 0, pthree_ = 0, ptwo_ = 0;
 };
 
-// Every line setting and payout setting, solved once.
-const PaidChain& paidspin(const Outcomes& o, int N) {
-  static const auto all = [] {
-    std::array<std::array<PaidChain, 6>, kSettings> c;
-    for (int j = 0; j < kSettings; ++j)
-      for (int m = 1; m <= 5; ++m) c[j][m] = PaidChainSolver(outcomes()[j], m).solve();
+// The same chains solved faster, with the same figures. The run sets are
+// taken in falling order of their count, so the transitions of a state stop at
+// the first one below kPrune and the pruned chance is the rest of the counts,
+// summed as integers. The states live in open-addressing tables, one per set
+// size. Several payout settings are solved in one pass over the union of
+// their states: what a draw from B yields does not depend on the setting, and
+// every setting keeps its own inflow, in the same order of states as alone,
+// so the figures of a setting do not depend on which others share its pass.
+class FastChainSolver {
+ public:
+  FastChainSolver(const Outcomes& o, std::uint32_t payouts) : o_(o), payouts_(payouts) {
+    for (int L = 1; L <= kLines; ++L)
+      if (o.pair[L] != 0) pairlines_ |= 1u << L;
+    std::unordered_map<std::uint32_t, long long> merged;
+    for (const auto& [r, n] : o.runsets) merged[r & pairlines_] += n;
+    runsets_.assign(merged.begin(), merged.end());
+    std::sort(runsets_.begin(), runsets_.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    for (const auto& [r, n] : runsets_) {
+      runkeys_.push_back(r);
+      runcounts_.push_back(n);
+    }
+    after_.assign(runsets_.size() + 1, 0);
+    for (std::size_t i = runsets_.size(); i-- > 0;) after_[i] = after_[i + 1] + runsets_[i].second;
+    runless_ = static_cast<double>(o.runless) / kOutcomes;
+    pthree_ = static_cast<double>(o.three) / kOutcomes;
+    ptwo_ = static_cast<double>(o.two) / kOutcomes;
+  }
+
+  // Solves the payout settings of the mask (bit N for setting N).
+  std::array<PaidChain, 6> solve() {
+    std::array<PaidChain, 6> c;
+    std::array<PaidSpin, 6> all;
+    std::vector<int> payouts;  // the settings solved, in the order of their values
+    const DrawUnder dall = draw(pairlines_, nullptr);
+    for (int N = 1; N <= 5; ++N)
+      if (payouts_ >> N & 1) {
+        payouts.push_back(N);
+        all[N] = stay(pairlines_, dall, N);
+      }
+    const int width = static_cast<int>(payouts.size());
+    std::vector<std::vector<std::uint64_t>> spare;
+    std::array<SetTable, kLines + 1> level;
+    for (SetTable& t : level) t.init(static_cast<std::size_t>(width), &spare);
+    std::fill_n(level[0].at(0), width, 1.0);  // the empty set, where every setting starts
+    std::vector<std::uint32_t> sets;
+    std::vector<double> inflows;
+    std::vector<std::pair<std::size_t, std::uint32_t>> nexts(runsets_.size());
+    for (int size = 0; size <= kLines; ++size) {
+      // In order of the sets, as the reference solver takes them.
+      level[size].take(sets, inflows);
+      for (std::size_t s = 0; s < sets.size(); ++s) {
+        const std::uint32_t B = sets[s];
+        long long inside = 0;
+        const DrawUnder d = draw(B, &inside);
+        // Per setting: the steps of the chain from B, and where its run sets
+        // fall below the prune level (counts fall, so the rest do too).
+        std::array<double, 6> step{};
+        std::array<std::size_t, 6> stop{};
+        std::size_t last = 0;
+        for (int k = 0; k < width; ++k) {
+          const double inflow = inflows[s * width + k];
+          if (inflow == 0) continue;
+          const int N = payouts[k];
+          const double f = static_cast<double>(N - 1) / N;
+          const double visits = inflow / (1 - f * (d.runsinside + runless_ - d.nowin));
+          c[N].spin.add(once(B, d, N), visits);
+          step[k] = visits * f;
+          stop[k] = static_cast<std::size_t>(
+              std::partition_point(runcounts_.begin(), runcounts_.end(),
+                                   [&](long long n) { return !(step[k] * static_cast<double>(n) / kOutcomes < kPrune); }) -
+              runcounts_.begin());
+          last = std::max(last, stop[k]);
+        }
+        // The transitions above the prune level, largest first: their slots
+        // are fetched ahead, then the chances added.
+        std::array<long long, 6> insidetaken{};
+        std::size_t nnext = 0;
+        for (std::size_t i = 0; i < last; ++i) {
+          const std::uint32_t r = runkeys_[i];
+          if ((r & ~B) == 0) {
+            for (int k = 0; k < width; ++k)
+              if (i < stop[k]) insidetaken[k] += runcounts_[i];
+            continue;
+          }
+          const std::uint32_t next = B | r;
+          level[std::popcount(next)].prefetch(next);
+          nexts[nnext++] = {i, next};
+        }
+        for (std::size_t t = 0; t < nnext; ++t) {
+          const auto [i, next] = nexts[t];
+          double* v = level[std::popcount(next)].at(next);
+          const double n = static_cast<double>(runcounts_[i]);
+          for (int k = 0; k < width; ++k)
+            if (i < stop[k]) v[k] += step[k] * n / kOutcomes;
+        }
+        for (int k = 0; k < width; ++k) {
+          // The rest is pruned: its counts less those of sets inside B.
+          const long long rest = after_[stop[k]] - (inside - insidetaken[k]);
+          if (step[k] == 0 || rest == 0) continue;
+          const int N = payouts[k];
+          const double pruned = step[k] * static_cast<double>(rest) / kOutcomes;
+          const PaidSpin up = stay(B, d, N);
+          PaidSpin mid, gap;
+          mid.add(up, 0.5);
+          mid.add(all[N], 0.5);
+          gap.add(up, 0.5);
+          gap.add(all[N], -0.5);
+          gap.triggerblocked.fill(pthree_);  // not monotone: its whole range
+          c[N].spin.add(mid, pruned);
+          c[N].error.add(gap, pruned);
+        }
+      }
+    }
     return c;
-  }();
+  }
+
+ private:
+  // Sets of lines to their inflow, one value per payout setting solved. An
+  // entry is the key and its values side by side (one cache line to read);
+  // the empty set is a key like any other, the all-ones word (bit 0 is never
+  // a line) marks a free slot. A taken table hands its array on to the next
+  // one that grows.
+  class SetTable {
+   public:
+    void init(std::size_t width, std::vector<std::vector<std::uint64_t>>* spare) {
+      stride_ = width + 1;
+      spare_ = spare;
+    }
+    double* at(std::uint32_t key) {
+      if (2 * (used_ + 1) > slots_) grow();
+      for (std::size_t i = slot(key);; i = (i + 1) & (slots_ - 1)) {
+        std::uint64_t* e = &a_[i * stride_];
+        if (e[0] == key) return values(e);
+        if (e[0] == kFree) {
+          e[0] = key;
+          ++used_;
+          std::fill_n(values(e), stride_ - 1, 0.0);
+          return values(e);
+        }
+      }
+    }
+    // A hint that the key's slot is wanted soon.
+    void prefetch(std::uint32_t key) const {
+      if (slots_ != 0) __builtin_prefetch(&a_[slot(key) * stride_]);
+    }
+    // The keys in rising order with their values (width each); the table is
+    // left empty.
+    void take(std::vector<std::uint32_t>& keys, std::vector<double>& out) {
+      keys.clear();
+      for (std::size_t i = 0; i < slots_; ++i)
+        if (a_[i * stride_] != kFree) keys.push_back(static_cast<std::uint32_t>(a_[i * stride_]));
+      std::sort(keys.begin(), keys.end());
+      const std::size_t width = stride_ - 1;
+      out.resize(keys.size() * width);
+      for (std::size_t n = 0; n < keys.size(); ++n) std::copy_n(at(keys[n]), width, &out[n * width]);
+      if (!a_.empty()) spare_->push_back(std::move(a_));
+      a_ = {};
+      slots_ = used_ = 0;
+    }
+
+   private:
+    static constexpr std::uint64_t kFree = ~0ULL;
+    static double* values(std::uint64_t* e) { return reinterpret_cast<double*>(e + 1); }
+    std::size_t slot(std::uint32_t key) const {
+      return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    void grow() {
+      std::vector<std::uint64_t> old = std::move(a_);
+      const std::size_t oldslots = slots_;
+      slots_ = std::max<std::size_t>(1024, 2 * oldslots);
+      a_ = {};
+      for (auto it = spare_->begin(); it != spare_->end(); ++it)
+        if (it->capacity() >= slots_ * stride_) {
+          a_ = std::move(*it);
+          spare_->erase(it);
+          break;
+        }
+      a_.assign(slots_ * stride_, kFree);
+      shift_ = 64 - std::countr_zero(slots_);
+      used_ = 0;
+      for (std::size_t i = 0; i < oldslots; ++i) {
+        const std::uint64_t* e = &old[i * stride_];
+        if (e[0] != kFree) std::copy_n(reinterpret_cast<const double*>(e + 1), stride_ - 1, at(static_cast<std::uint32_t>(e[0])));
+      }
+      if (!old.empty()) spare_->push_back(std::move(old));
+    }
+    std::vector<std::uint64_t> a_;
+    std::size_t slots_ = 0, used_ = 0, stride_ = 2;
+    int shift_ = 64;
+    std::vector<std::vector<std::uint64_t>>* spare_ = nullptr;
+  };
+
+  // drawunder() over the sorted run sets; *inside, when given, gets the
+  // counts of the run sets that lie inside B.
+  DrawUnder draw(std::uint32_t B, long long* inside) const {
+    DrawUnder d;
+    double lost = 0;
+    for (std::uint32_t b = B; b != 0; b &= b - 1) lost += static_cast<double>(o_.pair[std::countr_zero(b)]);
+    d.mean = (static_cast<double>(o_.sum) - linepay(balloon, 2) * lost) / kOutcomes;
+    long long z = 0;
+    for (const auto& [p, n] : o_.paironly)
+      if ((p & ~B) == 0) z += n;
+    d.nowin = static_cast<double>(z) / kOutcomes;
+    // Apart from the pairs, so that the loop runs over plain arrays.
+    long long in = 0;
+    const std::size_t n = runkeys_.size();
+    for (std::size_t i = 0; i < n; ++i) in += (runkeys_[i] & ~B) == 0 ? runcounts_[i] : 0;
+    if (inside) *inside = in;
+    d.runsinside = static_cast<double>(in) / kOutcomes;
+    return d;
+  }
+  PaidSpin once(std::uint32_t B, const DrawUnder& d, int N) const {
+    PaidSpin p;
+    p.draws = 1;
+    p.win = d.mean / N;
+    p.hits = (1 - d.nowin) / N;
+    p.two = ptwo_ / N;
+    p.three = pthree_ / N;
+    for (int L = 1; L <= kLines; ++L)
+      p.triggerblocked[L] = ((B >> L & 1) ? pthree_ : static_cast<double>(o_.runtrigger[L]) / kOutcomes) / N;
+    return p;
+  }
+  PaidSpin stay(std::uint32_t B, const DrawUnder& d, int N) const {
+    PaidSpin p;
+    p.add(once(B, d, N), 1 / (1 - static_cast<double>(N - 1) / N * (1 - d.nowin)));
+    return p;
+  }
+
+  const Outcomes& o_;
+  const std::uint32_t payouts_;
+  std::uint32_t pairlines_ = 0;
+  std::vector<std::pair<std::uint32_t, long long>> runsets_;  // falling counts
+  std::vector<std::uint32_t> runkeys_;  // the same apart
+  std::vector<long long> runcounts_;
+  std::vector<long long> after_;  // after_[i]: the counts of run sets i and on
+  double runless_ = 0, pthree_ = 0, ptwo_ = 0;
+};
+
+}  // namespace
+
+// Every line setting and payout setting, solved.
+struct ParSheet::Chains {
+  std::array<std::array<PaidChain, 6>, kSettings> c;
+};
+
+ParSheet::ParSheet(const ExactOptions& options) {
+  const auto w0 = std::chrono::steady_clock::now();
+  const double c0 = cpuseconds();
+  auto solved = std::make_shared<Chains>();
+  Chains& ch = *solved;
+  if (options.solver == ChainSolver::reference) {
+    for (int j = 0; j < kSettings; ++j)
+      for (int m = 1; m <= 5; ++m) ch.c[j][m] = ReferenceChainSolver(outcomes()[j], m).solve();
+  } else {
+    // The 25-line chains are most of the work: they are split in two passes
+    // of about equal size, the largest tasks first.
+    struct Task {
+      int j;
+      std::uint32_t payouts;
+    };
+    std::vector<Task> tasks;
+    for (int j = kSettings - 1; j >= 0; --j) {
+      if (kLineSettings[j] >= 15) {
+        tasks.push_back({j, 1u << 2 | 1u << 5});
+        tasks.push_back({j, 1u << 1 | 1u << 3 | 1u << 4});
+      } else {
+        tasks.push_back({j, 0x3Eu});
+      }
+    }
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+      outcomes();
+      for (std::size_t t; (t = next++) < tasks.size();) {
+        const Task& task = tasks[t];
+        const auto result = FastChainSolver(outcomes()[task.j], task.payouts).solve();
+        for (int m = 1; m <= 5; ++m)
+          if (task.payouts >> m & 1) ch.c[task.j][m] = result[m];
+      }
+    };
+    const int threads = options.threads > 0 ? options.threads
+                                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+  }
+  chains_ = std::move(solved);
+  cpu_seconds = cpuseconds() - c0;
+  wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+}
+
+namespace {
+
+const PaidChain& paidspin(const ParSheet::Chains& ch, const Outcomes& o, int N) {
   const int j = static_cast<int>(&o - outcomes().data());
-  return all[j][std::clamp(N, 1, 5)];
+  return ch.c[j][std::clamp(N, 1, 5)];
 }
 
 }  // namespace
@@ -321,8 +612,59 @@ BlockedDraw blockeddraw(int lines, std::uint32_t blocked) {
   return {d.mean, d.nowin};
 }
 
+double cpuseconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+std::vector<std::pair<std::string, double>> allfigures(const ParSheet& sheet) {
+  std::vector<std::pair<std::string, double>> out;
+  for (const ExactFigures& f : sheet.exact()) {
+    const std::string at = std::to_string(f.lines) + " lines/";
+    const std::pair<const char*, double> base[] = {{"rtp", f.rtp}, {"hit frequency", f.hit_frequency},
+                                                   {"two scatters", f.p_two_scatters},
+                                                   {"free spins", f.p_free_spins}, {"sd", f.sd},
+                                                   {"error bound", f.error_bound}};
+    for (const auto& [name, v] : base) out.emplace_back(at + name, v);
+    for (int m = 1; m <= 5; ++m) {
+      const PayoutFigures& p = f.payout[m];
+      const std::string pay = at + "pay " + std::to_string(m) + "/";
+      const std::pair<const char*, double> figures[] = {
+          {"rtp", p.rtp}, {"hit frequency", p.hit_frequency}, {"two scatters", p.p_two_scatters},
+          {"free spins", p.p_free_spins}, {"draws", p.draws}, {"model", p.rtp_without_carryover}};
+      for (const auto& [name, v] : figures) out.emplace_back(pay + name, v);
+    }
+  }
+  for (const int lines : kLineSettings)
+    for (int m = 1; m <= 5; ++m) {
+      const WholeReturn w = sheet.wholereturn(lines, 1, m);
+      const std::string at = "whole " + std::to_string(lines) + "x1 pay " + std::to_string(m) + "/";
+      const std::pair<const char*, double> figures[] = {
+          {"base rtp", w.base_rtp}, {"series chance", w.p_series}, {"series value", w.series_value},
+          {"series value without carry-over", w.series_value_unblocked}, {"series free spins", w.series_free_spins},
+          {"series retriggers", w.series_retriggers}, {"series draws", w.series_draws},
+          {"free-spin rtp", w.free_spins_rtp}, {"total rtp", w.total_rtp}, {"error bound", w.error_bound}};
+      for (const auto& [name, v] : figures) out.emplace_back(at + name, v);
+    }
+  return out;
+}
+
+static const ParSheet& defaultsheet() {
+  static const ParSheet sheet;
+  return sheet;
+}
+
 std::vector<ExactFigures> exact() {
-  static const std::vector<ExactFigures> all = [] {
+  static const std::vector<ExactFigures> all = defaultsheet().exact();
+  return all;
+}
+
+WholeReturn wholereturn(int lines, int bet, int machinepay, const Meters* meters) {
+  return defaultsheet().wholereturn(lines, bet, machinepay, meters);
+}
+
+std::vector<ExactFigures> ParSheet::exact() const {
   std::vector<ExactFigures> out;
   for (const Outcomes& o : outcomes()) {
     ExactFigures f;
@@ -337,7 +679,7 @@ std::vector<ExactFigures> exact() {
     const double var = meansq / (L * L) - f.rtp * f.rtp;
     f.sd = std::sqrt(var > 0 ? var : 0);
     for (int m = 1; m <= 5; ++m) {
-      const PaidChain& chain = paidspin(o, m);
+      const PaidChain& chain = paidspin(*chains_, o, m);
       const PaidSpin& ps = chain.spin;
       PayoutFigures& p = f.payout[m];
       p.rtp = ps.win / L;
@@ -356,8 +698,6 @@ std::vector<ExactFigures> exact() {
     out.push_back(f);
   }
   return out;
-  }();
-  return all;
 }
 
 // ---- Free-spin series ----
@@ -405,7 +745,11 @@ double ballmean(const SeriesTable& x, int r) {
 SeriesTable solveseries(const std::function<double(int, int)>& src, double a, double b) {
   const int n = kMaxSpins * 4;
   constexpr int lower = 4, upper = 30 * 4 + 3, width = lower + upper + 1;
-  std::vector<double> band(static_cast<std::size_t>(n) * width, 0.0), rhs(n, 0.0);
+  // The band (5 MB) is kept from one solve to the next on the same thread:
+  // a fresh one would be faulted in page by page every time.
+  thread_local std::vector<double> band, rhs;
+  band.assign(static_cast<std::size_t>(n) * width, 0.0);
+  rhs.assign(static_cast<std::size_t>(n), 0.0);
   auto at = [&](int i, int j) -> double& { return band[static_cast<std::size_t>(i) * width + (j - i + lower)]; };
   for (int r = 1; r <= kMaxSpins; ++r)
     for (int mi = 0; mi < 4; ++mi) {
@@ -506,7 +850,7 @@ double jackpotprize(int totalbet, const Meters& m) {
 }
 }  // namespace
 
-WholeReturn wholereturn(int lines, int bet, int machinepay, const Meters* meters) {
+WholeReturn ParSheet::wholereturn(int lines, int bet, int machinepay, const Meters* meters) const {
   WholeReturn w;
   const Outcomes& o = outcomesfor(lines);
   w.lines = o.lines;
@@ -515,7 +859,7 @@ WholeReturn wholereturn(int lines, int bet, int machinepay, const Meters* meters
   w.totalbet = w.lines * w.bet;
   for (const ExactFigures& f : exact())
     if (f.lines == w.lines) w.base = f;
-  const PaidChain& chain = paidspin(o, w.machinepay);
+  const PaidChain& chain = paidspin(*chains_, o, w.machinepay);
   const PaidSpin& ps = chain.spin;
   w.base_rtp = ps.win / w.lines;
   w.p_series = ps.three;
@@ -615,6 +959,12 @@ void playchunk(const PlayConfig& cfg, long long index, long long spins, Chunk& c
   long long reported = 0;
 
   while (f.spins < spins) {
+    // The record's statistics are 32-bit and the machine refuses a booking
+    // that would overflow one, and the payment with it (a jackpot then stays
+    // unpaid and its meter unreset). A long chunk lowers them, as it does the
+    // credit; the figures are counted apart, in 64 bits.
+    for (std::int32_t* v : {&s.jackpotbank, &s.betprizes, &s.total, &s.wager, &s.amountinvested})
+      if (*v > 1000000000) *v -= 500000000;
     ++f.presses;
     // The press: jackpot-time chance first, before the credit check.
     s.jackpotchance = static_cast<std::int16_t>(rng.draw(110));

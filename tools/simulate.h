@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,12 @@ struct ExactFigures {
   std::array<double, 6> rtp_by_machinepay{};  // [1..5], payout[m].rtp
   std::array<PayoutFigures, 6> payout{};      // [1..5]
   // Bound on what the computation leaves out (redraw chains whose chance fell
-  // below 1e-18), in units of rtp.
+  // below 1e-10), in units of rtp.
   double error_bound = 0;
 };
 
 // Enumerates all 22^5 stop combinations once and derives every line setting
-// and payout setting from it.
+// and payout setting from it (solved once, with the default options, and kept).
 std::vector<ExactFigures> exact();
 
 // The long-run meter levels at a jackpot time (a meter grows on every paid
@@ -84,8 +85,42 @@ struct WholeReturn {
 };
 
 // lines: 1, 5, 10, 15 or 25; bet: coins a line; machinepay 1..5; meters may
-// be null (long-run levels only).
+// be null (long-run levels only). From the same kept solution as exact().
 WholeReturn wholereturn(int lines, int bet, int machinepay, const Meters* meters = nullptr);
+
+// How the redraw chains of the paid spin are solved. Both give the same
+// figures (to rounding); the reference is the first, plain solver, kept to
+// measure the other against.
+enum class ChainSolver { fast, reference };
+struct ExactOptions {
+  ChainSolver solver = ChainSolver::fast;
+  int threads = 0;  // 0: every core (the reference uses one)
+};
+
+// The redraw chains of every line and payout setting, solved afresh when
+// constructed (the enumeration of outcomes is done once per process and
+// shared). exact() and wholereturn() above use one made with the defaults.
+class ParSheet {
+ public:
+  explicit ParSheet(const ExactOptions& options = {});
+  std::vector<ExactFigures> exact() const;
+  WholeReturn wholereturn(int lines, int bet, int machinepay, const Meters* meters = nullptr) const;
+  // What solving the chains took (the enumeration, when it ran first, included).
+  double cpu_seconds = 0, wall_seconds = 0;
+  struct Chains;
+
+ private:
+  std::shared_ptr<const Chains> chains_;
+};
+
+// Every figure of the par sheet by name ("25 lines/pay 3/rtp", "whole 25x1
+// pay 5/series value" ...): the table of all line settings and the whole
+// return of every line setting at one coin and every payout setting. For
+// comparing two solutions figure by figure.
+std::vector<std::pair<std::string, double>> allfigures(const ParSheet& sheet);
+
+// CPU time of the whole process so far, every thread, in seconds.
+double cpuseconds();
 
 // ---- Checks of the exact computation against the engine ----
 

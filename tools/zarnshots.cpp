@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <cstdio>
 #include <functional>
@@ -135,6 +136,14 @@ QImage contactsheet(double scale) {
   return sheet;
 }
 
+// The offscreen platform says for every fixed-size window that it ignores size
+// hints; that tells nothing about the scenes, so it is left out.
+QtMessageHandler qtMessages = nullptr;
+void withoutPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  qtMessages(type, context, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +155,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  qtMessages = qInstallMessageHandler(withoutPlatformNotes);
   QApplication app(argc, argv);
   const QString dir = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(dir);
@@ -339,13 +349,15 @@ int main(int argc, char** argv) {
       }
     }
   }
-  {
+  // Three wild islands complete a line of ships: the symbols on the reels and
+  // the win on the meters (the metainfo's first screenshot), and zoomed.
+  for (double zoom : {1.0, 1.6}) {
     Scene s;
-    s.w.setZoom(1.6);
+    s.w.setZoom(zoom);
     s.w.spin().insertcredit();
     s.spin({21, 1, 10, 10, 18});
     s.clock.advance(100);
-    check(s.save(dir, "zoomed-win"));
+    check(s.save(dir, zoom > 1 ? "zoomed-win" : "win-wilds"));
   }
   {
     // The largest values the meters can hold: credit, jackpot meters and a
@@ -355,8 +367,10 @@ int main(int argc, char** argv) {
     st.bank = st.grand = st.major = st.minor = st.featurewin = 2147483647;
     for (int i = 0; i < 5; ++i) s.w.spin().nextbetlevel();
     s.w.showstate();
+    QLoggingCategory::setFilterRules("zarn.spin.warning=false");  // the refusal is the scene
     s.w.freespins().presstakewin();  // the credit cannot hold it: it stays held
-    check(s.save(dir, "largest-meters"));
+    QLoggingCategory::setFilterRules({});
+    check(s.w.controls().takewin->isVisibleTo(&s.w) && s.save(dir, "largest-meters"));
   }
   {
     // A grand jackpot of 2147483647 coins shown and paid into an empty credit.

@@ -3,6 +3,7 @@
 //   zarnsim exact [--lines L --bet B [--machinepay M] [--meters G,M,m]] [--json]
 //   zarnsim play --spins N [--seed S] [--lines L] [--bet B] [--machinepay M]
 //                [--threads T] [--chunk C] [--no-stir] [--json]
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "simulate.h"
 
@@ -49,9 +52,15 @@ zarn::sim::Meters meters(const char* text) {
   return r;
 }
 
-void printtable(const std::vector<zarn::sim::ExactFigures>& figures, double secs, bool json) {
+// What the computation took: CPU time of every thread, and wall time.
+struct Cost {
+  double cpu = 0, wall = 0;
+};
+
+void printtable(const std::vector<zarn::sim::ExactFigures>& figures, const Cost& cost, bool json) {
   if (json) {
-    std::printf("\"combinations\": %d, \"seconds\": %.3f, \"lines\": {", 22 * 22 * 22 * 22 * 22, secs);
+    std::printf("\"combinations\": %d, \"cpu_seconds\": %.3f, \"wall_seconds\": %.3f, \"lines\": {",
+                22 * 22 * 22 * 22 * 22, cost.cpu, cost.wall);
     for (std::size_t i = 0; i < figures.size(); ++i) {
       const auto& f = figures[i];
       std::printf("%s\"%d\": {\"rtp\": %.12f, \"hit_frequency\": %.12f, \"p_two_scatters\": %.12f, "
@@ -72,8 +81,8 @@ void printtable(const std::vector<zarn::sim::ExactFigures>& figures, double secs
     std::printf("}");
     return;
   }
-  std::printf("Base game, all %d stop combinations, exact with the carry-over (%.3f s)\n\n",
-              22 * 22 * 22 * 22 * 22, secs);
+  std::printf("Base game, all %d stop combinations, exact with the carry-over (%.3f s CPU, %.3f s wall)\n\n",
+              22 * 22 * 22 * 22 * 22, cost.cpu, cost.wall);
   std::printf("%5s %9s %9s %9s %9s %8s %9s %9s %9s %9s %9s\n", "lines", "rtp", "hits", "2 scat", "3+ scat", "sd",
               "pay=1", "pay=2", "pay=3", "pay=4", "pay=5");
   for (const auto& f : figures) {
@@ -139,17 +148,34 @@ void printwhole(const zarn::sim::WholeReturn& w, bool json) {
 }
 
 void printexact(bool json, bool whole, int lines, int bet, int machinepay, const zarn::sim::Meters* m) {
+  // Everything is worked out first, so that the cost printed is all of it.
   const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = zarn::sim::cpuseconds();
   const auto figures = zarn::sim::exact();
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::vector<zarn::sim::WholeReturn> returns;
+  if (whole) {
+    // The payout settings' free-spin series are solved side by side.
+    const int lo = machinepay ? machinepay : 1, hi = machinepay ? machinepay : 5;
+    returns.resize(static_cast<std::size_t>(hi - lo + 1));
+    std::atomic<int> next{lo};
+    auto worker = [&] {
+      for (int p; (p = next++) <= hi;) returns[static_cast<std::size_t>(p - lo)] = zarn::sim::wholereturn(lines, bet, p, m);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < std::thread::hardware_concurrency() && t <= static_cast<unsigned>(hi - lo); ++t)
+      pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+  }
+  const Cost cost{zarn::sim::cpuseconds() - c0,
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()};
   if (json) std::printf("{");
-  printtable(figures, secs, json);
+  printtable(figures, cost, json);
   if (whole) {
     if (json) std::printf(", \"whole_return\": [");
-    const int lo = machinepay ? machinepay : 1, hi = machinepay ? machinepay : 5;
-    for (int p = lo; p <= hi; ++p) {
-      if (json && p > lo) std::printf(", ");
-      printwhole(zarn::sim::wholereturn(lines, bet, p, m), json);
+    for (std::size_t i = 0; i < returns.size(); ++i) {
+      if (json && i > 0) std::printf(", ");
+      printwhole(returns[i], json);
     }
     if (json) std::printf("]");
   }
@@ -166,6 +192,7 @@ std::string duration(double s) {
 
 void printplay(const zarn::sim::PlayConfig& cfg, bool json) {
   const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = zarn::sim::cpuseconds();
   const auto f = zarn::sim::play(cfg, [&](long long done) {
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double rate = secs > 0 ? static_cast<double>(done) / secs : 0;
@@ -173,6 +200,7 @@ void printplay(const zarn::sim::PlayConfig& cfg, bool json) {
     std::fprintf(stderr, "\rzarnsim: %lld / %lld spins (%.0f%%), %.2f M/s, about %s left   ", done, cfg.spins,
                  100.0 * static_cast<double>(done) / static_cast<double>(cfg.spins), rate / 1e6, left.c_str());
   });
+  const double cpu = zarn::sim::cpuseconds() - c0;
   if (f.seconds >= 0.5) std::fprintf(stderr, "\rzarnsim: %lld spins in %s%30s\n", f.spins, duration(f.seconds).c_str(), "");
   auto share = [&](const char* name, const zarn::sim::Share& s, bool comma) {
     std::printf("\"%s\": {\"rtp\": %.8f, \"ci95\": %.8f}%s", name, s.rtp, s.ci95, comma ? ", " : "");
@@ -193,8 +221,9 @@ void printplay(const zarn::sim::PlayConfig& cfg, bool json) {
     std::printf("\"presses\": %lld, \"jackpot_times\": %lld, \"features\": %lld, \"awards\": %lld, "
                 "\"free_spins_played\": %lld, \"draws\": %lld, ",
                 f.presses, f.jackpot_times, f.features, f.awards, f.free_spins, f.draws);
-    std::printf("\"wagered\": %lld, \"won\": %lld, \"seconds\": %.4f, \"spins_per_second\": %.0f}\n", f.wagered,
-                f.base_win + f.free_win + f.jackpot_win, f.seconds, f.spins_per_second);
+    std::printf("\"wagered\": %lld, \"won\": %lld, \"seconds\": %.4f, \"cpu_seconds\": %.4f, "
+                "\"spins_per_second\": %.0f}\n",
+                f.wagered, f.base_win + f.free_win + f.jackpot_win, f.seconds, cpu, f.spins_per_second);
     return;
   }
   std::printf("%lld paid spins, %d lines x %d coins, payout setting %d, seed %" PRIu64 "%s\n\n", f.spins, cfg.lines,
@@ -212,8 +241,8 @@ void printplay(const zarn::sim::PlayConfig& cfg, bool json) {
   std::printf("a series pays %.4f +/- %.4f coins; a jackpot time %.4f +/- %.4f coins\n", f.series_value.rtp,
               f.series_value.ci95, f.jackpot_prize.rtp, f.jackpot_prize.ci95);
   std::printf("jackpot times %lld in %lld presses\n", f.jackpot_times, f.presses);
-  std::printf("%.0f paid spins per second (%.3f s, %d threads, %lld chunks)\n", f.spins_per_second, f.seconds,
-              f.threads, f.chunks);
+  std::printf("%.0f paid spins per second (%.3f s wall, %.3f s CPU, %d threads, %lld chunks)\n",
+              f.spins_per_second, f.seconds, cpu, f.threads, f.chunks);
 }
 
 }  // namespace
@@ -221,6 +250,15 @@ void printplay(const zarn::sim::PlayConfig& cfg, bool json) {
 int main(int argc, char** argv) {
   if (argc < 2) fail("no mode given");
   const std::string mode = argv[1];
+  if (argc == 2 && (mode == "--help" || mode == "-h")) {
+    std::printf("%s\n\nThe return to player of the zarn slot machine: exact sums over every reel stop, or\n"
+                "measured by playing the whole machine. See zarnsim(6).\n", kUsage);
+    return 0;
+  }
+  if (argc == 2 && (mode == "--version" || mode == "-v")) {
+    std::printf("zarnsim %s\n", ZARN_VERSION);
+    return 0;
+  }
   if (mode != "exact" && mode != "play") fail("unknown mode: " + mode + " (exact or play)");
   const bool playing = mode == "play";
   bool json = false, spinsgiven = false, linesgiven = false, betgiven = false, paygiven = false, metersgiven = false;

@@ -284,9 +284,16 @@ void ReelWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
   if (!picturevisible_) return;
+  // The strip's cells that lie in the window, each its symbol's picture: the
+  // twelve symbols at the cell size are all a reel needs, where a whole strip
+  // at full screen would be drawn and kept 29 cells high.
   const int cell = px(kCellTwips, zoom_);
-  const QImage strip = artimage(QString("reel%1").arg(reel_), QSize(cell, cell * kCells), devicePixelRatioF());
-  p.drawImage(QPoint(px(left_, zoom_), px(top_, zoom_)), strip);
+  const int left = px(left_, zoom_), top = px(top_, zoom_);
+  for (int k = 0; k < kCells; ++k) {
+    const int y = top + k * cell;
+    if (y + cell <= 0 || y >= height()) continue;
+    p.drawImage(QPoint(left, y), artimage(symbolart(strips[reel_][k]), QSize(cell, cell), devicePixelRatioF()));
+  }
 }
 
 DropShadow::DropShadow(QWidget* parent, QWidget* panel, std::function<double()> zoom, int spreadTwips,

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "reels.h"
+
 namespace zarn {
 
 // Renders art pictures at a given pixel size, once.
@@ -44,6 +46,9 @@ class ArtAhead {
   struct Work;
   std::unique_ptr<Work> work_;
 };
+
+// The picture of a reel symbol.
+inline QString symbolart(Symbol s) { return QStringLiteral("symbol.") + QString::fromLatin1(symbolname(s)); }
 
 // Twips to pixels at a zoom (15 twips a pixel at zoom 1).
 inline int px(int twips, double zoom) { return static_cast<int>(twips * zoom / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }

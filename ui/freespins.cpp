@@ -49,6 +49,7 @@ bool validball(int k) { return k >= 1 && k <= 8; }
 void FreeSpins::awardtick() {
   m_.parts.present->awardframe();
   if (++award.scatterticks <= kAwardTicks) return;
+  m_.sv.media.prepare();  // the music comes after the award: its soundfont loads meanwhile
   m_.parts.spin->autospin(false);
   c_.btnopenmenu->setEnabled(false);
   c_.btnoptions->setEnabled(false);
@@ -136,6 +137,7 @@ void FreeSpins::keepaward() {
 // draw already made, or, when nothing was drawn yet, the draw now.
 void FreeSpins::resumeaward() {
   m_.st.freespinmode = -1;
+  m_.sv.media.prepare();
   c_.panfreespin->hide();
   m_.parts.spin->autospin(false);
   c_.btnopenmenu->setEnabled(false);

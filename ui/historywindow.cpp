@@ -206,7 +206,7 @@ void HistoryWindow::paintgame(QPainter& p, const GameRecord& g, int index, QRect
     for (int r = 1; r <= kReels; ++r) {
       if (g.stops[r] < 1 || g.stops[r] > kStops) continue;
       for (int row = 0; row < kRows; ++row) {
-        const QImage img = artimage(QString("symbol.") + symbolname(cellat(r, g.stops[r], row)), cellpx);
+        const QImage img = artimage(symbolart(cellat(r, g.stops[r], row)), cellpx);
         p.drawImage(QRectF(reels.left() + (r - 1) * kCell, reels.top() + row * kCell, kCell, kCell), img);
       }
     }

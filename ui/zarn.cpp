@@ -271,7 +271,7 @@ std::vector<ArtRequest> Zarn::pictures(double zoom, bool showing) const {
   if (showing) {
     out.push_back({"background", QSize(px(12000, zoom), px(9000, zoom)), ratio});
     const int cell = px(kCellTwips, zoom);
-    for (int r = 1; r <= 5; ++r) out.push_back({QString("reel%1").arg(r), QSize(cell, cell * kCells), ratio});
+    for (int s = 0; s < kSymbols; ++s) out.push_back({symbolart(static_cast<Symbol>(s)), QSize(cell, cell), ratio});
   }
   for (const auto& [w, r] : c_.placed) {
     const auto* b = dynamic_cast<const PictureBox*>(w);
@@ -286,7 +286,8 @@ std::vector<ArtRequest> Zarn::pictures(double zoom, bool showing) const {
 void Zarn::zoomto(double zoom) {
   if (zoom != c_.zoom) art_.prepare(pictures(zoom, true));
   setZoom(zoom);
-  art_.start(pictures(zoom, false));
+  // On the way to full screen the cores draw the first frame first.
+  if (!switching_) art_.start(pictures(zoom, false));
 }
 
 // The machine at the largest zoom that fits the window, centred in it.
@@ -315,6 +316,7 @@ void Zarn::endswitch() {
   qApp->removeEventFilter(this);
   QGuiApplication::restoreOverrideCursor();
   qCDebug(lcZarn) << "full screen drawn after" << switchclock_.elapsed() << "ms at" << size();
+  art_.start(pictures(c_.zoom, false));
 }
 
 bool Zarn::eventFilter(QObject* o, QEvent* e) {

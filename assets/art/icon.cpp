@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <cmath>
 
@@ -27,13 +28,16 @@ struct Detail {
   bool sparkle;     // the twinkle at the top right
   double frame;     // gold frame width in design units
   double outline;   // dark outline around the Z in design units
+  bool paleTop;     // the Z's gold starts pale at its top bar
 };
 
+// Up to 24 px the Z's gold stays deep from its top bar down: a pale top bar
+// would melt into the gloss.
 Detail detailFor(int px) {
-  if (px <= 16) return {false, false, false, false, 5.0, 4.2};
-  if (px <= 24) return {true, false, true, false, 4.5, 3.4};
-  if (px <= 32) return {true, false, true, true, 4.0, 2.8};
-  return {true, px >= 48, true, true, 3.5, 2.2};
+  if (px <= 16) return {false, false, false, false, 5.0, 4.2, false};
+  if (px <= 24) return {true, false, true, false, 4.5, 3.4, false};
+  if (px <= 32) return {true, false, true, true, 4.0, 2.8, true};
+  return {true, px >= 48, true, true, 3.5, 2.2, true};
 }
 
 // The letter Z as a polygon, so the icon does not depend on installed fonts.
@@ -134,7 +138,7 @@ void drawIcon(QPainter& p, int px) {
   p.setBrush(Qt::NoBrush);
   p.drawPath(z);
   QLinearGradient gold(QPointF(0, 12), QPointF(0, 52));
-  gold.setColorAt(0, QColor(0xFF, 0xFF, 0xB0));
+  gold.setColorAt(0, d.paleTop ? QColor(0xFF, 0xFF, 0xB0) : QColor(0xFF, 0xE8, 0x60));
   gold.setColorAt(0.4, QColor(0xFF, 0xD0, 0x20));
   gold.setColorAt(0.6, QColor(0xE0, 0x90, 0x00));
   gold.setColorAt(1, QColor(0xFF, 0xD8, 0x40));
@@ -177,14 +181,48 @@ QByteArray iconSvg() {
   return out.data();
 }
 
+QByteArray iconSymbolicSvg() {
+  constexpr int kCanvas = 16;
+  QPainterPath disc;
+  disc.addEllipse(QPointF(kDesign / 2, kDesign / 2), 30, 30);
+  // The Z a little bolder than on the coloured icon, so the cut reads at 16 px.
+  QPainterPathStroker bold;
+  bold.setWidth(3);
+  bold.setJoinStyle(Qt::MiterJoin);
+  const QPainterPath z = letterZ().united(bold.createStroke(letterZ()));
+  const QPainterPath silhouette = disc.subtracted(z).simplified();
+
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&out);
+  svg.setSize(QSize(kCanvas, kCanvas));
+  svg.setViewBox(QRect(0, 0, kCanvas, kCanvas));
+  svg.setTitle("Zarn");
+  svg.setDescription("Zarn video slots, symbolic");
+  QPainter p(&svg);
+  p.setRenderHints(QPainter::Antialiasing);
+  p.scale(kCanvas / kDesign, kCanvas / kDesign);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x2E, 0x34, 0x36));
+  p.drawPath(silhouette);
+  p.end();
+  // The generator gives the size in millimetres; a symbolic icon is 16 x 16 pixels.
+  QByteArray doc = out.data();
+  static const QRegularExpression size(QStringLiteral("width=\"[^\"]*\" height=\"[^\"]*\""));
+  const QRegularExpressionMatch m = size.match(QString::fromUtf8(doc));
+  if (m.hasMatch()) doc.replace(m.captured().toUtf8(), "width=\"16\" height=\"16\"");
+  return doc;
+}
+
 int writeIconTheme(const QString& root, const QString& name) {
   int written = 0;
-  const QString scalable = root + "/scalable/apps";
-  if (QDir().mkpath(scalable)) {
-    QFile f(scalable + "/" + name + ".svg");
-    const QByteArray svg = iconSvg();
-    if (f.open(QIODevice::WriteOnly) && f.write(svg) == svg.size()) ++written;
-  }
+  const auto writesvg = [&written](const QString& dir, const QString& file, const QByteArray& svg) {
+    QFile f(dir + "/" + file);
+    if (QDir().mkpath(dir) && f.open(QIODevice::WriteOnly) && f.write(svg) == svg.size()) ++written;
+  };
+  writesvg(root + "/scalable/apps", name + ".svg", iconSvg());
+  writesvg(root + "/symbolic/apps", name + "-symbolic.svg", iconSymbolicSvg());
   for (int px : kIconSizes) {
     const QString dir = QStringLiteral("%1/%2x%2/apps").arg(root).arg(px);
     if (QDir().mkpath(dir) && renderIcon(px).save(dir + "/" + name + ".png", "PNG")) ++written;

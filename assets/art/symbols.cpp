@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "paint.h"
 #include "pictures.h"
@@ -1142,19 +1145,59 @@ void drawSymbol(QPainter& p, Symbol s, double phase) {
 
 namespace {
 
+// The symbols' pictures at a cell size, drawn once for every strip drawn at
+// the same time (the five strips of a new size are drawn together on several
+// threads), and let go when the last of them is done.
+class CellPictures {
+ public:
+  void begin() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    ++drawing_;
+  }
+  void end() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (--drawing_ == 0) drawn_.clear();
+  }
+  QImage get(Symbol sym, QSize size, const std::function<QImage(const QString&, QSize)>& renderOne) {
+    const std::tuple<int, int, int> key{static_cast<int>(sym), size.width(), size.height()};
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      auto it = drawn_.find(key);
+      if (it != drawn_.end()) return it->second;
+    }
+    QImage cell = renderOne(symbolPicture(sym), size);
+    const std::lock_guard<std::mutex> hold(lock_);
+    drawn_.emplace(key, cell);
+    return cell;
+  }
+
+ private:
+  std::mutex lock_;
+  int drawing_ = 0;
+  std::map<std::tuple<int, int, int>, QImage> drawn_;  // (symbol, width, height)
+};
+
+CellPictures& cellPictures() {
+  static CellPictures cells;
+  return cells;
+}
+
 // A reel strip: each cell is the symbol drawn at the target cell size and
 // placed on whole pixels, so a cell matches the symbol's own picture exactly.
 QImage composeReel(int reel, QSize size, const std::function<QImage(const QString&, QSize)>& renderOne) {
   QImage img(size, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
+  CellPictures& cells = cellPictures();
+  cells.begin();
   QPainter p(&img);
   for (int k = 0; k < kCells; ++k) {
     const int y0 = static_cast<int>(std::lround(static_cast<double>(size.height()) * k / kCells));
     const int y1 = static_cast<int>(std::lround(static_cast<double>(size.height()) * (k + 1) / kCells));
     if (y1 <= y0) continue;
-    const QImage cell = renderOne(symbolPicture(strips[reel][k]), QSize(size.width(), y1 - y0));
-    p.drawImage(QPoint(0, y0), cell);
+    p.drawImage(QPoint(0, y0), cells.get(strips[reel][k], QSize(size.width(), y1 - y0), renderOne));
   }
+  p.end();
+  cells.end();
   return img;
 }
 

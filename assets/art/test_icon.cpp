@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <cmath>
@@ -73,11 +74,39 @@ TEST(Icon, SvgMatchesTheDrawnPicture) {
   }
 }
 
+// The symbolic icon is one flat colour: the globe's disc is filled, the Z cut
+// out of it is empty, and nothing lies outside the disc.
+TEST(Icon, SymbolicIconIsAGlobeWithTheZCutOut) {
+  const QByteArray svg = zarn::art::iconSymbolicSvg();
+  QSvgRenderer renderer(svg);
+  ASSERT_TRUE(renderer.isValid());
+  EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 16, 16));
+  EXPECT_TRUE(svg.contains("width=\"16\" height=\"16\"")) << svg.left(300).toStdString();
+  constexpr int px = 64;
+  QImage img(px, px, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  renderer.render(&p);
+  p.end();
+  QSet<QRgb> colours;
+  for (int y = 0; y < px; ++y)
+    for (int x = 0; x < px; ++x)
+      if (qAlpha(img.pixel(x, y)) == 255) colours.insert(img.pixel(x, y));
+  EXPECT_EQ(colours.size(), 1);
+  EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);       // outside the disc
+  EXPECT_EQ(qAlpha(img.pixel(8, 32)), 255);    // the disc left of the Z
+  EXPECT_EQ(qAlpha(img.pixel(32, 15)), 0);     // the Z's top bar
+  EXPECT_EQ(qAlpha(img.pixel(32, 32)), 0);     // its diagonal
+  EXPECT_EQ(qAlpha(img.pixel(32, 48)), 0);     // its bottom bar
+  EXPECT_EQ(qAlpha(img.pixel(20, 33)), 255);   // the gap left of the diagonal
+}
+
 TEST(Icon, WritesAnIconThemeFolder) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  EXPECT_EQ(zarn::art::writeIconTheme(dir.path(), "org.example.game"), int(kIconSizes.size()) + 1);
+  EXPECT_EQ(zarn::art::writeIconTheme(dir.path(), "org.example.game"), int(kIconSizes.size()) + 2);
   EXPECT_TRUE(QFileInfo(dir.path() + "/scalable/apps/org.example.game.svg").size() > 1000);
+  EXPECT_TRUE(QFileInfo(dir.path() + "/symbolic/apps/org.example.game-symbolic.svg").size() > 200);
   for (int px : kIconSizes) {
     const QImage img(QStringLiteral("%1/%2x%2/apps/org.example.game.png").arg(dir.path()).arg(px));
     EXPECT_EQ(img.size(), QSize(px, px)) << px;

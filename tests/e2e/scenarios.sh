@@ -316,6 +316,28 @@ fullscreen)
   [ "$(p1 sizescreen)" = "600" ] || fail "sizescreen is '$(p1 sizescreen)', not 600"
   ;;
 
+wm_fullscreen)
+  # The window manager's own full-screen switch (as a desktop's key for it
+  # would ask): the machine follows it letterboxed, and the stored screen size
+  # follows the machine. A resize of the framed window is refused.
+  start_x 1920x1080
+  start_wm
+  begin_play
+  wmctrl -i -r "$WID" -b add,fullscreen || fail "wmctrl could not ask for full screen"
+  fullscreen_shown
+  stored_size() { [ "$(p1 sizescreen)" = "$1" ]; }
+  wait_until 5 stored_size 800 || fail "sizescreen is '$(p1 sizescreen)' in full screen, not 800"
+  wmctrl -i -r "$WID" -b remove,fullscreen || fail "wmctrl could not leave full screen"
+  normal_shown
+  wait_until 5 stored_size 600 || fail "sizescreen is '$(p1 sizescreen)' after full screen, not 600"
+  xdotool windowsize "$WID" 500 300 || fail "xdotool windowsize failed"
+  sleep 1
+  client_is_800x600 || fail "the window took a resize: $(xwininfo -id "$WID" | grep -E 'Width|Height' | tr -s ' ')"
+  shot normal
+  stop_zarn
+  [ "$(p1 sizescreen)" = "600" ] || fail "sizescreen is '$(p1 sizescreen)' at exit, not 600"
+  ;;
+
 history)
   start_x 1024x768
   start_wm
