@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   zarn::Zarn window(zarn::Services{clock, random, audio, audio, messages, settings});
   messages.setParent(&window);
   messages.onshown = [&window](QWidget* box) { window.fitdialog(box); };
-  window.musicpath = musicpath;
+  window.setmusicpath(musicpath);
   window.removemusic = [&musicpath] { zarn::removeMusicFile(musicpath); };
   window.move(0, 0);
   window.startup();

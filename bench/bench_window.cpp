@@ -157,21 +157,21 @@ int main(int argc, char** argv) {
     const int delay = zarn::reelspeedparams(speed).delay;
     while (static_cast<int>(samples.size()) < spins) {
       zarn::Zarn& w = *machine->w;
-      if (!zarn::canafford(w.state())) w.insertcredit();
+      if (!zarn::canafford(w.state())) w.spin().insertcredit();
       w.state().reelspeed = static_cast<std::int16_t>(speed);
       w.state().spinready = true;
-      const int before = w.framespainted;
+      const int before = w.spin().framespainted();
       const double cpu0 = cpuSeconds();
       QElapsedTimer t;
       t.start();
-      w.startspin();
+      w.spin().startspin();
       const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
       const double cpums = (cpuSeconds() - cpu0) * 1e3;
-      const int frames = w.framespainted - before;
+      const int frames = w.spin().framespainted() - before;
       // A press that opened jackpot time, or a spin that won free spins, leaves
       // the window busy with its own timers: start again with a fresh one.
       const bool jackpot = frames == 0;
-      const bool feature = w.state().freespinmode != 0 || w.tmrccatforfrees->active();
+      const bool feature = w.state().freespinmode != 0 || w.freespins().awarding();
       if (jackpot) {
         ++skipped;
       } else {
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < n; ++i)
-      for (int r = 1; r <= 5; ++r) w.Picture[r]->repaint();
+      for (int r = 1; r <= 5; ++r) w.controls().Picture[r]->repaint();
     QCoreApplication::processEvents();
     std::printf("Repaint of the five reels: %.3f ms per frame (%d frames)\n\n",
                 static_cast<double>(t.nsecsElapsed()) / 1e6 / n, n);
@@ -242,15 +242,15 @@ int main(int argc, char** argv) {
     for (int n = 0; n < saveSpins; ++n) {
       zarn::Zarn* w = machine->w.get();
       // A feature keeps the window busy with its own timers: a fresh one.
-      if (w->state().freespinmode != 0 || w->tmrccatforfrees->active() || w->tmrbell->active()) {
+      if (w->state().freespinmode != 0 || w->freespins().awarding() || w->jackpot().ringing()) {
         fresh();
         w = machine->w.get();
       }
       w->state().machinepay = 1;
-      if (!zarn::canafford(w->state())) w->insertcredit();
+      if (!zarn::canafford(w->state())) w->spin().insertcredit();
       w->state().reelspeed = 10;
       w->state().spinready = true;
-      w->startspin();
+      w->spin().startspin();
       pump(250);
     }
     ini.finish();
@@ -310,12 +310,12 @@ int main(int argc, char** argv) {
   idle("(fresh)");
   {
     zarn::Zarn& w = *machine->w;
-    w.insertcredit();
+    w.spin().insertcredit();
     w.state().reelspeed = 10;
-    const int before = w.framespainted;
-    w.startspin();
+    const int before = w.spin().framespainted();
+    w.spin().startspin();
     pump(200);
-    idle(w.framespainted == before ? "after jackpot time" : "after a spin");
+    idle(w.spin().framespainted() == before ? "after jackpot time" : "after a spin");
   }
   return 0;
 }

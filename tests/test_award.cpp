@@ -16,10 +16,10 @@ namespace {
 
 // A paid spin at 25 lines that shows three scatters; the award timer runs.
 void winfreespins(Machine& m) {
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.bet(25, 1);
   m.script({10, 7, 4, 1, 1});
-  m.w->pressspin();
+  m.w->spin().pressspin();
   ASSERT_EQ(m.st().freespinmode, -1);
   ASSERT_TRUE(m.clock.isRunning("tmrccatforfrees"));
 }
@@ -90,7 +90,7 @@ TEST(Award, AnimationShowsFrames1To23AndEndsOnThe31stTick) {
   for (int startframe : {0, 20}) {
     Machine m;
     winfreespins(m);
-    m.w->scatterframe = startframe;
+    m.w->present().setscatterframe(startframe);
     std::vector<int> boxes;
     for (int r = 1; r <= 5; ++r)
       if (m.st().scatterbox[r] != 0) boxes.push_back(m.st().scatterbox[r]);
@@ -98,22 +98,22 @@ TEST(Award, AnimationShowsFrames1To23AndEndsOnThe31stTick) {
     for (int tick = 1; tick <= 31; ++tick) {
       m.clock.advance(100);
       const int frame = (startframe + tick - 1) % 23 + 1;
-      ASSERT_EQ(m.w->scatterframe, frame) << tick;
-      for (int b : boxes) EXPECT_EQ(m.w->flasher[b]->picture(), QString("scatter.%1").arg(frame));
+      ASSERT_EQ(m.w->present().scatterframe(), frame) << tick;
+      for (int b : boxes) EXPECT_EQ(m.w->controls().flasher[b]->picture(), QString("scatter.%1").arg(frame));
       if (tick <= 30) {
         EXPECT_TRUE(m.clock.isRunning("tmrccatforfrees")) << tick;
-        EXPECT_EQ(m.w->award.scatterticks, tick);
-        EXPECT_FALSE(m.w->jackpotframe->isVisible());
+        EXPECT_EQ(m.w->freespins().view().scatterticks, tick);
+        EXPECT_FALSE(m.w->controls().jackpotframe->isVisible());
       }
     }
     EXPECT_FALSE(m.clock.isRunning("tmrccatforfrees"));
-    EXPECT_EQ(m.w->award.scatterticks, 0);
+    EXPECT_EQ(m.w->freespins().view().scatterticks, 0);
     EXPECT_TRUE(m.clock.isRunning("tmrchariot"));
-    EXPECT_TRUE(m.w->jackpotframe->isVisible());
-    EXPECT_EQ(m.w->jackpotframe->picture(), "palms");
-    for (int r = 1; r <= 5; ++r) EXPECT_FALSE(m.w->Picture[r]->isVisible());
-    EXPECT_FALSE(m.w->btnopenmenu->isEnabled());
-    EXPECT_FALSE(m.w->btnoptions->isEnabled());
+    EXPECT_TRUE(m.w->controls().jackpotframe->isVisible());
+    EXPECT_EQ(m.w->controls().jackpotframe->picture(), "palms");
+    for (int r = 1; r <= 5; ++r) EXPECT_FALSE(m.w->controls().Picture[r]->isVisible());
+    EXPECT_FALSE(m.w->controls().btnopenmenu->isEnabled());
+    EXPECT_FALSE(m.w->controls().btnoptions->isEnabled());
   }
 }
 
@@ -126,20 +126,20 @@ TEST(Award, BalloonFlightBlocksThenTheWheelWaitsASecond) {
   const long long waited = m.clock.waited();
   const int draws = m.rng.draws();
   m.clock.advance(599);
-  EXPECT_EQ(m.w->award.flightframes, 0);
+  EXPECT_EQ(m.w->freespins().view().flightframes, 0);
   m.clock.advance(1);  // the flight, the wheel and its pause in one tick
   EXPECT_GE(m.clock.waited() - waited, kFlightMs + 1000);
   EXPECT_LE(m.clock.waited() - waited, kFlightMs + kFlightFrameMs + 1000);
-  EXPECT_GE(m.w->award.flightframes, kFlightMs / kFlightFrameMs);
-  EXPECT_GE(m.w->award.flightbanners, 10);  // the banner blinks during the flight
-  EXPECT_FALSE(m.w->nefira2->isVisible());
-  EXPECT_FALSE(m.w->imgfreespinswon->isVisible());
+  EXPECT_GE(m.w->freespins().view().flightframes, kFlightMs / kFlightFrameMs);
+  EXPECT_GE(m.w->freespins().view().flightbanners, 10);  // the banner blinks during the flight
+  EXPECT_FALSE(m.w->controls().nefira2->isVisible());
+  EXPECT_FALSE(m.w->controls().imgfreespinswon->isVisible());
   EXPECT_FALSE(m.clock.isRunning("tmrchariot"));
   EXPECT_EQ(m.rng.draws() - draws, 2);
-  EXPECT_EQ(m.w->jackpotframe->picture(), "wheel");
+  EXPECT_EQ(m.w->controls().jackpotframe->picture(), "wheel");
   for (int k = 1; k <= 8; ++k) {
-    EXPECT_TRUE(m.w->num[k]->isVisible());
-    EXPECT_EQ(m.w->num[k]->picture(), QString("ball.%1").arg(k));
+    EXPECT_TRUE(m.w->controls().num[k]->isVisible());
+    EXPECT_EQ(m.w->controls().num[k]->picture(), QString("ball.%1").arg(k));
   }
   EXPECT_TRUE(m.clock.isRunning("tmrdecidespins"));
   EXPECT_EQ(m.st().bonusspins, 10);
@@ -153,10 +153,10 @@ TEST(Award, SpinsChaseStopsOnTheDrawnBallWithItsSounds) {
     tochase(m, c.ball, 2);
     const std::size_t from = m.sound.log.size();
     EXPECT_EQ(tooffer(m), chasetime(c.step)) << c.ball;
-    EXPECT_EQ(m.w->award.spinssteps, c.step);
-    EXPECT_EQ(m.w->award.spinslamp, 2 * c.ball - 1);
+    EXPECT_EQ(m.w->freespins().view().spinssteps, c.step);
+    EXPECT_EQ(m.w->freespins().view().spinslamp, 2 * c.ball - 1);
     EXPECT_FALSE(m.clock.isRunning("tmrdecidespins"));
-    EXPECT_EQ(m.w->num[c.ball]->picture(), "ball.9");
+    EXPECT_EQ(m.w->controls().num[c.ball]->picture(), "ball.9");
     std::vector<std::string> want;
     for (int n = 1; n <= c.step; ++n) {
       want.push_back("loop 114");
@@ -170,19 +170,19 @@ TEST(Award, OfferBlinksAndShowsTheButtons) {
   Machine m;
   tochase(m, 3, 2);
   tooffer(m);
-  m.w->award.spinsblink = 0;
+  m.w->freespins().restartblink();
   const std::size_t from = m.sound.log.size();
   m.clock.advance(200);
-  EXPECT_EQ(m.w->lblspinswon->text(), "10");
-  EXPECT_TRUE(m.w->flashfrees1->isVisible());
-  EXPECT_TRUE(m.w->lblspinswon->isVisible());
-  EXPECT_EQ(m.w->num[3]->picture(), "ball.3");
-  EXPECT_TRUE(m.w->btnaccept->isVisible());
-  EXPECT_TRUE(m.w->btnreject->isVisible());
+  EXPECT_EQ(m.w->controls().lblspinswon->text(), "10");
+  EXPECT_TRUE(m.w->controls().flashfrees1->isVisible());
+  EXPECT_TRUE(m.w->controls().lblspinswon->isVisible());
+  EXPECT_EQ(m.w->controls().num[3]->picture(), "ball.3");
+  EXPECT_TRUE(m.w->controls().btnaccept->isVisible());
+  EXPECT_TRUE(m.w->controls().btnreject->isVisible());
   m.clock.advance(200);
-  EXPECT_FALSE(m.w->flashfrees1->isVisible());
-  EXPECT_FALSE(m.w->lblspinswon->isVisible());
-  EXPECT_EQ(m.w->num[3]->picture(), "ball.9");
+  EXPECT_FALSE(m.w->controls().flashfrees1->isVisible());
+  EXPECT_FALSE(m.w->controls().lblspinswon->isVisible());
+  EXPECT_EQ(m.w->controls().num[3]->picture(), "ball.9");
   EXPECT_EQ(since(m, from), std::vector<std::string>{"play 130"});
   EXPECT_EQ(m.st().freespinsawarded, 0);  // nothing taken before an answer
 }
@@ -203,19 +203,19 @@ TEST(Award, RejectsRedrawTheSpinsAndKeepTheMultiplier) {
     const int draws = m.rng.draws();
     for (int r = 1; r <= c.rejects; ++r) {
       m.clock.advance(200);  // the offer shows its buttons
-      ASSERT_TRUE(m.w->btnreject->isVisible());
-      m.w->rejectspins();
-      EXPECT_FALSE(m.w->btnreject->isVisible());
-      EXPECT_FALSE(m.w->lblspinswon->isVisible());
+      ASSERT_TRUE(m.w->controls().btnreject->isVisible());
+      m.w->freespins().rejectspins();
+      EXPECT_FALSE(m.w->controls().btnreject->isVisible());
+      EXPECT_FALSE(m.w->controls().lblspinswon->isVisible());
       if (r < 3) {
-        EXPECT_EQ(m.w->award.rejectcount, r);
+        EXPECT_EQ(m.w->freespins().view().rejectcount, r);
         EXPECT_TRUE(m.clock.isRunning("tmrdecidespins"));
         EXPECT_FALSE(m.clock.isRunning("tmrshowspins"));
         const int ball = c.redraws[static_cast<std::size_t>(r - 1)];
         // The chase runs again in full.
         EXPECT_EQ(tooffer(m), chasetime(chasestopstep(ball, kSpinsChaseMinSteps)));
         m.clock.advance(200);
-        EXPECT_EQ(m.w->lblspinswon->text(), QString::number(kBallSpins[ball]));
+        EXPECT_EQ(m.w->controls().lblspinswon->text(), QString::number(kBallSpins[ball]));
       }
     }
     EXPECT_EQ(m.rng.draws() - draws, std::min(c.rejects, 2));
@@ -227,18 +227,18 @@ TEST(Award, RejectsRedrawTheSpinsAndKeepTheMultiplier) {
                 " You can only reject the outcome twice.\r The generator will now decide the amount \r"
                 " by which you bonus spins will be multiplied by .\r");
     } else {
-      m.w->acceptspins();
+      m.w->freespins().acceptspins();
     }
     EXPECT_EQ(m.st().freespinsawarded, c.taken);
     EXPECT_EQ(m.st().multiplier, 5);
-    EXPECT_EQ(m.w->award.rejectcount, 0);
+    EXPECT_EQ(m.w->freespins().view().rejectcount, 0);
     EXPECT_TRUE(m.clock.isRunning("tmrmultiplier"));
     EXPECT_FALSE(m.clock.isRunning("tmrshowspins"));
-    EXPECT_FALSE(m.w->btnaccept->isVisible());
-    for (int k = 1; k <= 8; ++k) EXPECT_EQ(m.w->num[k]->picture(), QString("ball.%1").arg(9 + k));
+    EXPECT_FALSE(m.w->controls().btnaccept->isVisible());
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(m.w->controls().num[k]->picture(), QString("ball.%1").arg(9 + k));
     // A second answer to the same offer does nothing.
-    m.w->acceptspins();
-    m.w->rejectspins();
+    m.w->freespins().acceptspins();
+    m.w->freespins().rejectspins();
     EXPECT_EQ(m.st().freespinsawarded, c.taken);
   }
 }
@@ -272,19 +272,19 @@ TEST(Award, AutoplayAcceptsAfterTwentyTicksWithoutButtons) {
     Machine m;
     tochase(m, 5, 2);
     m.st().autoplay = 10;
-    m.w->award.acceptticks = c.carried;
+    m.w->freespins().carryaccept(c.carried);
     tooffer(m);
     for (int t = 1; t < c.ticks; ++t) {
       m.clock.advance(200);
-      EXPECT_FALSE(m.w->btnaccept->isVisible());
-      EXPECT_FALSE(m.w->btnreject->isVisible());
+      EXPECT_FALSE(m.w->controls().btnaccept->isVisible());
+      EXPECT_FALSE(m.w->controls().btnreject->isVisible());
     }
     EXPECT_EQ(m.st().freespinsawarded, 0);
     m.clock.advance(200);
     EXPECT_EQ(m.st().freespinsawarded, 15);
-    EXPECT_EQ(m.w->award.acceptticks, 0);
-    EXPECT_EQ(m.w->award.reminderticks, 0);
-    EXPECT_FALSE(m.w->btnaccept->isVisible());
+    EXPECT_EQ(m.w->freespins().view().acceptticks, 0);
+    EXPECT_EQ(m.w->freespins().view().reminderticks, 0);
+    EXPECT_FALSE(m.w->controls().btnaccept->isVisible());
     EXPECT_TRUE(m.clock.isRunning("tmrmultiplier"));
     EXPECT_TRUE(m.messages.shown.empty());
   }
@@ -301,9 +301,9 @@ TEST(Award, AnAwardDuringFreeSpinsAddsToTheSpinsLeft) {
     m.st().freespinsawarded = c.awarded;
     m.st().freespinsplayed = c.played;
     tooffer(m);
-    m.w->acceptspins();
-    EXPECT_EQ(m.w->spinsleft->text(), c.line);
-    EXPECT_TRUE(m.w->spinsleft->isVisible());
+    m.w->freespins().acceptspins();
+    EXPECT_EQ(m.w->controls().spinsleft->text(), c.line);
+    EXPECT_TRUE(m.w->controls().spinsleft->isVisible());
     EXPECT_EQ(m.st().freespinsawarded, c.total);
   }
 }
@@ -314,13 +314,13 @@ TEST(Multiplier, ChaseStopsOnTheDrawnBallWithItsSounds) {
     Machine m;
     tochase(m, 3, c.ball);
     tooffer(m);
-    m.w->acceptspins();
+    m.w->freespins().acceptspins();
     const std::size_t from = m.sound.log.size();
     const long long start = m.clock.now();
     ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowmultiplier"); }, 20000, 1));
     EXPECT_EQ(m.clock.now() - start, chasetime(c.step)) << c.ball;
-    EXPECT_EQ(m.w->award.multipliersteps, c.step);
-    EXPECT_EQ(m.w->num[c.ball]->picture(), "ball.18");
+    EXPECT_EQ(m.w->freespins().view().multipliersteps, c.step);
+    EXPECT_EQ(m.w->controls().num[c.ball]->picture(), "ball.18");
     EXPECT_EQ(m.st().multiplier, c.multiplier);
     std::vector<std::string> want;
     for (int n = 1; n <= c.step; ++n) {
@@ -334,36 +334,36 @@ TEST(Multiplier, ChaseStopsOnTheDrawnBallWithItsSounds) {
 TEST(Multiplier, DisplayBlinks29TicksThenTheReelsAndTheMusicComeBack) {
   for (bool soundon : {true, false}) {
     Machine m;
-    m.w->musicpath = "/tmp/zarn-test/belvane1.midi";
+    m.w->setmusicpath("/tmp/zarn-test/belvane1.midi");
     tochase(m, 2, 3);  // 5 spins, x3
     m.st().soundonoff = static_cast<std::int16_t>(soundon ? -1 : 0);
     tooffer(m);
-    m.w->acceptspins();
+    m.w->freespins().acceptspins();
     ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowmultiplier"); }, 20000, 1));
     const std::size_t from = m.sound.log.size();
     m.clock.advance(100);  // the first display tick
-    EXPECT_EQ(m.w->lblwinsx->text(), "3");
-    EXPECT_TRUE(m.w->winsx1->isVisible());
-    EXPECT_TRUE(m.w->lblwinsx->isVisible());
-    EXPECT_EQ(m.w->num[3]->picture(), "ball.12");
+    EXPECT_EQ(m.w->controls().lblwinsx->text(), "3");
+    EXPECT_TRUE(m.w->controls().winsx1->isVisible());
+    EXPECT_TRUE(m.w->controls().lblwinsx->isVisible());
+    EXPECT_EQ(m.w->controls().num[3]->picture(), "ball.12");
     m.clock.advance(200);
-    EXPECT_FALSE(m.w->winsx1->isVisible());
-    EXPECT_EQ(m.w->num[3]->picture(), "ball.18");
+    EXPECT_FALSE(m.w->controls().winsx1->isVisible());
+    EXPECT_EQ(m.w->controls().num[3]->picture(), "ball.18");
     m.clock.advance(27 * 200);  // 29 ticks shown
     EXPECT_TRUE(m.clock.isRunning("tmrshowmultiplier"));
-    EXPECT_TRUE(m.w->jackpotframe->isVisible());
+    EXPECT_TRUE(m.w->controls().jackpotframe->isVisible());
     EXPECT_FALSE(m.clock.isRunning("Timerwincounter"));
     m.clock.advance(200);  // the 30th
     EXPECT_FALSE(m.clock.isRunning("tmrshowmultiplier"));
     EXPECT_TRUE(m.clock.isRunning("Timerwincounter"));
-    EXPECT_FALSE(m.w->jackpotframe->isVisible());
-    EXPECT_FALSE(m.w->winsx1->isVisible());
-    EXPECT_FALSE(m.w->lblwinsx->isVisible());
-    for (int r = 1; r <= 5; ++r) EXPECT_TRUE(m.w->Picture[r]->isVisible());
-    for (int k = 1; k <= 8; ++k) EXPECT_FALSE(m.w->num[k]->isVisible());
-    EXPECT_EQ(m.w->spinsleft->text(), "Freespins Remaining  5 All wins X  3");
-    EXPECT_EQ(m.w->award.multiplierticks, 0);
-    EXPECT_EQ(m.w->award.multiplierblink, 0);
+    EXPECT_FALSE(m.w->controls().jackpotframe->isVisible());
+    EXPECT_FALSE(m.w->controls().winsx1->isVisible());
+    EXPECT_FALSE(m.w->controls().lblwinsx->isVisible());
+    for (int r = 1; r <= 5; ++r) EXPECT_TRUE(m.w->controls().Picture[r]->isVisible());
+    for (int k = 1; k <= 8; ++k) EXPECT_FALSE(m.w->controls().num[k]->isVisible());
+    EXPECT_EQ(m.w->controls().spinsleft->text(), "Freespins Remaining  5 All wins X  3");
+    EXPECT_EQ(m.w->freespins().view().multiplierticks, 0);
+    EXPECT_EQ(m.w->freespins().view().multiplierblink, 0);
     std::vector<std::string> want;
     if (soundon)
       for (int t = 1; t <= 29; ++t) want.push_back(t % 2 == 1 ? "play 147" : "play 130");
@@ -379,11 +379,11 @@ TEST(Multiplier, WithSoundOffTheWholeAwardIsSilent) {
   winfreespins(m);
   const std::size_t from = m.sound.log.size();
   m.rng.push({1, 4});
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->btnaccept->isVisible(); }, 20000));
-  m.w->rejectspins();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().btnaccept->isVisible(); }, 20000));
+  m.w->freespins().rejectspins();
   m.rng.push(2);
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->btnaccept->isVisible(); }, 20000));
-  m.w->acceptspins();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().btnaccept->isVisible(); }, 20000));
+  m.w->freespins().acceptspins();
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("Timerwincounter"); }, 30000));
   for (const std::string& e : since(m, from)) {
     EXPECT_FALSE(e.rfind("play", 0) == 0 || e.rfind("loop", 0) == 0) << e;

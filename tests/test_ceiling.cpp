@@ -40,7 +40,7 @@ TEST(Ceiling, APressWhoseWinCouldNotBeCreditedIsRefused) {
   const std::int32_t bank = m.st().bank;
   m.script({21, 1, 10, 10, 18});
   const std::size_t pending = m.rng.pending();
-  m.w->autoplayswitch();  // autoplay presses spin at once
+  m.w->spin().autoplayswitch();  // autoplay presses spin at once
   m.clock.advance(2000);
   EXPECT_EQ(m.rng.pending(), pending) << "nothing drawn, not even the jackpot-time chance";
   EXPECT_EQ(m.st().bank, bank);
@@ -48,12 +48,12 @@ TEST(Ceiling, APressWhoseWinCouldNotBeCreditedIsRefused) {
   EXPECT_EQ(m.st().wager, 0);
   EXPECT_EQ(m.st().autoplay, 0) << "autoplay stops";
   EXPECT_TRUE(m.sound.has("play 103"));
-  m.w->autoplayswitch();  // off again
+  m.w->spin().autoplayswitch();  // off again
 
   // One coin less and the press is a spin: the largest win would still fit.
   m.st().bank = bank - 1;
   m.clock.advance(100);
-  m.w->pressspin();
+  m.w->spin().pressspin();
   EXPECT_EQ(m.st().games, 1);
   EXPECT_EQ(m.rng.pending(), 0u);
   EXPECT_LE(static_cast<std::int64_t>(m.st().bank), kTop);
@@ -64,66 +64,66 @@ TEST(Ceiling, AWinTheCreditCannotHoldStaysHeldWithTakeWinOffered) {
   m.st().featurewin = 5000;
   m.st().bank = kTop - 4999;
   m.st().autoplay = 10;
-  m.w->tmrautospin->start();
-  m.w->presstakewin();
+  m.w->spin().autospin(true);
+  m.w->freespins().presstakewin();
   EXPECT_EQ(m.st().bank, kTop - 4999);
   EXPECT_EQ(m.st().featurewin, 5000);
   EXPECT_EQ(m.st().takenwin, 0) << "the gamble cannot stake what was not paid";
-  EXPECT_TRUE(m.w->takewin->isVisible());
-  EXPECT_TRUE(m.w->takewin->isEnabled());
+  EXPECT_TRUE(m.w->controls().takewin->isVisible());
+  EXPECT_TRUE(m.w->controls().takewin->isEnabled());
   EXPECT_EQ(m.st().autoplay, 0);
-  EXPECT_FALSE(m.w->tmrautospin->active());
-  EXPECT_FALSE(m.w->doublebutton->isEnabled());
+  EXPECT_FALSE(m.w->spin().autospinning());
+  EXPECT_FALSE(m.w->controls().doublebutton->isEnabled());
 
   // Where it fits to the last coin, take win pays it.
   m.st().bank = kTop - 5000;
-  m.w->presstakewin();
+  m.w->freespins().presstakewin();
   EXPECT_EQ(m.st().bank, kTop);
   EXPECT_EQ(m.st().featurewin, 0);
   EXPECT_EQ(m.st().takenwin, 5000);
-  EXPECT_FALSE(m.w->takewin->isVisible());
+  EXPECT_FALSE(m.w->controls().takewin->isVisible());
 }
 
 TEST(Ceiling, AGambleBetWhoseWinCouldNotBePaidIsRefusedBeforeTheCard) {
   Machine m;
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.bet(25, 2);
   m.script({10, 7, 1, 1, 1});  // two scatters: 50
-  m.w->pressspin();
+  m.w->spin().pressspin();
   m.clock.advance(3000);
   ASSERT_EQ(m.st().spinwin, 50);
-  m.w->gamblestart();
-  ASSERT_TRUE(m.w->gamble.open);
+  m.w->gamble().gamblestart();
+  ASSERT_TRUE(m.w->gamble().view().open);
   m.st().bank = kTop - 150;  // room for 100 more, not for 200
 
   const std::size_t pending = m.rng.pending();
-  m.w->betsuit(static_cast<int>(GambleBet::hearts));  // would make 200
+  m.w->gamble().betsuit(static_cast<int>(GambleBet::hearts));  // would make 200
   EXPECT_EQ(m.rng.pending(), pending) << "no card drawn";
   EXPECT_EQ(m.st().atrisk, 50);
-  EXPECT_TRUE(m.w->gamble.open);
-  EXPECT_FALSE(m.w->gamble.deciding);
+  EXPECT_TRUE(m.w->gamble().view().open);
+  EXPECT_FALSE(m.w->gamble().view().deciding);
 
   m.rng.push(1);  // hearts: red wins
-  m.w->betcolour(true);
+  m.w->gamble().betcolour(true);
   EXPECT_EQ(m.st().atrisk, 100);
-  m.w->betcolour(true);  // 200 would not fit: refused
+  m.w->gamble().betcolour(true);  // 200 would not fit: refused
   EXPECT_EQ(m.st().atrisk, 100);
-  m.w->collect();
+  m.w->gamble().collect();
   EXPECT_EQ(m.st().bank, kTop - 50);
 }
 
 TEST(Ceiling, AGambleWhoseStakeIsNotInTheCreditIsRefused) {
   Machine m;
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.bet(25, 2);
   m.script({10, 7, 1, 1, 1});
-  m.w->pressspin();
+  m.w->spin().pressspin();
   m.clock.advance(3000);
   ASSERT_EQ(m.st().spinwin, 50);
   m.st().bank = 49;  // the win is not in the credit
-  m.w->gamblestart();
-  EXPECT_FALSE(m.w->gamble.open);
-  EXPECT_FALSE(m.w->pandouble->isVisible());
+  m.w->gamble().gamblestart();
+  EXPECT_FALSE(m.w->gamble().view().open);
+  EXPECT_FALSE(m.w->controls().pandouble->isVisible());
   EXPECT_EQ(m.st().bank, 49);
   EXPECT_EQ(m.st().atrisk, 0);
 }
@@ -139,20 +139,20 @@ TEST(Ceiling, MetersAtTheLargestValuesStayInTheirFrames) {
     SCOPED_TRACE(zoom);
     m.w->setZoom(zoom);
     m.w->showstate();
-    m.w->LABWIN->setMeter(coins);
-    m.w->lblwin->setMeter(dollars);
+    m.w->controls().LABWIN->setMeter(coins);
+    m.w->controls().lblwin->setMeter(dollars);
     // Inner right edges of the frames in the background art, twips.
     const struct {
       MeterLabel* meter;
       int right;
       MeterLabel* next;  // the meter after it in the same frame
     } meters[] = {
-        {m.w->panelbank, 3000, m.w->Lblcredit}, {m.w->Lblcredit, 3000, nullptr}, {m.w->LABWIN, 9100, m.w->lblwin},
-        {m.w->lblwin, 9100, nullptr},           {m.w->lblgrand, 4285, nullptr},  {m.w->lblmajor, 7930, nullptr},
-        {m.w->lblminor, 11060, nullptr},        {m.w->lbltotallast, 6900, nullptr},
+        {m.w->controls().panelbank, 3000, m.w->controls().Lblcredit}, {m.w->controls().Lblcredit, 3000, nullptr}, {m.w->controls().LABWIN, 9100, m.w->controls().lblwin},
+        {m.w->controls().lblwin, 9100, nullptr},           {m.w->controls().lblgrand, 4285, nullptr},  {m.w->controls().lblmajor, 7930, nullptr},
+        {m.w->controls().lblminor, 11060, nullptr},        {m.w->controls().lbltotallast, 6900, nullptr},
     };
-    EXPECT_EQ(m.w->panelbank->text(), coins);
-    EXPECT_EQ(m.w->lblgrand->text(), dollars);
+    EXPECT_EQ(m.w->controls().panelbank->text(), coins);
+    EXPECT_EQ(m.w->controls().lblgrand->text(), dollars);
     for (const auto& x : meters) {
       SCOPED_TRACE(x.meter->text().toStdString());
       const QRect g = x.meter->geometry();
@@ -164,8 +164,8 @@ TEST(Ceiling, MetersAtTheLargestValuesStayInTheirFrames) {
     }
   }
   // Small amounts keep the meter's own size.
-  const int shrunk = m.w->lblgrand->font().pixelSize();
+  const int shrunk = m.w->controls().lblgrand->font().pixelSize();
   st.grand = 200000;
   m.w->showstate();
-  EXPECT_GT(m.w->lblgrand->font().pixelSize(), shrunk);
+  EXPECT_GT(m.w->controls().lblgrand->font().pixelSize(), shrunk);
 }

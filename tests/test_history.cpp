@@ -35,42 +35,42 @@ std::int64_t expectedafter(const GameRecord& g) {
 void spinandsettle(Machine& m, int lines, int betperline, std::array<int, 5> stops) {
   m.bet(lines, betperline);
   m.script(stops);
-  m.w->pressspin();
+  m.w->spin().pressspin();
   m.clock.advance(3000);  // the win counter finishes
 }
 
 void playseries(Machine& m) {
   m.bet(25, 1);
   m.script({10, 7, 4, 1, 1});  // three scatters: 125 held
-  m.w->pressspin();
+  m.w->spin().pressspin();
   m.rng.push({2, 3});  // 5 spins, multiplier 3; every free spin loses on the fallback stops
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->btnaccept->isVisible(); }, 20000));
-  m.w->acceptspins();
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->takewin->isVisible(); }, 60000));
-  m.w->presstakewin();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().btnaccept->isVisible(); }, 20000));
+  m.w->freespins().acceptspins();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().takewin->isVisible(); }, 60000));
+  m.w->freespins().presstakewin();
   ASSERT_GE(m.st().takenwin, 125);
 }
 
 void playjackpot(Machine& m) {
   m.bet(25, 1);
   m.rng.push({1, 5, 8});  // jackpot time, the star from cell 5 to BET X 30
-  m.w->pressspin();
+  m.w->spin().pressspin();
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowjackpot"); }, 20000, 10));
   ASSERT_TRUE(m.clock.advanceUntil([&] { return !m.clock.isRunning("tmrshowjackpot"); }, 10000, 50));
 }
 
 void gamble(Machine& m, int suit) {
   spinandsettle(m, 25, 2, {10, 7, 1, 1, 1});  // two scatters: 50
-  m.w->gamblestart();
+  m.w->gamble().gamblestart();
   m.rng.push(suit);
-  m.w->betcolour(false);  // black: a spade (4) wins, a heart (1) loses
-  if (m.w->gamble.open) m.w->collect();
+  m.w->gamble().betcolour(false);  // black: a spade (4) wins, a heart (1) loses
+  if (m.w->gamble().view().open) m.w->gamble().collect();
   m.clock.advance(100);
 }
 
 // One of each kind of game, and a voided draw, which is no game.
 void playsequence(Machine& m) {
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   spinandsettle(m, 1, 2, {3, 4, 2, 1, 1});  // a plain line win of 4 on line 1
   playseries(m);
   playjackpot(m);
@@ -80,7 +80,7 @@ void playsequence(Machine& m) {
   m.st().machinepay = 2;
   m.bet(1, 2);
   m.rng.push({2, 3, 4, 2, 1, 1, 2, 2, 2, 2, 2, 2, 1});
-  m.w->pressspin();
+  m.w->spin().pressspin();
   m.clock.advance(3000);
   m.st().machinepay = 1;
 }
@@ -90,7 +90,7 @@ void playsequence(Machine& m) {
 TEST(History, EachGameIsRecordedInOrderAndTheAmountsAddUpToTheCredit) {
   Machine m;
   playsequence(m);
-  const GameHistory& h = m.w->player.history;
+  const GameHistory& h = m.w->playertext().history;
   ASSERT_EQ(h.games.size(), 6u);
   const auto& g = h.games;  // newest first
 
@@ -168,14 +168,14 @@ TEST(History, SurvivesARestartInTheRealStore) {
     w.state().machinepay = 1;
     w.show();
     m.clock.advance(60);
-    w.insertcredit();
+    w.spin().insertcredit();
     for (int k = 0; k < 3; ++k) {
       w.state().lines = 25;
       m.script({10, 7, 1, 1, 1});
-      w.pressspin();
+      w.spin().pressspin();
       m.clock.advance(3000);
     }
-    before = w.player.history;
+    before = w.playertext().history;
     bank = w.state().bank;
     // Destroyed without its shut-down, as a kill would leave it.
   }
@@ -185,8 +185,8 @@ TEST(History, SurvivesARestartInTheRealStore) {
   Zarn w(Services{m.clock, m.rng, m.sound, m.sound, m.messages, ini});
   w.startup();
   EXPECT_EQ(w.state().bank, bank);
-  EXPECT_EQ(w.player.history, before);
-  EXPECT_EQ(w.player.history.session, 0u);
+  EXPECT_EQ(w.playertext().history, before);
+  EXPECT_EQ(w.playertext().history.session, 0u);
 }
 
 TEST(History, KeepsTenGamesAndFiveHundredChartPoints) {
@@ -258,39 +258,39 @@ TEST(History, StoredTextsReadBackOrAreDropped) {
 
 TEST(History, DeletingThePlayerClearsItsHistory) {
   Machine m;
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   spinandsettle(m, 25, 2, {10, 7, 1, 1, 1});
-  m.w->saverecord();
+  m.w->recording().saverecord();
   ASSERT_FALSE(m.settings.values.at({"marivelslot", "player1", "history1"}).empty());
   m.messages.answers.push_back(Answer::yes);
   ZarnOptions options(m.w.get(), *m.w, m.settings, m.messages);
   options.opening();
   options.deletedetails();
-  EXPECT_TRUE(m.w->player.history.empty());
+  EXPECT_TRUE(m.w->playertext().history.empty());
   EXPECT_EQ(m.settings.values.at({"marivelslot", "player1", "history1"}), "");
   EXPECT_EQ(m.settings.values.at({"marivelslot", "player1", "creditchart"}), "");
 }
 
 TEST(History, ChoosingASlotShowsThatSlotsHistory) {
   Machine m;
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   spinandsettle(m, 25, 2, {10, 7, 1, 1, 1});
   ZarnOptions options(m.w.get(), *m.w, m.settings, m.messages);
   options.opening();
-  ASSERT_EQ(m.w->player.history.games.size(), 1u);
-  EXPECT_EQ(m.w->player.history.session, 1u);  // re-reading the slot in use keeps the session
+  ASSERT_EQ(m.w->playertext().history.games.size(), 1u);
+  EXPECT_EQ(m.w->playertext().history.session, 1u);  // re-reading the slot in use keeps the session
   options.chooseslot(2);
-  EXPECT_TRUE(m.w->player.history.empty());
+  EXPECT_TRUE(m.w->playertext().history.empty());
   options.chooseslot(1);
-  EXPECT_EQ(m.w->player.history.games.size(), 1u);
+  EXPECT_EQ(m.w->playertext().history.games.size(), 1u);
   options.okclose();
 }
 
 TEST(History, KeyHOpensTheWindowOnlyWhileNothingRunsAndItChangesNothing) {
   Machine m;
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   spinandsettle(m, 25, 2, {10, 7, 1, 1, 1});
-  m.w->saverecord();
+  m.w->recording().saverecord();
   const auto stored = m.settings.values;
   const MachineState before = m.st();
 
@@ -309,23 +309,23 @@ TEST(History, KeyHOpensTheWindowOnlyWhileNothingRunsAndItChangesNothing) {
   EXPECT_EQ(m.st().games, before.games);
 
   // Refused while the gamble panel is open.
-  m.w->gamblestart();
-  EXPECT_EQ(m.w->openhistory(), nullptr);
-  m.w->collect();
+  m.w->gamble().gamblestart();
+  EXPECT_EQ(m.w->menu().openhistory(), nullptr);
+  m.w->gamble().collect();
   // And under autoplay.
   m.st().autoplay = 10;
-  EXPECT_EQ(m.w->openhistory(), nullptr);
+  EXPECT_EQ(m.w->menu().openhistory(), nullptr);
   m.st().autoplay = 0;
-  EXPECT_NE(m.w->openhistory(), nullptr);
+  EXPECT_NE(m.w->menu().openhistory(), nullptr);
 }
 
 TEST(History, WindowDrawsAFullHistoryAtBothSizes) {
   Machine m;
   playsequence(m);
   for (int k = 0; k < 4; ++k) spinandsettle(m, 1, 1, {2, 2, 2, 2, 2});
-  ASSERT_EQ(m.w->player.history.games.size(), 10u);
+  ASSERT_EQ(m.w->playertext().history.games.size(), 10u);
   for (double zoom : {1.0, 1.8}) {
-    HistoryWindow w(nullptr, m.w->player.history, "Traveller", zoom);
+    HistoryWindow w(nullptr, m.w->playertext().history, "Traveller", zoom);
     const QImage img = w.grab().toImage();
     EXPECT_EQ(img.size(), QSize(static_cast<int>(780 * zoom + 0.5), static_cast<int>(560 * zoom + 0.5)));
     // Something is drawn in every entry box and in the chart: more than the

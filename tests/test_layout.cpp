@@ -33,37 +33,37 @@ QRect expected(const Zarn& w, const QWidget* c, QRect twips, double zoom) {
 // The places of the table (left, top, width, height in twips).
 std::vector<std::pair<const char*, std::pair<QWidget*, QRect>>> table(Zarn& w) {
   return {
-      {"Picture1", {w.Picture[1], {1000, 722, 1875, 5644}}},
-      {"Picture4", {w.Picture[4], {7100, 722, 1875, 5644}}},
-      {"Picture5", {w.Picture[5], {9100, 722, 1875, 5644}}},
-      {"lin(4)", {w.lin[4], {540, 675, 390, 405}}},
-      {"lin(5)", {w.lin[5], {540, 6105, 345, 405}}},
-      {"lin(25)", {w.lin[25], {11145, 675, 390, 420}}},
-      {"lin(26)", {w.lin[26], {11145, 3390, 390, 420}}},
-      {"panfreespin", {w.panfreespin, {0, 7740, 12000, 1230}}},
-      {"coinsin", {w.coinsin, {700, 0, 1650, 795}}},
-      {"autoplayon", {w.autoplayon, {9200, 0, 1710, 810}}},
-      {"btnoptions", {w.btnoptions, {9200, 6975, 1200, 690}}},
-      {"btnopenmenu", {w.btnopenmenu, {10440, 6975, 1110, 690}}},
-      {"menupic", {w.menupic, {10215, 4320, 1815, 2655}}},
-      {"about", {w.about, {135, 135, 1560, 510}}},
-      {"mnuviewpaytable", {w.mnuviewpaytable, {120, 720, 1560, 510}}},
-      {"viewpaylines", {w.viewpaylines, {120, 1320, 1560, 510}}},
-      {"jackpotframe", {w.jackpotframe, {1000, 675, 10125, 5700}}},
-      {"btnunloadpays", {w.btnunloadpays, {9000, 1220, 1770, 645}}},
-      {"Btnreturn2game", {w.Btnreturn2game, {360, 7785, 11220, 885}}},
-      {"takewin", {w.takewin, {6390, 7800, 2460, 750}}},
-      {"pandouble", {w.pandouble, {3015, 380, 4230, 6030}}},
-      {"piccardholder", {w.piccardholder, {1275, 1080, 1560, 2355}}},
-      {"betred", {w.betred, {180, 3480, 1020, 450}}},
-      {"num(1)", {w.num[1], {5715, 1125, 600, 600}}},
-      {"num(7)", {w.num[7], {3700, 3240, 600, 600}}},
-      {"btnaccept", {w.btnaccept, {1845, 4000, 1290, 600}}},
-      {"btnreject", {w.btnreject, {8910, 4000, 1335, 600}}},
-      {"imgfreespinswon", {w.imgfreespinswon, {420, 7800, 11175, 840}}},
-      {"flashfrees1", {w.flashfrees1, {1980, 3000, 9510, 1230}}},
-      {"winsx1", {w.winsx1, {2050, 2000, 8700, 960}}},
-      {"pannomoney", {w.pannomoney, {2700, 2250, 6840, 2220}}},
+      {"Picture1", {w.controls().Picture[1], {1000, 722, 1875, 5644}}},
+      {"Picture4", {w.controls().Picture[4], {7100, 722, 1875, 5644}}},
+      {"Picture5", {w.controls().Picture[5], {9100, 722, 1875, 5644}}},
+      {"lin(4)", {w.controls().lin[4], {540, 675, 390, 405}}},
+      {"lin(5)", {w.controls().lin[5], {540, 6105, 345, 405}}},
+      {"lin(25)", {w.controls().lin[25], {11145, 675, 390, 420}}},
+      {"lin(26)", {w.controls().lin[26], {11145, 3390, 390, 420}}},
+      {"panfreespin", {w.controls().panfreespin, {0, 7740, 12000, 1230}}},
+      {"coinsin", {w.controls().coinsin, {700, 0, 1650, 795}}},
+      {"autoplayon", {w.controls().autoplayon, {9200, 0, 1710, 810}}},
+      {"btnoptions", {w.controls().btnoptions, {9200, 6975, 1200, 690}}},
+      {"btnopenmenu", {w.controls().btnopenmenu, {10440, 6975, 1110, 690}}},
+      {"menupic", {w.controls().menupic, {10215, 4320, 1815, 2655}}},
+      {"about", {w.controls().about, {135, 135, 1560, 510}}},
+      {"mnuviewpaytable", {w.controls().mnuviewpaytable, {120, 720, 1560, 510}}},
+      {"viewpaylines", {w.controls().viewpaylines, {120, 1320, 1560, 510}}},
+      {"jackpotframe", {w.controls().jackpotframe, {1000, 675, 10125, 5700}}},
+      {"btnunloadpays", {w.controls().btnunloadpays, {9000, 1220, 1770, 645}}},
+      {"Btnreturn2game", {w.controls().Btnreturn2game, {360, 7785, 11220, 885}}},
+      {"takewin", {w.controls().takewin, {6390, 7800, 2460, 750}}},
+      {"pandouble", {w.controls().pandouble, {3015, 380, 4230, 6030}}},
+      {"piccardholder", {w.controls().piccardholder, {1275, 1080, 1560, 2355}}},
+      {"betred", {w.controls().betred, {180, 3480, 1020, 450}}},
+      {"num(1)", {w.controls().num[1], {5715, 1125, 600, 600}}},
+      {"num(7)", {w.controls().num[7], {3700, 3240, 600, 600}}},
+      {"btnaccept", {w.controls().btnaccept, {1845, 4000, 1290, 600}}},
+      {"btnreject", {w.controls().btnreject, {8910, 4000, 1335, 600}}},
+      {"imgfreespinswon", {w.controls().imgfreespinswon, {420, 7800, 11175, 840}}},
+      {"flashfrees1", {w.controls().flashfrees1, {1980, 3000, 9510, 1230}}},
+      {"winsx1", {w.controls().winsx1, {2050, 2000, 8700, 960}}},
+      {"pannomoney", {w.controls().pannomoney, {2700, 2250, 6840, 2220}}},
   };
 }
 
@@ -72,11 +72,11 @@ std::vector<std::pair<const char*, std::pair<QWidget*, QRect>>> table(Zarn& w) {
 void expectplaced(Zarn& w, const std::string& when) {
   const double z = w.zoom();
   for (const auto& [name, c] : table(w)) {
-    EXPECT_EQ(w.twipsof(c.first), c.second) << name << " " << when;
+    EXPECT_EQ(w.controls().twipsof(c.first), c.second) << name << " " << when;
     EXPECT_EQ(c.first->geometry(), expected(w, c.first, c.second, z)) << name << " " << when;
   }
   for (QWidget* c : w.findChildren<QWidget*>()) {
-    const QRect t = w.twipsof(c);
+    const QRect t = w.controls().twipsof(c);
     if (t.isNull()) continue;
     const QRect e = expected(w, c, t, z);
     EXPECT_EQ(c->pos(), e.topLeft()) << c->metaObject()->className() << " at " << t.left() << "," << t.top() << " "
@@ -123,31 +123,31 @@ TEST(Layout, PanelsOpenedInFullScreenLieInTheLetterbox) {
     const std::string at = std::to_string(s.size.width());
 
     // The pay table, its Exit Pays, and back.
-    m.w->openpaytable();
-    ASSERT_TRUE(m.w->jackpotframe->isVisible());
-    EXPECT_EQ(m.w->jackpotframe->geometry(), expected(*m.w, m.w->jackpotframe, {1000, 675, 10125, 5700}, s.zoom)) << at;
-    EXPECT_TRUE(machine.contains(m.w->jackpotframe->geometry())) << at;
-    EXPECT_TRUE(machine.contains(m.w->btnunloadpays->geometry())) << at;
+    m.w->menu().openpaytable();
+    ASSERT_TRUE(m.w->controls().jackpotframe->isVisible());
+    EXPECT_EQ(m.w->controls().jackpotframe->geometry(), expected(*m.w, m.w->controls().jackpotframe, {1000, 675, 10125, 5700}, s.zoom)) << at;
+    EXPECT_TRUE(machine.contains(m.w->controls().jackpotframe->geometry())) << at;
+    EXPECT_TRUE(machine.contains(m.w->controls().btnunloadpays->geometry())) << at;
     expectplaced(*m.w, "pay table " + at);
-    m.w->closepaytable();
+    m.w->menu().closepaytable();
 
     // The paylines view.
-    m.w->openpaylines();
-    EXPECT_TRUE(machine.contains(m.w->Btnreturn2game->geometry())) << at;
+    m.w->menu().openpaylines();
+    EXPECT_TRUE(machine.contains(m.w->controls().Btnreturn2game->geometry())) << at;
     expectplaced(*m.w, "paylines " + at);
-    m.w->closepaylines();
+    m.w->menu().closepaylines();
 
     // Jackpot time: the board slides down from above and rests at its place.
     m.st().spinready = true;
-    m.w->startjackpottime();
-    const int rest = expected(*m.w, m.w->jackpotframe, {1000, 675, 1, 1}, s.zoom).y();
+    m.w->jackpot().startjackpottime();
+    const int rest = expected(*m.w, m.w->controls().jackpotframe, {1000, 675, 1, 1}, s.zoom).y();
     bool slid = false;  // seen on its way down
-    for (int i = 0; i < 80 && !(slid && m.w->jackpotframe->y() == rest); ++i) {
+    for (int i = 0; i < 80 && !(slid && m.w->controls().jackpotframe->y() == rest); ++i) {
       m.clock.advance(100);
-      slid = slid || (m.w->jackpotframe->isVisible() && m.w->jackpotframe->y() < rest);
+      slid = slid || (m.w->controls().jackpotframe->isVisible() && m.w->controls().jackpotframe->y() < rest);
     }
     EXPECT_TRUE(slid) << at;
-    EXPECT_EQ(m.w->jackpotframe->geometry(), expected(*m.w, m.w->jackpotframe, {1000, 675, 10125, 5700}, s.zoom)) << at;
+    EXPECT_EQ(m.w->controls().jackpotframe->geometry(), expected(*m.w, m.w->controls().jackpotframe, {1000, 675, 10125, 5700}, s.zoom)) << at;
     expectplaced(*m.w, "jackpot board " + at);
   }
 }
@@ -173,7 +173,7 @@ TEST(Layout, ZoomedWindowScalesItsControlsAndFonts) {
 
 TEST(Keys, AHeldSpaceBarSpinsOnceUntilLetGo) {
   Machine m;
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   auto press = [&](bool autorepeat, quint64 time = 0) {
     m.script({3, 3, 3, 3, 3});
     QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", autorepeat);
@@ -187,7 +187,7 @@ TEST(Keys, AHeldSpaceBarSpinsOnceUntilLetGo) {
     QApplication::sendEvent(m.w.get(), &e);
   };
   press(false);
-  EXPECT_EQ(m.w->spinsrun, 1);
+  EXPECT_EQ(m.w->spin().spinsrun(), 1);
   // The key repeat: marked presses, and presses with marked releases between
   // them, and presses that the window system did not mark at all.
   for (int i = 0; i < 10; ++i) {
@@ -196,19 +196,19 @@ TEST(Keys, AHeldSpaceBarSpinsOnceUntilLetGo) {
     press(true);
     press(false);
   }
-  EXPECT_EQ(m.w->spinsrun, 1);
+  EXPECT_EQ(m.w->spin().spinsrun(), 1);
   release(false);
   press(false);
-  EXPECT_EQ(m.w->spinsrun, 2);
+  EXPECT_EQ(m.w->spin().spinsrun(), 2);
   // X11's repeat unmarked: a release and a press of the same moment.
   for (quint64 t = 1000; t < 1500; t += 40) {
     release(false, t);
     press(false, t);
   }
-  EXPECT_EQ(m.w->spinsrun, 2);
+  EXPECT_EQ(m.w->spin().spinsrun(), 2);
   release(false, 2000);
   press(false, 2300);
-  EXPECT_EQ(m.w->spinsrun, 3);
+  EXPECT_EQ(m.w->spin().spinsrun(), 3);
 }
 
 TEST(Layout, LongNamesFitTheHistoryHeading) {
@@ -234,7 +234,7 @@ TEST(Layout, LongNamesFitTheHistoryHeading) {
 
 TEST(Layout, LongNamesFitTheSlotButtons) {
   Machine m;
-  m.w->openoptions();
+  m.w->menu().openoptions();
   auto* o = m.w->findChild<ZarnOptions*>();
   ASSERT_NE(o, nullptr);
   for (const QString& name : {QString("WWWWWWWWWWWW"), QString("MMMMMMMMMMMM"), QString("BO")}) {
@@ -258,7 +258,7 @@ TEST(Layout, TheWindowManagersOwnFullScreenSwitchIsFollowedAndStored) {
   m.w->setWindowState(m.w->windowState() | Qt::WindowFullScreen);
   QCoreApplication::processEvents();
   EXPECT_TRUE(m.w->fullscreen());
-  EXPECT_EQ(m.w->player.sizescreen, "800");
+  EXPECT_EQ(m.w->playertext().sizescreen, "800");
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "sizescreen"), "800");
   // Answers to the machine's own switch come within a moment of it; a change
   // after that is the window manager's own.
@@ -266,7 +266,7 @@ TEST(Layout, TheWindowManagersOwnFullScreenSwitchIsFollowedAndStored) {
   m.w->setWindowState(m.w->windowState() & ~Qt::WindowFullScreen);
   QCoreApplication::processEvents();
   EXPECT_FALSE(m.w->fullscreen());
-  EXPECT_EQ(m.w->player.sizescreen, "600");
+  EXPECT_EQ(m.w->playertext().sizescreen, "600");
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "sizescreen"), "600");
   EXPECT_EQ(m.w->size(), QSize(800, 600));
   EXPECT_EQ(m.w->minimumSize(), m.w->maximumSize());
@@ -275,17 +275,17 @@ TEST(Layout, TheWindowManagersOwnFullScreenSwitchIsFollowedAndStored) {
 
 TEST(Layout, CreditMetersStayBlankAfterDeleteUntilTheCreditChanges) {
   Machine m;
-  m.w->insertcredit();
-  m.w->openoptions();
+  m.w->spin().insertcredit();
+  m.w->menu().openoptions();
   auto* o = m.w->findChild<ZarnOptions*>();
   ASSERT_NE(o, nullptr);
   m.messages.answers.push_back(Answer::yes);
   o->Btndeletedetails->click();
   // The machine runs on: its ticks and what resumes after the options window.
   m.clock.advance(1000);
-  EXPECT_EQ(m.w->panelbank->text(), "");
-  EXPECT_EQ(m.w->Lblcredit->text(), "");
-  m.w->insertcredit();
-  EXPECT_EQ(m.w->panelbank->text(), "5000");
-  EXPECT_EQ(m.w->Lblcredit->text(), "$ 50");
+  EXPECT_EQ(m.w->controls().panelbank->text(), "");
+  EXPECT_EQ(m.w->controls().Lblcredit->text(), "");
+  m.w->spin().insertcredit();
+  EXPECT_EQ(m.w->controls().panelbank->text(), "5000");
+  EXPECT_EQ(m.w->controls().Lblcredit->text(), "$ 50");
 }

@@ -150,9 +150,9 @@ void checkfits(Zarn& w, QLabel* l, const QRect& inside, std::vector<QWidget*> be
 
 // The free-spin status line as free spins show it: the button bar hidden.
 void showstatus(Machine& m, const QString& text) {
-  m.w->panfreespin->hide();
-  m.w->spinsleft->setMeter(text);
-  m.w->spinsleft->show();
+  m.w->controls().panfreespin->hide();
+  m.w->controls().spinsleft->setMeter(text);
+  m.w->controls().spinsleft->show();
 }
 
 // Jackpot time at the highest bet, resting on BET X 30 with its prize shown.
@@ -160,10 +160,10 @@ void jackpotbetprize(Machine& m) {
   m.st().bank = 100000;
   m.bet(25, 20);
   m.rng.push({1, 5, 8});
-  m.w->pressspin();
+  m.w->spin().pressspin();
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowjackpot"); }, 30000, 10));
   m.clock.advance(200);
-  ASSERT_TRUE(m.w->lbljackpotwon->isVisible());
+  ASSERT_TRUE(m.w->controls().lbljackpotwon->isVisible());
 }
 
 const QRect kWindow(0, 0, 800, 600);
@@ -175,15 +175,15 @@ TEST(Faces, EveryNamedFaceResolvesToItsStandIn) {
   EXPECT_EQ(preferredface("Times New Roman"), "Liberation Serif");
   EXPECT_EQ(preferredface("Comic Sans MS"), "Comic Neue");
   Machine m;
-  ASSERT_FALSE(m.w->namedfonts().empty());
+  ASSERT_FALSE(m.w->controls().fonts.empty());
   for (double zoom : {1.0, 1.8}) {
     m.w->setZoom(zoom);
-    for (const auto& [widget, font] : m.w->namedfonts())
+    for (const auto& [widget, font] : m.w->controls().fonts)
       EXPECT_EQ(givenface(widget->font()), preferredface(font.family))
           << font.family.toStdString() << " of " << widget->metaObject()->className() << " at zoom " << zoom;
   }
   m.w->setZoom(1.0);
-  m.w->openabout();
+  m.w->menu().openabout();
   auto* about = m.w->findChild<AboutZarn*>();
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(givenface(about->lblTitle->font()), preferredface("Times New Roman"));
@@ -200,22 +200,22 @@ TEST(Fit, LongestTextsStayInsideTheirPlaces) {
     s.freespinsawarded = 30;
     s.freespinsplayed = 0;
     s.multiplier = 10;
-    const QRect bar = m.w->panfreespin->geometry();
+    const QRect bar = m.w->controls().panfreespin->geometry();
     for (const QString& text : {QString::fromStdString(spinslefttext(s)), QString("     Freespins Remaining  30"),
                                 QString("****           JACKPOT TIME              ****")}) {
       showstatus(m, text);
-      checkfits(*m.w, m.w->spinsleft, bar.intersected(kWindow), {});
+      checkfits(*m.w, m.w->controls().spinsleft, bar.intersected(kWindow), {});
     }
     // The end of a series: the status line beside TAKE WIN.
     showstatus(m, "Freespins Completed          ");
-    m.w->takewin->show();
-    checkfits(*m.w, m.w->spinsleft, bar.intersected(kWindow), {});
+    m.w->controls().takewin->show();
+    checkfits(*m.w, m.w->controls().spinsleft, bar.intersected(kWindow), {});
   }
   {
     Machine m;
     jackpotbetprize(m);
-    EXPECT_EQ(m.w->lbljackpotwon->text(), "BET X 30  = 15000");
-    checkfits(*m.w, m.w->lbljackpotwon, m.w->jackpotframe->geometry(), {m.w->jackpotframe});
+    EXPECT_EQ(m.w->controls().lbljackpotwon->text(), "BET X 30  = 15000");
+    checkfits(*m.w, m.w->controls().lbljackpotwon, m.w->controls().jackpotframe->geometry(), {m.w->controls().jackpotframe});
   }
 }
 
@@ -228,59 +228,59 @@ TEST(Contrast, EveryTextStandsOutFromWhatIsBehindIt) {
     m.st().minor = 9999;
     m.bet(25, 20);
     m.script({1, 1, 10, 10, 1});
-    m.w->pressspin();
+    m.w->spin().pressspin();
     m.clock.advance(5000);
     Zarn& w = *m.w;
-    checklegible(w, {{"meters", w.panelbank}, {"meters", w.Lblcredit}, {"meters", w.lbllines},
-                     {"meters", w.lblbet}, {"meters", w.lbllast}, {"meters", w.lbltotallast},
-                     {"meters", w.LABWIN}, {"meters", w.lblwin}, {"jackpots", w.lblgrand},
-                     {"jackpots", w.lblmajor}, {"jackpots", w.lblminor}});
+    checklegible(w, {{"meters", w.controls().panelbank}, {"meters", w.controls().Lblcredit}, {"meters", w.controls().lbllines},
+                     {"meters", w.controls().lblbet}, {"meters", w.controls().lbllast}, {"meters", w.controls().lbltotallast},
+                     {"meters", w.controls().LABWIN}, {"meters", w.controls().lblwin}, {"jackpots", w.controls().lblgrand},
+                     {"jackpots", w.controls().lblmajor}, {"jackpots", w.controls().lblminor}});
   }
   {
     Machine m;
     m.st().freespinsawarded = 30;
     m.st().multiplier = 10;
     showstatus(m, QString::fromStdString(spinslefttext(m.st())));
-    checklegible(*m.w, {{"free spins", m.w->spinsleft}});
+    checklegible(*m.w, {{"free spins", m.w->controls().spinsleft}});
     showstatus(m, "Freespins Completed          ");
-    m.w->takewin->show();
-    checklegible(*m.w, {{"series end", m.w->spinsleft}});
+    m.w->controls().takewin->show();
+    checklegible(*m.w, {{"series end", m.w->controls().spinsleft}});
   }
   {
     Machine m;
     jackpotbetprize(m);
-    checklegible(*m.w, {{"jackpot time", m.w->spinsleft}, {"jackpot time", m.w->lbljackpotwon}});
+    checklegible(*m.w, {{"jackpot time", m.w->controls().spinsleft}, {"jackpot time", m.w->controls().lbljackpotwon}});
   }
   {
     // The free-spins award: the offer, then the multiplier, each as it blinks on.
     Machine m;
-    m.w->insertcredit();
+    m.w->spin().insertcredit();
     m.bet(25, 1);
     m.script({10, 7, 4, 1, 1});
-    m.w->pressspin();
+    m.w->spin().pressspin();
     m.rng.push({1, 1});  // 30 spins, X 10
-    ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->lblspinswon->isVisible(); }, 30000, 100));
-    checklegible(*m.w, {{"award", m.w->lblspinswon}});
-    m.w->acceptspins();
-    ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->lblwinsx->isVisible(); }, 30000, 100));
-    checklegible(*m.w, {{"multiplier", m.w->lblwinsx}, {"multiplier", m.w->spinsleft}});
+    ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().lblspinswon->isVisible(); }, 30000, 100));
+    checklegible(*m.w, {{"award", m.w->controls().lblspinswon}});
+    m.w->freespins().acceptspins();
+    ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().lblwinsx->isVisible(); }, 30000, 100));
+    checklegible(*m.w, {{"multiplier", m.w->controls().lblwinsx}, {"multiplier", m.w->controls().spinsleft}});
   }
   {
     Machine m;
-    m.w->insertcredit();
+    m.w->spin().insertcredit();
     m.bet(25, 2);
     m.script({10, 7, 1, 1, 1});
-    m.w->pressspin();
+    m.w->spin().pressspin();
     m.clock.advance(3000);
-    m.w->gamblestart();
-    ASSERT_TRUE(m.w->pandouble->isVisible());
-    checklegible(*m.w, {{"gamble", m.w->risklab}, {"gamble", m.w->lblblackred}, {"gamble", m.w->lblsuit}});
+    m.w->gamble().gamblestart();
+    ASSERT_TRUE(m.w->controls().pandouble->isVisible());
+    checklegible(*m.w, {{"gamble", m.w->controls().risklab}, {"gamble", m.w->controls().lblblackred}, {"gamble", m.w->controls().lblsuit}});
   }
   {
     Machine m;
     m.st().bank = 0;
-    m.w->pressspin();
-    ASSERT_TRUE(m.w->pannomoney->isVisible());
-    checklegible(*m.w, {{"no credit", m.w->pannomoney}});
+    m.w->spin().pressspin();
+    ASSERT_TRUE(m.w->controls().pannomoney->isVisible());
+    checklegible(*m.w, {{"no credit", m.w->controls().pannomoney}});
   }
 }

@@ -16,30 +16,30 @@ namespace {
 
 // A paid spin on line 1 (J, J, wild, J) whose win-line display runs.
 void winline1(Machine& m) {
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.bet(1, 1);
   m.script({1, 5, 10, 16, 1});
-  m.w->pressspin();
+  m.w->spin().pressspin();
   ASSERT_TRUE(m.clock.isRunning("tmrlineflash"));
 }
 
 // Two scatters at 25 lines: a win with the gamble offered.
 void winandgamble(Machine& m) {
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.bet(25, 2);
   m.script({10, 7, 1, 1, 1});
-  m.w->pressspin();
+  m.w->spin().pressspin();
   m.clock.advance(3000);
-  ASSERT_TRUE(m.w->doublebutton->isEnabled());
-  m.w->gamblestart();
-  ASSERT_TRUE(m.w->pandouble->isVisible());
+  ASSERT_TRUE(m.w->controls().doublebutton->isEnabled());
+  m.w->gamble().gamblestart();
+  ASSERT_TRUE(m.w->controls().pandouble->isVisible());
 }
 
 AboutZarn* aboutwindow(Machine& m) { return m.w->findChild<AboutZarn*>(); }
 
 bool reelsshown(Machine& m) {
   for (int r = 1; r <= 5; ++r)
-    if (!m.w->Picture[r]->isVisible()) return false;
+    if (!m.w->controls().Picture[r]->isVisible()) return false;
   return true;
 }
 
@@ -47,26 +47,26 @@ bool reelsshown(Machine& m) {
 
 TEST(Menu, OpensOnPointingAtMenuAndClosesOverTheBareWindow) {
   Machine m;
-  m.w->btnopenmenu->onMove(nullptr);
-  EXPECT_TRUE(m.w->menupic->isVisible());
+  m.w->controls().btnopenmenu->onMove(nullptr);
+  EXPECT_TRUE(m.w->controls().menupic->isVisible());
   // The panel's bottom edge meets the MENU button's top.
-  EXPECT_EQ(m.w->menupic->geometry().bottom() + 1, m.w->btnopenmenu->geometry().top());
+  EXPECT_EQ(m.w->controls().menupic->geometry().bottom() + 1, m.w->controls().btnopenmenu->geometry().top());
   // Moving over a control keeps it open; over the bare window closes it.
-  const QPoint overreels = m.w->Picture[3]->geometry().center();
+  const QPoint overreels = m.w->controls().Picture[3]->geometry().center();
   QMouseEvent overcontrol(QEvent::MouseMove, QPointF(overreels), QPointF(m.w->mapToGlobal(overreels)), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(m.w.get(), &overcontrol);
-  EXPECT_TRUE(m.w->menupic->isVisible());
+  EXPECT_TRUE(m.w->controls().menupic->isVisible());
   const QPoint bare(px(300, 1), px(300, 1));
   ASSERT_EQ(m.w->childAt(bare), nullptr);
   QMouseEvent overbare(QEvent::MouseMove, QPointF(bare), QPointF(m.w->mapToGlobal(bare)), Qt::NoButton, Qt::NoButton,
                        Qt::NoModifier);
   QApplication::sendEvent(m.w.get(), &overbare);
-  EXPECT_FALSE(m.w->menupic->isVisible());
+  EXPECT_FALSE(m.w->controls().menupic->isVisible());
   // Releasing the mouse over MENU closes it too.
-  m.w->btnopenmenu->onMove(nullptr);
-  m.w->btnopenmenu->onUp(nullptr);
-  EXPECT_FALSE(m.w->menupic->isVisible());
+  m.w->controls().btnopenmenu->onMove(nullptr);
+  m.w->controls().btnopenmenu->onUp(nullptr);
+  EXPECT_FALSE(m.w->controls().menupic->isVisible());
 }
 
 TEST(Menu, EveryEntryIsRefusedDuringFreeSpinsAndWhileTheGambleIsOpen) {
@@ -80,18 +80,18 @@ TEST(Menu, EveryEntryIsRefusedDuringFreeSpinsAndWhileTheGambleIsOpen) {
     }
     const bool lines = m.clock.isRunning("tmrlineflash");
     const std::size_t sounds = m.sound.log.size();
-    m.w->btnopenmenu->onMove(nullptr);
-    EXPECT_EQ(m.w->menupic->isVisible(), !freespins);  // exit stays reachable with the gamble open
-    m.w->openpaytable();
-    EXPECT_FALSE(m.w->jackpotframe->isVisible());
-    EXPECT_FALSE(m.w->btnunloadpays->isVisible());
+    m.w->controls().btnopenmenu->onMove(nullptr);
+    EXPECT_EQ(m.w->controls().menupic->isVisible(), !freespins);  // exit stays reachable with the gamble open
+    m.w->menu().openpaytable();
+    EXPECT_FALSE(m.w->controls().jackpotframe->isVisible());
+    EXPECT_FALSE(m.w->controls().btnunloadpays->isVisible());
     if (!freespins) {  // (during free spins the menu cannot open at all)
-      m.w->openpaylines();
-      EXPECT_FALSE(m.w->Btnreturn2game->isVisible());
+      m.w->menu().openpaylines();
+      EXPECT_FALSE(m.w->controls().Btnreturn2game->isVisible());
     }
-    m.w->openabout();
+    m.w->menu().openabout();
     EXPECT_EQ(aboutwindow(m), nullptr);
-    m.w->openoptions();
+    m.w->menu().openoptions();
     EXPECT_TRUE(m.w->isEnabled());
     EXPECT_TRUE(reelsshown(m));
     EXPECT_EQ(m.clock.isRunning("tmrlineflash"), lines);
@@ -103,68 +103,68 @@ TEST(PayTable, ShowsTheScheduleOverTheReelsUntilExitPays) {
   Machine m;
   winline1(m);
   m.clock.advance(kLineTickMs);  // line 1 shown: both its markers blinked off
-  ASSERT_FALSE(m.w->lin[26]->pictureShown());
-  ASSERT_FALSE(m.w->lin[1]->pictureShown());
+  ASSERT_FALSE(m.w->controls().lin[26]->pictureShown());
+  ASSERT_FALSE(m.w->controls().lin[1]->pictureShown());
   const std::size_t sounds = m.sound.log.size();
-  m.w->btnopenmenu->onMove(nullptr);
-  m.w->openpaytable();
+  m.w->controls().btnopenmenu->onMove(nullptr);
+  m.w->menu().openpaytable();
   EXPECT_EQ(m.sound.log.size(), sounds + 1);
   EXPECT_EQ(m.sound.log.back(), "play 128");
   EXPECT_FALSE(m.clock.isRunning("tmrlineflash"));
-  EXPECT_FALSE(m.w->panfreespin->isVisible());
+  EXPECT_FALSE(m.w->controls().panfreespin->isVisible());
   EXPECT_FALSE(reelsshown(m));
-  EXPECT_TRUE(m.w->jackpotframe->isVisible());
-  EXPECT_EQ(m.w->jackpotframe->picture(), "paytable");
-  EXPECT_EQ(m.w->jackpotframe->geometry(), QRect(px(1000, 1), px(675, 1), px(10125, 1), px(5700, 1)));
-  EXPECT_TRUE(m.w->btnunloadpays->isVisible());
-  EXPECT_FALSE(m.w->menupic->isVisible());
+  EXPECT_TRUE(m.w->controls().jackpotframe->isVisible());
+  EXPECT_EQ(m.w->controls().jackpotframe->picture(), "paytable");
+  EXPECT_EQ(m.w->controls().jackpotframe->geometry(), QRect(px(1000, 1), px(675, 1), px(10125, 1), px(5700, 1)));
+  EXPECT_TRUE(m.w->controls().btnunloadpays->isVisible());
+  EXPECT_FALSE(m.w->controls().menupic->isVisible());
   for (int i = 1; i <= 26; ++i) {
-    EXPECT_TRUE(m.w->lin[i]->isVisible()) << i;
-    EXPECT_TRUE(m.w->lin[i]->pictureShown()) << i;
-    EXPECT_EQ(m.w->lin[i]->isEnabled(), i == 26) << i;
+    EXPECT_TRUE(m.w->controls().lin[i]->isVisible()) << i;
+    EXPECT_TRUE(m.w->controls().lin[i]->pictureShown()) << i;
+    EXPECT_EQ(m.w->controls().lin[i]->isEnabled(), i == 26) << i;
   }
   // The ready flag is left alone; the reels stay hidden until Exit Pays.
   m.clock.advance(3000);
   EXPECT_TRUE(m.st().spinready);
   EXPECT_FALSE(reelsshown(m));
 
-  m.w->closepaytable();
+  m.w->menu().closepaytable();
   EXPECT_EQ(m.sound.log.back(), "play 128");
   EXPECT_TRUE(m.clock.isRunning("tmrlineflash"));
-  EXPECT_FALSE(m.w->jackpotframe->isVisible());
-  EXPECT_TRUE(m.w->panfreespin->isVisible());
+  EXPECT_FALSE(m.w->controls().jackpotframe->isVisible());
+  EXPECT_TRUE(m.w->controls().panfreespin->isVisible());
   EXPECT_TRUE(reelsshown(m));
-  EXPECT_TRUE(m.w->menupic->isVisible());  // open until the pointer leaves it
-  EXPECT_FALSE(m.w->btnunloadpays->isVisible());
+  EXPECT_TRUE(m.w->controls().menupic->isVisible());  // open until the pointer leaves it
+  EXPECT_FALSE(m.w->controls().btnunloadpays->isVisible());
 }
 
 TEST(PayTable, FromThePaylinesViewHidesReturnAndClosesToPlay) {
   Machine m;
-  m.w->openpaylines();
-  ASSERT_TRUE(m.w->Btnreturn2game->isVisible());
-  EXPECT_TRUE(m.w->lin[7]->isEnabled());
-  m.w->openpaytable();
-  EXPECT_FALSE(m.w->Btnreturn2game->isVisible());
-  m.w->closepaytable();
+  m.w->menu().openpaylines();
+  ASSERT_TRUE(m.w->controls().Btnreturn2game->isVisible());
+  EXPECT_TRUE(m.w->controls().lin[7]->isEnabled());
+  m.w->menu().openpaytable();
+  EXPECT_FALSE(m.w->controls().Btnreturn2game->isVisible());
+  m.w->menu().closepaytable();
   EXPECT_TRUE(reelsshown(m));
-  EXPECT_TRUE(m.w->panfreespin->isVisible());
-  for (int i = 1; i <= 25; ++i) EXPECT_FALSE(m.w->lin[i]->isEnabled()) << i;
-  EXPECT_TRUE(m.w->lin[26]->isEnabled());
+  EXPECT_TRUE(m.w->controls().panfreespin->isVisible());
+  for (int i = 1; i <= 25; ++i) EXPECT_FALSE(m.w->controls().lin[i]->isEnabled()) << i;
+  EXPECT_TRUE(m.w->controls().lin[26]->isEnabled());
 }
 
 TEST(About, OpensOverADisabledMachineAndOkOrEscapeCloseIt) {
   for (int way = 0; way < 3; ++way) {
     SCOPED_TRACE(way);
     Machine m;
-    m.w->btnopenmenu->onMove(nullptr);
-    m.w->openabout();
+    m.w->controls().btnopenmenu->onMove(nullptr);
+    m.w->menu().openabout();
     EXPECT_EQ(m.sound.log.back(), "play 128");
     AboutZarn* box = aboutwindow(m);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_FALSE(box->isModal());
     EXPECT_FALSE(m.w->isEnabled());
-    EXPECT_FALSE(m.w->menupic->isVisible());
+    EXPECT_FALSE(m.w->controls().menupic->isVisible());
     EXPECT_EQ(box->windowTitle(), "About slots_zarn");
     EXPECT_TRUE(box->lblTitle->isVisible());
     EXPECT_EQ(box->lblTitle->text(), "Slots_Zarn\nVersion 2.0");
@@ -197,38 +197,38 @@ TEST(Markers, StandInTheirColumnsAtTheirSizes) {
   const int rightcolumn[] = {25, 14, 18, 15, 22, 21, 26, 20, 23, 17, 16, 19, 24};
   for (int n : leftcolumn) {
     const int width = n == 5 ? 345 : 390;
-    EXPECT_EQ(m.w->lin[n]->x(), px(540, 1)) << n;
-    EXPECT_EQ(m.w->lin[n]->size(), QSize(px(width, 1), px(405, 1))) << n;
+    EXPECT_EQ(m.w->controls().lin[n]->x(), px(540, 1)) << n;
+    EXPECT_EQ(m.w->controls().lin[n]->size(), QSize(px(width, 1), px(405, 1))) << n;
   }
   for (int n : rightcolumn) {
-    EXPECT_EQ(m.w->lin[n]->x(), px(11145, 1)) << n;
-    EXPECT_EQ(m.w->lin[n]->size(), QSize(px(390, 1), px(420, 1))) << n;
+    EXPECT_EQ(m.w->controls().lin[n]->x(), px(11145, 1)) << n;
+    EXPECT_EQ(m.w->controls().lin[n]->size(), QSize(px(390, 1), px(420, 1))) << n;
   }
-  EXPECT_EQ(m.w->lin[26]->y(), px(3390, 1));
+  EXPECT_EQ(m.w->controls().lin[26]->y(), px(3390, 1));
   m.w->setZoom(2.0);
-  EXPECT_EQ(m.w->lin[24]->size(), QSize(px(390, 2), px(420, 2)));
+  EXPECT_EQ(m.w->controls().lin[24]->size(), QSize(px(390, 2), px(420, 2)));
 }
 
 TEST(WinLinesAndCredit, InsertingCreditLeavesTheDisplayRunning) {
   Machine m;
   winline1(m);
   m.clock.advance(kLineTickMs);  // line, boxes on; markers blinked off
-  ASSERT_TRUE(m.w->Lineflash[1].visible);
-  m.w->insertcredit();
+  ASSERT_TRUE(m.w->controls().Lineflash[1].visible);
+  m.w->spin().insertcredit();
   EXPECT_TRUE(m.clock.isRunning("tmrlineflash"));
   // The display goes on blinking: nothing stays frozen on the screen.
   m.clock.advance(kLineTickMs);
-  EXPECT_FALSE(m.w->Lineflash[1].visible);
-  EXPECT_TRUE(m.w->lin[1]->pictureShown());
-  EXPECT_TRUE(m.w->lin[26]->pictureShown());
-  EXPECT_FALSE(m.w->flasher[2]->isVisible());
+  EXPECT_FALSE(m.w->controls().Lineflash[1].visible);
+  EXPECT_TRUE(m.w->controls().lin[1]->pictureShown());
+  EXPECT_TRUE(m.w->controls().lin[26]->pictureShown());
+  EXPECT_FALSE(m.w->controls().flasher[2]->isVisible());
   m.clock.advance(kLineTickMs);
-  EXPECT_TRUE(m.w->Lineflash[1].visible);
+  EXPECT_TRUE(m.w->controls().Lineflash[1].visible);
   // The next spin clears it all.
   m.clock.advance(60);
   m.script({3, 3, 3, 3, 3});
-  m.w->pressspin();
-  for (int k = 1; k <= 6; ++k) EXPECT_FALSE(m.w->Lineflash[k].visible);
-  for (int b = 1; b <= 15; ++b) EXPECT_FALSE(m.w->flasher[b]->isVisible()) << b;
-  for (int i = 1; i <= 26; ++i) EXPECT_TRUE(m.w->lin[i]->pictureShown()) << i;
+  m.w->spin().pressspin();
+  for (int k = 1; k <= 6; ++k) EXPECT_FALSE(m.w->controls().Lineflash[k].visible);
+  for (int b = 1; b <= 15; ++b) EXPECT_FALSE(m.w->controls().flasher[b]->isVisible()) << b;
+  for (int i = 1; i <= 26; ++i) EXPECT_TRUE(m.w->controls().lin[i]->pictureShown()) << i;
 }

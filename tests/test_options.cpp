@@ -21,7 +21,7 @@ namespace {
 ZarnOptions* openoptions(Machine& m) {
   // Windows closed earlier are deleted once events run.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m.w->openoptions();
+  m.w->menu().openoptions();
   auto* o = m.w->findChild<ZarnOptions*>();
   EXPECT_NE(o, nullptr);
   return o;
@@ -57,9 +57,9 @@ TEST(Options, NamesAreCheckedAndSavedAtOnce) {
   EXPECT_EQ(m.messages.shown[0].text, "Nothing Entered");
   type(o, "Thirteen char");
   EXPECT_EQ(m.messages.shown.back().text, "Name Too Long");
-  EXPECT_EQ(m.w->player.currentplayer, "");
+  EXPECT_EQ(m.w->playertext().currentplayer, "");
   type(o, "Twelve chars");
-  EXPECT_EQ(m.w->player.currentplayer, "Twelve chars");
+  EXPECT_EQ(m.w->playertext().currentplayer, "Twelve chars");
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "currentplayer"), "Twelve chars");
   EXPECT_EQ(o->machine[1]->text(), "TWELVE CHARS");
   EXPECT_EQ(o->lblcurrentplayer->text(), "Current Player  TWELVE CHARS");
@@ -72,14 +72,14 @@ TEST(Options, NamesAreCheckedAndSavedAtOnce) {
 
 TEST(Options, ChoosingAVacantSlot) {
   Machine m;
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.st().reelspeed = 8;
   m.st().winroll = 1;
   ZarnOptions* o = openoptions(m);
   o->machine[4]->click();
-  EXPECT_EQ(m.w->currentslot, 4);
+  EXPECT_EQ(m.w->slot(), 4);
   EXPECT_EQ(m.st().bank, 0);
-  EXPECT_EQ(m.w->panelbank->text(), "0");
+  EXPECT_EQ(m.w->controls().panelbank->text(), "0");
   EXPECT_EQ(m.st().machinepay, 5);
   EXPECT_TRUE(o->amtpayoutbtn[0]->isChecked());
   EXPECT_EQ(m.st().reelspeed, 1);
@@ -104,10 +104,10 @@ TEST(Options, StatisticsOfASlotWithGames) {
   s.grandwon = 1;
   s.machinepay = 4;
   saveplayer(m.settings, 2, s, PlayerText{"", "dan"});
-  m.w->currentslot = 2;
+  m.w->slot() = 2;
   MachineState& st = m.st();
   st = s;
-  m.w->player.currentplayer = "dan";
+  m.w->playertext().currentplayer = "dan";
   ZarnOptions* o = openoptions(m);
   // The opening's own texts.
   EXPECT_EQ(o->lblreturned->text(), "Returned To Player     % 28");
@@ -149,8 +149,8 @@ TEST(Options, PreferencesAndAChangeLostToAnotherSlot) {
 
 TEST(Options, DeleteKeepsTheNameAndBlanksTheCredit) {
   Machine m;
-  m.w->insertcredit();
-  m.w->player.currentplayer = "fay";
+  m.w->spin().insertcredit();
+  m.w->playertext().currentplayer = "fay";
   m.st().games = 5;
   m.st().soundonoff = 0;
   ZarnOptions* o = openoptions(m);
@@ -160,11 +160,11 @@ TEST(Options, DeleteKeepsTheNameAndBlanksTheCredit) {
   EXPECT_EQ(m.messages.shown.back().icon, Icon::critical);
   EXPECT_EQ(m.st().bank, 0);
   EXPECT_EQ(m.st().games, 0);
-  EXPECT_EQ(m.w->player.currentplayer, "fay");
+  EXPECT_EQ(m.w->playertext().currentplayer, "fay");
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "currentplayer"), "fay");
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "0");
   EXPECT_EQ(m.st().soundonoff, 0);
-  EXPECT_TRUE(m.w->panelbank->text().isEmpty());
+  EXPECT_TRUE(m.w->controls().panelbank->text().isEmpty());
   EXPECT_TRUE(m.w->isEnabled());
 }
 
@@ -173,7 +173,7 @@ TEST(Options, ScreenSizeButtons) {
   ZarnOptions* o = openoptions(m);
   const QSize screen = m.w->screensize();
   o->cmdlargescreen->click();
-  EXPECT_EQ(m.w->player.sizescreen, "800");
+  EXPECT_EQ(m.w->playertext().sizescreen, "800");
   if (screen == QSize(800, 600)) {
     EXPECT_EQ(m.messages.shown.back().text, "Already 800 X 600 resolution !!\r");
     EXPECT_FALSE(m.w->fullscreen());
@@ -183,7 +183,7 @@ TEST(Options, ScreenSizeButtons) {
   EXPECT_TRUE(m.w->isEnabled());
   o = openoptions(m);
   o->cmdorigonal->click();
-  EXPECT_EQ(m.w->player.sizescreen, "600");
+  EXPECT_EQ(m.w->playertext().sizescreen, "600");
   EXPECT_FALSE(m.w->fullscreen());
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "sizescreen"), "600");
 }
@@ -191,15 +191,15 @@ TEST(Options, ScreenSizeButtons) {
 TEST(Options, OptionsButtonGuards) {
   Machine m;
   m.st().autoplay = 10;
-  m.w->openoptions();
+  m.w->menu().openoptions();
   EXPECT_EQ(m.w->findChild<ZarnOptions*>(), nullptr);
   m.st().autoplay = 0;
   m.st().freespinmode = -1;
-  m.w->openoptions();
+  m.w->menu().openoptions();
   EXPECT_EQ(m.w->findChild<ZarnOptions*>(), nullptr);
   m.st().freespinmode = 0;
-  m.w->pandouble->show();
-  m.w->openoptions();
+  m.w->controls().pandouble->show();
+  m.w->menu().openoptions();
   EXPECT_EQ(m.w->findChild<ZarnOptions*>(), nullptr);
   EXPECT_TRUE(m.w->isEnabled());
 }
@@ -222,17 +222,17 @@ TEST(Options, EveryWayOfClosingRunsTheCloseSequence) {
        }}};
   for (const auto& w : ways) {
     Machine m;
-    m.w->insertcredit();
+    m.w->spin().insertcredit();
     ZarnOptions* o = openoptions(m);
     ASSERT_TRUE(o);
     o->setspeedbtn[3]->click();
     w.close(o);
     EXPECT_FALSE(o->isVisible()) << w.way;
     EXPECT_TRUE(m.w->isEnabled()) << w.way;
-    EXPECT_FALSE(m.w->doublebutton->isEnabled()) << w.way;
+    EXPECT_FALSE(m.w->controls().doublebutton->isEnabled()) << w.way;
     EXPECT_EQ(m.settings.read("marivelslot", "player1", "reelspeed"), "8") << w.way;
     // The machine is playable again and saves its record itself again.
-    m.w->insertcredit();
+    m.w->spin().insertcredit();
     EXPECT_EQ(m.st().bank, 10000) << w.way;
     m.clock.advance(250);
     EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "10000") << w.way;
@@ -276,9 +276,9 @@ TEST(Options, AVacantSlotOnlyLookedAtWritesNothing) {
     m.clock.advance(450);
     EXPECT_EQ(stored(m, 4), 0);
     EXPECT_EQ(stored(m, 5), 0);
-    EXPECT_EQ(m.w->currentslot, 5);
+    EXPECT_EQ(m.w->slot(), 5);
     // Played on, the slot is kept.
-    m.w->insertcredit();
+    m.w->spin().insertcredit();
     m.clock.advance(250);
     EXPECT_EQ(m.settings.read("marivelslot", "player5", "bank"), "5000");
   }
@@ -305,7 +305,7 @@ TEST(Options, NameLengthCountsCharacters) {
     Machine m;
     ZarnOptions* o = openoptions(m);
     type(o, n.name);
-    EXPECT_EQ(m.w->player.currentplayer == n.name.toStdString(), n.accepted) << n.name.toStdString();
+    EXPECT_EQ(m.w->playertext().currentplayer == n.name.toStdString(), n.accepted) << n.name.toStdString();
     EXPECT_EQ(!m.messages.shown.empty() && m.messages.shown.back().text == "Name Too Long", !n.accepted);
     o->close();
   }
@@ -359,12 +359,12 @@ TEST(Options, FullScreenScalesAndLetterboxesTheMachine) {
   for (const auto& c : cases) {
     m.w->resize(c.size);
     EXPECT_DOUBLE_EQ(m.w->zoom(), c.zoom) << c.size.width();
-    EXPECT_EQ(m.w->Picture[1]->pos(), c.reel1) << c.size.width();
+    EXPECT_EQ(m.w->controls().Picture[1]->pos(), c.reel1) << c.size.width();
   }
   m.w->setdisplaymode(0, 0);
   EXPECT_FALSE(m.w->fullscreen());
   EXPECT_FALSE(m.w->windowState() & Qt::WindowFullScreen);
   EXPECT_EQ(m.w->size(), QSize(800, 600));
   EXPECT_DOUBLE_EQ(m.w->zoom(), 1.0);
-  EXPECT_EQ(m.w->Picture[1]->pos(), QPoint(67, 48));
+  EXPECT_EQ(m.w->controls().Picture[1]->pos(), QPoint(67, 48));
 }

@@ -77,23 +77,23 @@ TEST(HiDpi, WindowRunsAtTheScreensPixelRatio) {
 
 TEST(HiDpi, PicturesAreDrawnAtTheirSizeOnTheDevice) {
   Machine m;
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.bet(25, 2);
   m.script({10, 7, 1, 1, 1});  // a win, offered to the gamble
-  m.w->pressspin();
+  m.w->spin().pressspin();
   m.clock.advance(3000);
   SCOPED_TRACE("machine");
   checkleafpictures(m.w.get());
-  m.w->gamblestart();
+  m.w->gamble().gamblestart();
   SCOPED_TRACE("gamble panel");
-  checkleafpictures(m.w->pandouble);
+  checkleafpictures(m.w->controls().pandouble);
 }
 
 TEST(HiDpi, ReelsAndBackgroundAreDrawnAtTheirSizeOnTheDevice) {
   Machine m;
   const qreal r = wantedratio();
   // Reel 1 at rest: its top cell is the strip's cell at the reel's stop.
-  ReelWindow* reel = m.w->Picture[1];
+  ReelWindow* reel = m.w->controls().Picture[1];
   const int cell = px(kCellTwips, 1.0);
   const int k = -reel->top() / kCellTwips;
   const QImage shot = reel->grab().toImage();
@@ -109,7 +109,7 @@ TEST(HiDpi, ReelsAndBackgroundAreDrawnAtTheirSizeOnTheDevice) {
 
 TEST(HiDpi, AboutWindowIconIsDrawnAtItsSizeOnTheDevice) {
   Machine m;
-  m.w->openabout();
+  m.w->menu().openabout();
   auto* box = m.w->findChild<AboutZarn*>();
   ASSERT_NE(box, nullptr);
   checkleafpictures(box);
@@ -121,7 +121,7 @@ TEST(AboutWindow, SeparatorShowsGreyOverWhiteAndThePictureFillsTheSpaceBelow) {
     SCOPED_TRACE(zoom);
     Machine m;
     m.w->setZoom(zoom);
-    m.w->openabout();
+    m.w->menu().openabout();
     auto* box = m.w->findChild<AboutZarn*>();
     ASSERT_NE(box, nullptr);
     const QRect grey = box->greyline(), white = box->whiteline();

@@ -298,21 +298,21 @@ TEST(PlayerStore, WindowStartsFromTheStoreAndSavesWhatChanged) {
   saveplayer(m.settings, 1, stored, PlayerText{"", "Zoe"});
   m.w->startup();
   EXPECT_EQ(m.w->windowTitle(), "Current Player       Zoe");
-  EXPECT_EQ(m.w->panelbank->text(), "2500");
-  EXPECT_EQ(m.w->lbllines->text(), "25");
-  EXPECT_EQ(m.w->lbltotallast->text(), "$0.25");
+  EXPECT_EQ(m.w->controls().panelbank->text(), "2500");
+  EXPECT_EQ(m.w->controls().lbllines->text(), "25");
+  EXPECT_EQ(m.w->controls().lbltotallast->text(), "$0.25");
   EXPECT_FALSE(m.sound.has("play 112"));  // sound off for this player
 
   // A settled spin reaches the store without waiting for the exit.
   m.clock.advance(60);
   m.script({10, 6, 1, 1, 1});
-  m.w->pressspin();
+  m.w->spin().pressspin();
   m.clock.advance(250);
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "2475");
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "games"), "1");
 
   // The exit saves as well.
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.w->shutdown();
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "7475");
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "currentplayer"), "Zoe");
@@ -320,19 +320,19 @@ TEST(PlayerStore, WindowStartsFromTheStoreAndSavesWhatChanged) {
 
 TEST(PlayerStore, AGambleLeftOpenAtExitReturnsItsStake) {
   zarn::testing::Machine m;
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.bet(1, 2);
   m.script({21, 20, 16, 1, 18});  // 600
-  m.w->pressspin();
+  m.w->spin().pressspin();
   ASSERT_EQ(m.st().bank, 5000 - 2 + 600);
-  m.w->gamblestart();
-  ASSERT_TRUE(m.w->gamble.open);
+  m.w->gamble().gamblestart();
+  ASSERT_TRUE(m.w->gamble().view().open);
   EXPECT_EQ(m.st().bank, 5000 - 2);
   m.clock.advance(250);
   // Saved between spins: the record with the win stands while the gamble is open.
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "5598");
-  m.w->spacekey(32);
-  EXPECT_EQ(m.w->spinsrun, 1);
+  m.w->spin().spacekey(32);
+  EXPECT_EQ(m.w->spin().spinsrun(), 1);
   m.w->shutdown();
   EXPECT_EQ(m.st().bank, 5000 - 2 + 600);
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "5598");

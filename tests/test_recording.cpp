@@ -48,7 +48,7 @@ struct FileMachine {
   // One press of spin with scripted stops (no jackpot time), played out.
   void spin() {
     rng.push({2, 10, 6, 1, 1, 1});
-    w->pressspin();
+    w->spin().pressspin();
     clock.advance(1500);
   }
   // The writer's answer, then the button keeper's look at it.
@@ -139,11 +139,11 @@ TEST(Recording, FailedSavesBlockStakesAndASuccessfulRetryUnblocksThem) {
   ASSERT_TRUE(dir.isValid());
   const QString folder = dir.path() + "/zarn";
   FileMachine m(folder);
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.spin();
   m.settlesave();
   ASSERT_EQ(m.st().games, 1);
-  EXPECT_FALSE(m.w->pansave->isVisible());
+  EXPECT_FALSE(m.w->controls().pansave->isVisible());
 
   // The folder goes (a regular file in its place): the next save fails,
   // whoever runs the test.
@@ -152,17 +152,17 @@ TEST(Recording, FailedSavesBlockStakesAndASuccessfulRetryUnblocksThem) {
   m.spin();  // settles and saves: that save fails
   m.settlesave();
   EXPECT_EQ(m.st().games, 2);
-  ASSERT_TRUE(m.w->pansave->isVisible());
-  EXPECT_TRUE(m.w->pansave->text().startsWith("Your game cannot be saved: "));
+  ASSERT_TRUE(m.w->controls().pansave->isVisible());
+  EXPECT_TRUE(m.w->controls().pansave->text().startsWith("Your game cannot be saved: "));
   // No paid spin, no insert, no gamble.
   const MachineState before = m.st();
   m.spin();
   m.spin();
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   EXPECT_EQ(m.st().games, before.games);
   EXPECT_EQ(m.st().bank, before.bank);
   EXPECT_EQ(m.st().amountinvested, before.amountinvested);
-  EXPECT_FALSE(m.w->gamble.open);
+  EXPECT_FALSE(m.w->gamble().view().open);
   // The store is tried again every few seconds, however long it fails.
   const int writes = m.ini.failuresreported();
   m.clock.advance(7000);
@@ -173,7 +173,7 @@ TEST(Recording, FailedSavesBlockStakesAndASuccessfulRetryUnblocksThem) {
   ASSERT_TRUE(QFile::remove(folder));
   m.clock.advance(3100);
   m.settlesave();
-  EXPECT_FALSE(m.w->pansave->isVisible());
+  EXPECT_FALSE(m.w->controls().pansave->isVisible());
   m.spin();
   m.settlesave();
   EXPECT_EQ(m.st().games, before.games + 1);
@@ -202,14 +202,14 @@ TEST(Recording, AnUnsavedRecordAtExitAsksAndNeverEndsSilently) {
     QDir(folder).removeRecursively();
     QFile::remove(folder);
     FileMachine m(folder);
-    m.w->insertcredit();
+    m.w->spin().insertcredit();
     m.settlesave();
     writetext(folder + ".tmp", "");
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QFile::rename(folder + ".tmp", folder));
     m.spin();
     m.settlesave();
-    ASSERT_TRUE(m.w->pansave->isVisible());
+    ASSERT_TRUE(m.w->controls().pansave->isVisible());
     for (Answer a : c.answers) m.messages.answers.push_back(a);
     if (c.freed) {
       ASSERT_TRUE(QFile::remove(folder));
@@ -225,7 +225,7 @@ TEST(Recording, AnUnsavedRecordAtExitAsksAndNeverEndsSilently) {
   }
   // Without anyone to ask (the program was signalled), nothing is shown.
   FileMachine m(folder + "2");
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.settlesave();
   ASSERT_TRUE(QDir(folder + "2").removeRecursively());
   writetext(folder + "2", "");
@@ -282,11 +282,11 @@ TEST(Recording, EveryCraftedRecordLoadsToAPlayableMachineWithCredit) {
     // What was in progress plays out (offers accepted, wins taken).
     for (int step = 0; step < 3000; ++step) {
       MachineState& s = m.st();
-      if (!(seriesheld(s) || s.jackpottime != 0 || m.w->gamble.open || m.clock.isRunning("tmrshowjackpot") ||
+      if (!(seriesheld(s) || s.jackpottime != 0 || m.w->gamble().view().open || m.clock.isRunning("tmrshowjackpot") ||
             m.clock.isRunning("tmrdecidejackpot") || m.clock.isRunning("tmrbell")))
         break;
-      if (m.w->award.offer) m.w->acceptspins();
-      if (m.w->takewin->isVisible()) m.w->presstakewin();
+      if (m.w->freespins().view().offer) m.w->freespins().acceptspins();
+      if (m.w->controls().takewin->isVisible()) m.w->freespins().presstakewin();
       m.clock.advance(50);
       ASSERT_GE(m.st().bank, 0);
     }
@@ -294,19 +294,19 @@ TEST(Recording, EveryCraftedRecordLoadsToAPlayableMachineWithCredit) {
     EXPECT_GE(m.st().bank, 0);
     // Playable: a press at the smallest bet is possible and a spin is taken
     // (credit inserted where there is none).
-    if (m.st().bank == 0) m.w->insertcredit();
+    if (m.st().bank == 0) m.w->spin().insertcredit();
     m.bet(1, 1);
     EXPECT_TRUE(roomforspin(m.st())) << m.st().bank << " grand " << m.st().grand << " major " << m.st().major
                                      << " minor " << m.st().minor << " cell " << m.st().jackpotcell;
     const std::int32_t games = m.st().games;
     m.script({10, 6, 1, 1, 1});
     m.clock.advance(60);
-    m.w->pressspin();
+    m.w->spin().pressspin();
     m.clock.advance(1500);
     EXPECT_EQ(m.st().games, games + 1);
     EXPECT_GE(m.st().bank, 0);
     // The History window draws whatever the chart holds.
-    QWidget* h = m.w->openhistory();
+    QWidget* h = m.w->menu().openhistory();
     ASSERT_NE(h, nullptr);
     EXPECT_FALSE(h->grab().isNull());
     delete h;

@@ -107,12 +107,12 @@ long long rightside(const MachineState& s) {
 void settle(Machine& m) {
   for (int step = 0; step < 4000; ++step) {
     MachineState& s = m.st();
-    const bool busy = seriesheld(s) || s.jackpottime != 0 || m.w->gamble.open || m.clock.isRunning("tmrshowjackpot") ||
+    const bool busy = seriesheld(s) || s.jackpottime != 0 || m.w->gamble().view().open || m.clock.isRunning("tmrshowjackpot") ||
                       m.clock.isRunning("tmrdecidejackpot") || m.clock.isRunning("tmrbell");
     if (!busy) return;
-    if (m.w->award.offer) m.w->acceptspins();
-    if (m.w->takewin->isVisible()) m.w->presstakewin();
-    if (m.w->gamble.open && !m.w->gamble.deciding) m.w->collect();
+    if (m.w->freespins().view().offer) m.w->freespins().acceptspins();
+    if (m.w->controls().takewin->isVisible()) m.w->freespins().presstakewin();
+    if (m.w->gamble().view().open && !m.w->gamble().view().deciding) m.w->gamble().collect();
     m.clock.advance(50);
   }
   ADD_FAILURE() << "the feature did not settle";
@@ -152,21 +152,21 @@ void restartfrom(const Files& files, long long& lastgames, Kinds& kinds) {
   // A decided prize shows on its board first and is paid when the show ends.
   long long shown = 0;
   if (r["jackpotcell"] > 0) {
-    EXPECT_TRUE(m.w->jackpotframe->isVisible());
+    EXPECT_TRUE(m.w->controls().jackpotframe->isVisible());
     EXPECT_TRUE(m.clock.isRunning("tmrshowjackpot"));
     shown = s.jackpotprize;
   }
   EXPECT_EQ(s.bank + s.featurewin + shown, owed);
   EXPECT_EQ(s.bank + s.featurewin, rightside(s));
   EXPECT_EQ(s.games, r["games"]);
-  EXPECT_FALSE(m.w->gamble.open);
+  EXPECT_FALSE(m.w->gamble().view().open);
   if (r["awardpending"] == -1) {
     EXPECT_EQ(s.freespinmode, -1);
-    EXPECT_FALSE(m.w->panfreespin->isVisible());
+    EXPECT_FALSE(m.w->controls().panfreespin->isVisible());
     if (r["spinsball"] > 0) {
       // The same draw is offered again.
       ++kinds.awardoffered;
-      EXPECT_TRUE(m.w->award.offer);
+      EXPECT_TRUE(m.w->freespins().view().offer);
       EXPECT_EQ(s.bonusspins, kBallSpins[r["spinsball"]]);
       EXPECT_TRUE(m.clock.isRunning("tmrshowspins"));
     } else {
@@ -178,14 +178,14 @@ void restartfrom(const Files& files, long long& lastgames, Kinds& kinds) {
     EXPECT_EQ(s.multiplier, r["multiplier"]);
     EXPECT_EQ(s.lines, r["lines"]);
     EXPECT_EQ(s.betlevel, r["betlevel"]);
-    EXPECT_TRUE(m.w->spinsleft->isVisible());
-    EXPECT_EQ(m.w->spinsleft->text().toStdString(), spinslefttext(s));
+    EXPECT_TRUE(m.w->controls().spinsleft->isVisible());
+    EXPECT_EQ(m.w->controls().spinsleft->text().toStdString(), spinslefttext(s));
     EXPECT_TRUE(m.sound.has("play belvane1 ") || s.soundonoff == 0);
     EXPECT_TRUE(m.clock.isRunning("Timerwincounter"));
   } else if (r["freespinsawarded"] > 0) {
     ++kinds.takewin;
-    EXPECT_TRUE(m.w->takewin->isVisible());
-    EXPECT_EQ(m.w->LABWIN->text().toStdString(), std::to_string(r["featurewin"]));
+    EXPECT_TRUE(m.w->controls().takewin->isVisible());
+    EXPECT_EQ(m.w->controls().LABWIN->text().toStdString(), std::to_string(r["featurewin"]));
   }
 
   // Played to its end, the feature adds only what it wins (booked in total,
@@ -240,9 +240,9 @@ TEST(Resume, AKillAtAnyMomentOfAFeatureLosesNothing) {
   int seenchecks = 0;
   auto seenisstored = [&] {
     const MachineState& s = a.st();
-    const bool chase = a.clock.isRunning("tmrdecidespins") || a.w->award.offer;
-    const bool slowing = a.clock.isRunning("tmrdecidejackpot") && a.w->star.jackpotcell != 0;
-    const bool card = a.w->gamble.deciding;
+    const bool chase = a.clock.isRunning("tmrdecidespins") || a.w->freespins().view().offer;
+    const bool slowing = a.clock.isRunning("tmrdecidejackpot") && a.w->jackpot().chase().jackpotcell != 0;
+    const bool card = a.w->gamble().view().deciding;
     if (!chase && !slowing && !card) return;
     ++seenchecks;
     a.ini.finish();
@@ -251,7 +251,7 @@ TEST(Resume, AKillAtAnyMomentOfAFeatureLosesNothing) {
       EXPECT_EQ(r["spinsball"], s.spinsball);
     }
     if (slowing) {
-      EXPECT_EQ(r["jackpotcell"], a.w->star.jackpotcell);
+      EXPECT_EQ(r["jackpotcell"], a.w->jackpot().chase().jackpotcell);
     }
     if (card) {
       EXPECT_EQ(r["atrisk"], s.atrisk);
@@ -269,54 +269,54 @@ TEST(Resume, AKillAtAnyMomentOfAFeatureLosesNothing) {
   };
 
   // Free spins won at 25 lines x 2: the award with one reject, then the series.
-  a.w->nextbetlevel();
+  a.w->spin().nextbetlevel();
   ASSERT_EQ(a.st().betperline, 2);
   a.clock.advance(60);
   a.rng.push({2, 10, 7, 4, 1, 1});
-  a.w->pressspin();
+  a.w->spin().pressspin();
   ASSERT_EQ(a.st().freespinmode, -1);
   a.rng.push({1, 2});  // 30 spins offered, multiplier x 2
-  advanceuntil([&] { return a.w->award.offer; });
+  advanceuntil([&] { return a.w->freespins().view().offer; });
   a.clock.advance(1000);
   a.rng.push(2);  // the reject's new draw: 5 spins
-  a.w->rejectspins();
-  advanceuntil([&] { return a.w->award.offer; });
+  a.w->freespins().rejectspins();
+  advanceuntil([&] { return a.w->freespins().view().offer; });
   a.clock.advance(400);
-  a.w->acceptspins();
+  a.w->freespins().acceptspins();
   ASSERT_EQ(a.st().freespinsawarded, 5);
-  advanceuntil([&] { return a.w->takewin->isVisible(); });
+  advanceuntil([&] { return a.w->controls().takewin->isVisible(); });
   a.clock.advance(500);
-  a.w->presstakewin();
+  a.w->freespins().presstakewin();
   a.clock.advance(300);
 
   // Jackpot time: a bet prize, then the grand jackpot.
   for (int cell : {8, 4}) {
     a.rng.push({1, 3, cell});
-    a.w->pressspin();
+    a.w->spin().pressspin();
     advanceuntil([&] { return a.st().jackpottime == 0 && !a.clock.isRunning("tmrshowjackpot"); });
     a.clock.advance(300);
   }
 
   // Two gambles on a win of 600 at one line x 2: won then lost; won then taken.
-  for (int press = 0; press < 6; ++press) a.w->nextbetlevel();
-  a.w->nextlinecount();
+  for (int press = 0; press < 6; ++press) a.w->spin().nextbetlevel();
+  a.w->spin().nextlinecount();
   ASSERT_EQ(totalbet(a.st()), 2);
   for (bool lose : {true, false}) {
     a.clock.advance(60);
     a.rng.push({2, 21, 20, 16, 1, 18});
-    a.w->pressspin();
+    a.w->spin().pressspin();
     ASSERT_EQ(a.st().spinwin, 600);
     a.clock.advance(300);
-    a.w->gamblestart();
+    a.w->gamble().gamblestart();
     a.clock.advance(300);
     a.rng.push(1);  // hearts: red wins
-    a.w->betcolour(true);
+    a.w->gamble().betcolour(true);
     a.clock.advance(300);
     if (lose) {
       a.rng.push(1);  // black loses
-      a.w->betcolour(false);
+      a.w->gamble().betcolour(false);
     } else {
-      a.w->collect();
+      a.w->gamble().collect();
     }
     a.clock.advance(300);
   }
@@ -358,7 +358,7 @@ TEST(Resume, AFailedSaveIsReportedOnceAndAnUnchangedRecordIsNotRewritten) {
     Machine m(dir.path());
     ASSERT_EQ(m.st().bank, 9000);
     m.rng.push({2, 10, 6, 1, 1, 1});
-    m.w->pressspin();
+    m.w->spin().pressspin();
     m.clock.advance(2000);
     ASSERT_TRUE(m.ini.finish());
     const int writes = m.ini.filewrites();
@@ -379,11 +379,11 @@ TEST(Resume, AFailedSaveIsReportedOnceAndAnUnchangedRecordIsNotRewritten) {
     ASSERT_TRUE(blocker.open(QFile::WriteOnly));
     blocker.close();
     Machine m(dir.path() + "/blocked/zarn");
-    m.w->insertcredit();
+    m.w->spin().insertcredit();
     for (int spin = 0; spin < 3; ++spin) {
       m.clock.advance(60);
       m.rng.push({2, 10, 6, 1, 1, 1});
-      m.w->pressspin();
+      m.w->spin().pressspin();
       m.clock.advance(1000);
     }
     m.ini.finish();
@@ -421,7 +421,7 @@ TEST(Resume, ASlotChosenInTheOptionsWindowContinuesItsSeriesOnceTheWindowCloses)
   saveplayer(m.settings, 3, three, PlayerText{"", "Three"});
 
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m.w->openoptions();
+  m.w->menu().openoptions();
   auto* o = m.w->findChild<ZarnOptions*>();
   ASSERT_NE(o, nullptr);
   o->chooseslot(3);
@@ -434,19 +434,19 @@ TEST(Resume, ASlotChosenInTheOptionsWindowContinuesItsSeriesOnceTheWindowCloses)
   EXPECT_EQ(s.freespinmode, -1);
   EXPECT_EQ(s.multiplier, 3);
   EXPECT_EQ(totalbet(s), 15);
-  EXPECT_TRUE(m.w->spinsleft->isVisible());
-  EXPECT_EQ(m.w->spinsleft->text().toStdString(), "Freespins Remaining  6 All wins X  3");
+  EXPECT_TRUE(m.w->controls().spinsleft->isVisible());
+  EXPECT_EQ(m.w->controls().spinsleft->text().toStdString(), "Freespins Remaining  6 All wins X  3");
   EXPECT_TRUE(m.sound.has("play belvane1 "));
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->takewin->isVisible(); }, 120000, 50));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().takewin->isVisible(); }, 120000, 50));
   EXPECT_EQ(s.freespinsplayed, 10);
-  m.w->presstakewin();
+  m.w->freespins().presstakewin();
   EXPECT_EQ(s.bank, 4000 + 600 + (s.total - 600));
   EXPECT_EQ(s.bank, s.amountinvested - s.wager + s.total + s.jackpotbank + s.betprizes - s.gamblelost);
 
   // The gamble of slot 3 is collected when slot 3 is chosen and the window closes.
   m.clock.advance(500);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m.w->openoptions();
+  m.w->menu().openoptions();
   o = m.w->findChild<ZarnOptions*>();
   ASSERT_NE(o, nullptr);
   o->chooseslot(3);
@@ -462,13 +462,13 @@ TEST(Resume, ASlotChosenInTheOptionsWindowContinuesItsSeriesOnceTheWindowCloses)
 
 TEST(Resume, ClosingTheMachineDuringASeriesKeepsItForTheNextStart) {
   zarn::testing::Machine m;
-  m.w->insertcredit();
+  m.w->spin().insertcredit();
   m.bet(25, 1);
   m.script({10, 7, 4, 1, 1});
-  m.w->pressspin();
+  m.w->spin().pressspin();
   m.rng.push({2, 3});  // 5 spins, x 3
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->award.offer; }, 30000, 10));
-  m.w->acceptspins();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->freespins().view().offer; }, 30000, 10));
+  m.w->freespins().acceptspins();
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().freespinsplayed == 2; }, 60000, 10));
   m.clock.advance(100);
   const MachineState before = m.st();
@@ -486,7 +486,7 @@ TEST(Resume, ClosingTheMachineDuringASeriesKeepsItForTheNextStart) {
   EXPECT_EQ(s.multiplier, 3);
   EXPECT_EQ(s.featurewin, before.featurewin);
   EXPECT_EQ(s.bank, before.bank);
-  EXPECT_TRUE(next->spinsleft->isVisible());
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return next->takewin->isVisible(); }, 60000, 50));
+  EXPECT_TRUE(next->controls().spinsleft->isVisible());
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return next->controls().takewin->isVisible(); }, 60000, 50));
   EXPECT_EQ(s.freespinsplayed, 5);
 }

@@ -34,8 +34,8 @@ TEST_P(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
   st.machinepay = static_cast<std::int16_t>(GetParam().second);
   st.reelspeed = 10;
   clock.advance(60);
-  for (int i = 0; i < 20; ++i) w.insertcredit();
-  w.nextbetlevel();  // 2 coins a line, 25 lines
+  for (int i = 0; i < 20; ++i) w.spin().insertcredit();
+  w.spin().nextbetlevel();  // 2 coins a line, 25 lines
   const std::int32_t start = st.bank;
 
   long long jackpots = 0;
@@ -44,7 +44,7 @@ TEST_P(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
   long long lastprogress = clock.now();
   int features = 0;
   bool infeature = false;
-  w.autoplayswitch();
+  w.spin().autoplayswitch();
   while (st.games < 2000) {
     clock.advance(50);
     if (showing && !clock.isRunning("tmrshowjackpot")) jackpots += st.jackpotprize;
@@ -66,17 +66,17 @@ TEST_P(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
            }();
     ASSERT_EQ(st.autoplay, 10) << "autoplay stopped after " << st.games << " games";
   }
-  w.autoplayswitch();  // off
+  w.spin().autoplayswitch();  // off
   // An offer of free spins on screen now waits for the player.
   ASSERT_TRUE(clock.advanceUntil(
       [&] {
-        if (w.btnaccept->isVisibleTo(&w)) w.acceptspins();
+        if (w.controls().btnaccept->isVisibleTo(&w)) w.freespins().acceptspins();
         return st.freespinmode == 0 && !clock.isRunning("tmrshowjackpot");
       },
       30 * 60 * 1000, 50));
   if (showing && !clock.isRunning("tmrshowjackpot")) jackpots += st.jackpotprize;
   // A series that ended after autoplay was switched off waits for Take Win.
-  if (w.takewin->isVisibleTo(&w)) w.presstakewin();
+  if (w.controls().takewin->isVisibleTo(&w)) w.freespins().presstakewin();
 
   EXPECT_EQ(st.bank, start - st.wager + st.total + jackpots) << "games " << st.games << " wager " << st.wager << " total " << st.total << " start " << start;
   EXPECT_GT(st.total, 0);

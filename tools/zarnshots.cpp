@@ -41,17 +41,17 @@ struct Scene {
   void spin(std::array<int, 5> stops) {
     rng.push(2);
     for (int k : stops) rng.push(k);
-    w.pressspin();
+    w.spin().pressspin();
   }
   bool save(const QString& dir, const QString& name) { return savewidget(&w, dir, name); }
   // A win of 50 coins offered to the gamble, which opens.
   void opengamble() {
-    w.insertcredit();
+    w.spin().insertcredit();
     w.state().lines = 25;
     w.state().betperline = 2;
     spin({10, 7, 1, 1, 1});
     clock.advance(3000);
-    w.gamblestart();
+    w.gamble().gamblestart();
   }
   static bool savewidget(QWidget* widget, const QString& dir, const QString& name) {
     const QImage img = widget->grab().toImage();
@@ -174,12 +174,12 @@ int main(int argc, char** argv) {
   {
     Scene s;
     check(s.save(dir, "idle"));
-    s.w.insertcredit();
-    s.w.nextbetlevel();
+    s.w.spin().insertcredit();
+    s.w.spin().nextbetlevel();
     s.spin({1, 5, 10, 16, 1});  // J, J, wild, J on line 1 and more
     s.clock.advance(zarn::kLineTickMs);  // the first tick of the display: a line on
-    if (!s.w.Lineflash[1].visible) std::printf("win-lines-on shows no line\n");
-    check(s.w.Lineflash[1].visible && s.save(dir, "win-lines-on"));
+    if (!s.w.controls().Lineflash[1].visible) std::printf("win-lines-on shows no line\n");
+    check(s.w.controls().Lineflash[1].visible && s.save(dir, "win-lines-on"));
     s.clock.advance(zarn::kLineTickMs);
     check(s.save(dir, "win-lines-off"));
     s.clock.advance(3000);
@@ -187,17 +187,17 @@ int main(int argc, char** argv) {
   }
   {
     Scene s;
-    s.w.insertcredit();
+    s.w.spin().insertcredit();
     s.spin({10, 7, 1, 1, 1});  // two scatters
-    for (int i = 0; i < 5; ++i) s.w.scattertick();
+    for (int i = 0; i < 5; ++i) s.w.present().scattertick();
     check(s.save(dir, "two-scatters"));
   }
   {
     Scene s;
-    s.w.insertcredit();
+    s.w.spin().insertcredit();
     s.rng.push({1, 9, 4});  // jackpot time: start on 9, grand
     s.w.state().grand = 215350;
-    s.w.pressspin();
+    s.w.spin().pressspin();
     s.clock.advance(1900);
     check(s.save(dir, "jackpot-sliding"));
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrdecidejackpot"); }, 5000, 10);
@@ -211,37 +211,37 @@ int main(int argc, char** argv) {
   }
   {
     Scene s;
-    s.w.insertcredit();
-    s.w.nextbetlevel();
-    s.w.nextbetlevel();
+    s.w.spin().insertcredit();
+    s.w.spin().nextbetlevel();
+    s.w.spin().nextbetlevel();
     s.rng.push({1, 3, 8});  // jackpot time: BET X 30
-    s.w.pressspin();
+    s.w.spin().pressspin();
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrshowjackpot"); }, 30000, 10);
     s.clock.advance(400);
     check(s.save(dir, "jackpot-bet-prize"));
   }
   {
     Scene s;
-    s.w.openpaylines();
+    s.w.menu().openpaylines();
     for (int line : {4, 14, 25}) {
-      s.w.markerhover(line);
+      s.w.menu().markerhover(line);
       check(s.save(dir, QString("paylines-%1").arg(line)));
     }
   }
   {
     Scene s;
-    s.w.insertcredit();
-    s.w.nextlinecount();
-    s.w.nextlinecount();  // 5 lines
+    s.w.spin().insertcredit();
+    s.w.spin().nextlinecount();
+    s.w.spin().nextlinecount();  // 5 lines
     s.spin({3, 3, 3, 3, 3});
     s.clock.advance(60);
     s.w.state().bank = 3;
-    s.w.pressspin();  // too little credit
+    s.w.spin().pressspin();  // too little credit
     check(s.save(dir, "no-credit"));
   }
   {
     Scene s;
-    s.w.insertcredit();
+    s.w.spin().insertcredit();
     s.spin({10, 7, 4, 1, 1});  // three scatters: free spins
     s.clock.advance(1000);
     check(s.save(dir, "free-spins-won"));
@@ -251,10 +251,10 @@ int main(int argc, char** argv) {
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrdecidespins"); }, 10000, 10);
     s.clock.advance(1500);
     check(s.save(dir, "free-spins-wheel"));
-    s.clock.advanceUntil([&] { return s.w.btnaccept->isVisibleTo(&s.w); }, 20000, 10);
+    s.clock.advanceUntil([&] { return s.w.controls().btnaccept->isVisibleTo(&s.w); }, 20000, 10);
     s.clock.advance(200);
     check(s.save(dir, "free-spins-offer"));
-    s.w.acceptspins();
+    s.w.freespins().acceptspins();
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrshowmultiplier"); }, 20000, 10);
     s.clock.advance(200);
     check(s.save(dir, "free-spins-multiplier"));
@@ -264,29 +264,29 @@ int main(int argc, char** argv) {
   }
   {
     Scene s;
-    s.w.insertcredit();
-    s.w.nextbetlevel();
+    s.w.spin().insertcredit();
+    s.w.spin().nextbetlevel();
     s.spin({10, 7, 1, 1, 1});  // two scatters: the gamble is offered
     s.clock.advance(3000);
-    s.w.gamblestart();
+    s.w.gamble().gamblestart();
     check(s.save(dir, "gamble"));
   }
   {
     Scene s;
-    s.w.openpaytable();
+    s.w.menu().openpaytable();
     check(s.save(dir, "paytable"));
   }
   {
     Scene s;
-    s.w.btnopenmenu->onMove(nullptr);
+    s.w.controls().btnopenmenu->onMove(nullptr);
     check(s.save(dir, "menu"));
   }
   {
     Scene s;
-    s.w.insertcredit();
+    s.w.spin().insertcredit();
     s.spin({3, 3, 3, 3, 3});
-    s.w.player.currentplayer = "Traveller";
-    s.w.openoptions();
+    s.w.playertext().currentplayer = "Traveller";
+    s.w.menu().openoptions();
     if (auto* o = s.w.findChild<zarn::ZarnOptions*>()) {
       const bool ok = o->grab().toImage().save(dir + "/options.png");
       std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(dir + "/options.png"));
@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
       // black bets fill the history row and turn it into the ring.
       for (int suit : {1, 2, 3, 4, 1, 3}) {
         s.rng.push(suit);
-        s.w.betcolour(suit == 1 || suit == 3);
+        s.w.gamble().betcolour(suit == 1 || suit == 3);
       }
       check(s.save(dir, "gamble-history" + z));
       // A card being revealed: the suit buttons wait.
@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
         }
       };
       s.rng.push(2);
-      s.w.betcolour(true);  // red on clubs: lost
+      s.w.gamble().betcolour(true);  // red on clubs: lost
       s.clock.onYield = nullptr;
     }
     {
@@ -330,19 +330,19 @@ int main(int argc, char** argv) {
       s.opengamble();
       bool shot = false;
       s.clock.onYield = [&] {
-        if (!shot && s.w.risklab->text() == "    No Win  ") {
+        if (!shot && s.w.controls().risklab->text() == "    No Win  ") {
           shot = true;
           check(s.save(dir, "gamble-lost" + z));
         }
       };
       s.rng.push(4);
-      s.w.betsuit(1);
+      s.w.gamble().betsuit(1);
       s.clock.onYield = nullptr;
     }
     {
       Scene s;
       s.w.setZoom(zoom);
-      s.w.openabout();
+      s.w.menu().openabout();
       if (auto* a = s.w.findChild<zarn::AboutZarn*>()) {
         check(Scene::savewidget(a, dir, "about" + z));
         a->close();
@@ -354,7 +354,7 @@ int main(int argc, char** argv) {
   for (double zoom : {1.0, 1.6}) {
     Scene s;
     s.w.setZoom(zoom);
-    s.w.insertcredit();
+    s.w.spin().insertcredit();
     s.spin({21, 1, 10, 10, 18});
     s.clock.advance(100);
     check(s.save(dir, zoom > 1 ? "zoomed-win" : "win-wilds"));
@@ -365,19 +365,19 @@ int main(int argc, char** argv) {
     Scene s;
     zarn::MachineState& st = s.w.state();
     st.bank = st.grand = st.major = st.minor = st.featurewin = 2147483647;
-    for (int i = 0; i < 5; ++i) s.w.nextbetlevel();
+    for (int i = 0; i < 5; ++i) s.w.spin().nextbetlevel();
     s.w.showstate();
     QLoggingCategory::setFilterRules("zarn.spin.warning=false");  // the refusal is the scene
-    s.w.presstakewin();  // the credit cannot hold it: it stays held
+    s.w.freespins().presstakewin();  // the credit cannot hold it: it stays held
     QLoggingCategory::setFilterRules({});
-    check(s.w.takewin->isVisibleTo(&s.w) && s.save(dir, "largest-meters"));
+    check(s.w.controls().takewin->isVisibleTo(&s.w) && s.save(dir, "largest-meters"));
   }
   {
     // A grand jackpot of 2147483647 coins shown and paid into an empty credit.
     Scene s;
     s.w.state().grand = 2147483647;
     s.rng.push({1, 9, 4});
-    s.w.pressspin();
+    s.w.spin().pressspin();
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrshowjackpot"); }, 30000, 10);
     s.clock.advance(400);
     check(s.save(dir, "largest-jackpot"));
@@ -388,8 +388,8 @@ int main(int argc, char** argv) {
     // The History window over ten games: line wins, a scatter pay, a gamble
     // collected, at both sizes.
     Scene s;
-    s.w.player.currentplayer = "Traveller";
-    s.w.insertcredit();
+    s.w.playertext().currentplayer = "Traveller";
+    s.w.spin().insertcredit();
     const std::array<std::array<int, 5>, 5> stops = {
         {{1, 5, 10, 16, 1}, {10, 7, 1, 1, 1}, {3, 4, 2, 1, 1}, {2, 2, 2, 2, 2}, {5, 9, 13, 17, 21}}};
     for (int k = 0; k < 10; ++k) {
@@ -397,15 +397,15 @@ int main(int argc, char** argv) {
       s.w.state().betperline = static_cast<std::int16_t>(1 + k % 2);
       s.spin(stops[static_cast<std::size_t>(k % 5)]);
       s.clock.advance(3000);
-      if (k == 6 && s.w.doublebutton->isEnabled()) {
-        s.w.gamblestart();
+      if (k == 6 && s.w.controls().doublebutton->isEnabled()) {
+        s.w.gamble().gamblestart();
         s.rng.push(4);
-        s.w.betcolour(false);
-        s.w.collect();
+        s.w.gamble().betcolour(false);
+        s.w.gamble().collect();
       }
     }
     for (double zoom : {1.0, 1.8}) {
-      zarn::HistoryWindow h(nullptr, s.w.player.history, "Traveller", zoom);
+      zarn::HistoryWindow h(nullptr, s.w.playertext().history, "Traveller", zoom);
       check(Scene::savewidget(&h, dir, zoom == 1.0 ? "history" : "history-full"));
     }
   }

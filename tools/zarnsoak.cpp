@@ -270,7 +270,7 @@ void Player::open() {
   clock_.advance(60);
   betlevel_ = 1;
   linestep_ = 0;
-  spinsrun_ = w_->spinsrun;
+  spinsrun_ = w_->spin().spinsrun();
   lastprogress_ = clock_.now();
 }
 
@@ -297,7 +297,7 @@ bool Player::click(QWidget* b) {
 // hold it.
 void Player::insert() {
   const bool taken = st().freespinmode != -1 && book_.bank + zarn::kCreditInsert <= kInt32Max;
-  if (!click(w_->coinsin)) return;
+  if (!click(w_->controls().coinsin)) return;
   ++inserts_;
   if (!taken) return;
   book_.bank += zarn::kCreditInsert;
@@ -319,57 +319,57 @@ void Player::act() {
   zarn::Zarn& w = *w_;
   const long long bet = static_cast<long long>(zarn::kBetPerLevel[betlevel_]) * zarn::kLinesPerStep[linestep_];
 
-  if (usable(w.takewin)) {
-    if (chance(0.3)) click(w.takewin);
+  if (usable(w.controls().takewin)) {
+    if (chance(0.3)) click(w.controls().takewin);
     return;
   }
-  if (usable(w.btnaccept)) {
-    if (chance(0.2)) click(chance(0.75) ? w.btnaccept : w.btnreject);
+  if (usable(w.controls().btnaccept)) {
+    if (chance(0.2)) click(chance(0.75) ? w.controls().btnaccept : w.controls().btnreject);
     return;
   }
   if (gambling_) {
-    if (!usable(w.cancelbet) || !chance(0.3)) return;
+    if (!usable(w.controls().cancelbet) || !chance(0.3)) return;
     if (chance(0.3)) {
-      click(w.cancelbet);
+      click(w.controls().cancelbet);
       return;
     }
     const int bet6 = 1 + among(6);
-    zarn::PictureBox* b = bet6 == 5 ? w.betred : bet6 == 6 ? w.betblack : w.suitbet[bet6];
+    zarn::PictureBox* b = bet6 == 5 ? w.controls().betred : bet6 == 6 ? w.controls().betblack : w.controls().suitbet[bet6];
     gamblebet_ = bet6;
     if (click(b)) ++gamblebets_;
     return;
   }
   if (st().autoplay == 10) {
-    if (autoplayleft_ <= 0 && chance(0.2)) click(w.autoplayon);
+    if (autoplayleft_ <= 0 && chance(0.2)) click(w.controls().autoplayon);
     return;
   }
   // Autoplay stopped for lack of credit: the switch still stands on.
-  if (st().autoplaytoggle == 1 && usable(w.autoplayon) && chance(0.5)) {
-    click(w.autoplayon);
+  if (st().autoplaytoggle == 1 && usable(w.controls().autoplayon) && chance(0.5)) {
+    click(w.controls().autoplayon);
     return;
   }
   if (!chance(0.35)) return;
-  if (st().bank < bet && usable(w.coinsin) && chance(0.8)) {
+  if (st().bank < bet && usable(w.controls().coinsin) && chance(0.8)) {
     insert();
     return;
   }
   const int r = among(1000);
-  if (r < 120 && usable(w.doublebutton)) {
-    click(w.doublebutton);
+  if (r < 120 && usable(w.controls().doublebutton)) {
+    click(w.controls().doublebutton);
   } else if (r < 420) {
-    click(w.btnspin);
+    click(w.controls().btnspin);
   } else if (r < 600) {
     space();
   } else if (r < 640) {
-    if (click(w.btnbet)) betlevel_ = betlevel_ >= 6 ? 1 : betlevel_ + 1;
+    if (click(w.controls().btnbet)) betlevel_ = betlevel_ >= 6 ? 1 : betlevel_ + 1;
   } else if (r < 680) {
-    if (click(w.payline)) linestep_ = linestep_ >= 5 ? 1 : linestep_ + 1;
+    if (click(w.controls().payline)) linestep_ = linestep_ >= 5 ? 1 : linestep_ + 1;
   } else if (r < 700) {
     insert();
   } else if (r < 712) {
-    if (usable(w.autoplayon) && st().autoplaytoggle == 0) {
+    if (usable(w.controls().autoplayon) && st().autoplaytoggle == 0) {
       autoplayleft_ = 3 + among(40);
-      click(w.autoplayon);
+      click(w.controls().autoplayon);
       ++autoplays_;
     }
   } else if (r < 722) {
@@ -377,7 +377,7 @@ void Player::act() {
   } else if (r < 727) {
     // Destroy the window and start a new one from the same files, at a
     // moment when nothing is held outside the record.
-    if (st().freespinmode != 0 || gambling_ || jackpotstage_ != 0 || takewinwaits_ || !usable(w.btnspin)) return;
+    if (st().freespinmode != 0 || gambling_ || jackpotstage_ != 0 || takewinwaits_ || !usable(w.controls().btnspin)) return;
     if (recorddue_ >= 0) return;
     books_[slot_] = book_;
     books_[slot_].stored = true;
@@ -393,7 +393,7 @@ void Player::act() {
     ++reloads_;
     settled();
   } else {
-    click(w.btnspin);
+    click(w.controls().btnspin);
   }
 }
 
@@ -401,7 +401,7 @@ void Player::act() {
 // or the close box.
 void Player::options() {
   zarn::Zarn& w = *w_;
-  if (!click(w.btnoptions)) return;
+  if (!click(w.controls().btnoptions)) return;
   auto* o = w.findChild<zarn::ZarnOptions*>();
   if (!o) return;
   ++optionvisits_;
@@ -629,9 +629,9 @@ void Player::jackpotcell(int cell) {
 // gamble opened or collected, a series' win taken.
 void Player::transitions() {
   zarn::Zarn& w = *w_;
-  if (w.spinsrun != spinsrun_) {
-    const int n = w.spinsrun - spinsrun_;
-    spinsrun_ = w.spinsrun;
+  if (w.spin().spinsrun() != spinsrun_) {
+    const int n = w.spin().spinsrun() - spinsrun_;
+    spinsrun_ = w.spin().spinsrun();
     if (n != 1 || settledspins_.size() != 1) {
       fail(std::to_string(n) + " spins ran, " + std::to_string(settledspins_.size()) + " outcomes stood by the draws");
       return;
@@ -694,7 +694,7 @@ void Player::transitions() {
     settled();
   }
   // The gamble opened: the stake leaves the credit.
-  if (!gambling_ && w.gamble.open) {
+  if (!gambling_ && w.gamble().view().open) {
     gambling_ = true;
     stake_ = atrisk_ = takenwin_ > 0 ? takenwin_ : lastwin_;
     takenwin_ = 0;
@@ -703,7 +703,7 @@ void Player::transitions() {
     settled();
   }
   // Collected: the amount returns; total grows by the gain over the stake.
-  if (gambling_ && !w.gamble.open) {
+  if (gambling_ && !w.gamble().view().open) {
     gambling_ = false;
     book_.bank += atrisk_;
     book_.total += atrisk_ - stake_;
@@ -711,7 +711,7 @@ void Player::transitions() {
     settled();
   }
   // The series' win taken into the credit.
-  if (takewinwaits_ && st().freespinmode == 0 && !w.takewin->isVisibleTo(&w) && st().freespinsawarded == 0) {
+  if (takewinwaits_ && st().freespinmode == 0 && !w.controls().takewin->isVisibleTo(&w) && st().freespinsawarded == 0) {
     takewinwaits_ = false;
     book_.bank += held_;
     takenwin_ = held_;
@@ -774,12 +774,12 @@ void Player::check() {
   // The credit meter shows the credit whenever nothing rolls or runs.
   zarn::Zarn& w = *w_;
   if (w.isEnabled() && s.freespinmode == 0 && !clock_.isRunning("Timerwincounter") && jackpotstage_ == 0 &&
-      w.panelbank->text() != QString::number(s.bank)) {
-    fail("the credit meter shows " + w.panelbank->text().toStdString() + " for a credit of " + std::to_string(s.bank));
+      w.controls().panelbank->text() != QString::number(s.bank)) {
+    fail("the credit meter shows " + w.controls().panelbank->text().toStdString() + " for a credit of " + std::to_string(s.bank));
     return;
   }
-  const bool waits = s.autoplay != 10 && (usable(w.btnspin) || usable(w.coinsin) || usable(w.takewin) ||
-                                          usable(w.btnaccept) || usable(w.cancelbet));
+  const bool waits = s.autoplay != 10 && (usable(w.controls().btnspin) || usable(w.controls().coinsin) || usable(w.controls().takewin) ||
+                                          usable(w.controls().btnaccept) || usable(w.controls().cancelbet));
   if (waits) lastprogress_ = clock_.now();
   if (clock_.now() - lastprogress_ > kStallMs) {
     std::string running;
@@ -799,9 +799,9 @@ void Player::checkrecord() {
   settings_->finish();
   const Ini player = readini(folder_ + "/marivelslot.ini");
   const Ini meters = readini(folder_ + "/allslot.ini");
-  const std::string section = zarn::slotsection(w.currentslot);
+  const std::string section = zarn::slotsection(w.slot());
   zarn::MemorySettings expected;
-  zarn::saveplayer(expected, w.currentslot, st(), w.player);
+  zarn::saveplayer(expected, w.slot(), st(), w.playertext());
   std::string differs;
   // A vacant slot only looked at in the options window stays vacant.
   if (!player.count(section) && book_.games == 0 && book_.bank == 0 && book_.invested == 0) {
@@ -851,7 +851,7 @@ int Player::run() {
   std::printf("seed %llu\n", static_cast<unsigned long long>(opt_.seed));
   const auto started = std::chrono::steady_clock::now();
   // The fastest reels first; the player changes the speed now and then.
-  if (click(w_->btnoptions)) {
+  if (click(w_->controls().btnoptions)) {
     if (auto* o = w_->findChild<zarn::ZarnOptions*>()) {
       o->setspeedbtn[4]->click();
       o->btnokplayer->click();

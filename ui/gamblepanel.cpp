@@ -1,0 +1,214 @@
+// The gamble panel of the machine window: the panel, the bets with their card
+// reveal and history row, and take win.
+#include "gamblepanel.h"
+
+#include <QLoggingCategory>
+
+#include "gamble.h"
+#include "recording.h"
+#include "resume.h"
+#include "speeds.h"
+#include "winpresentation.h"
+
+Q_LOGGING_CATEGORY(lcGamble, "zarn.gamble")
+
+namespace zarn {
+
+namespace {
+// The WIN / LOSE picture slides down the panel from top to bottom.
+constexpr int kSlideLeft = 700;
+constexpr int kSlideFrom = 10;
+constexpr int kSlideTo = 4800;
+
+QString risktext(std::int32_t coins) { return "At Risk  " + QString::number(coins); }
+
+}  // namespace
+
+using namespace speeds;
+
+// The six bet buttons: the four suits, RED, BLACK and TAKE WIN. They are off
+// (and look it) while a card is revealed and after a loss.
+void GamblePanel::enablebets(bool on) {
+  for (PictureBox* b : {c_.suitbet[1], c_.suitbet[2], c_.suitbet[3], c_.suitbet[4], c_.betred, c_.betblack, c_.cancelbet})
+    b->setEnabled(on);
+}
+
+void GamblePanel::gamblestart() {
+  // A press that is not an offer (button disabled, panel already open) would
+  // take a stake that is not there.
+  if (gamble_.open || !c_.doublebutton->isEnabled() || m_.parts.resume->pending()) return;
+  if (!m_.parts.recording->recordable()) return;
+  if (!stakepaid(m_.st)) {
+    qCWarning(lcGamble) << "gamble refused: the stake" << stakeoffered(m_.st) << "is not in the credit" << m_.st.bank;
+    c_.doublebutton->setEnabled(false);
+    return;
+  }
+  gamble_.open = true;
+  c_.doublebutton->setPictureShown(false);
+  // Nothing may start a spin while the stake is out of the credit.
+  for (PictureBox* b : {c_.doublebutton, c_.autoplayon, c_.coinsin, c_.payline, c_.btnspin, c_.btnbet}) b->setEnabled(false);
+  c_.btnstartall->setEnabled(false);
+  m_.sv.clock.yield();
+  m_.effect(kGambleClickSound);
+
+  c_.piccardholder->setPicture(QString("card.%1").arg(kCardBack));
+  if (gamble_.peel) gamble_.peel->hide();
+  for (int k = 1; k <= 4; ++k) c_.suitbet[k]->setPicture(QString("suit.%1").arg(suitpicture(k)));
+
+  m_.parts.present->stoppresenting();
+
+  enablebets(true);
+  c_.pandouble->show();
+  c_.pandouble->raise();
+  c_.gamblewin->hide();
+  c_.gamblelose->hide();
+
+  gamble_.stake = openstake(m_.st);
+  m_.player.history.gamblestarted(gamble_.stake);
+  m_.showwin(m_.st.atrisk);
+  c_.risklab->setText(risktext(m_.st.atrisk));
+  c_.lblblackred->setMeter("Black/Red Win = " + QString::number(2LL * m_.st.atrisk));
+  c_.lblsuit->setMeter("Suit Win = " + QString::number(4LL * m_.st.atrisk));
+  c_.lblblackred->show();
+  c_.lblsuit->show();
+  m_.refreshcreditmeters();
+
+  m_.st.spinready = false;
+  m_.sv.clock.yield();
+}
+
+void GamblePanel::betcolour(bool red) { betsuit(static_cast<int>(red ? GambleBet::red : GambleBet::black)); }
+
+// Every bet comes here: suits 1..4 from the suit buttons, and the colours as
+// their GambleBet numbers.
+void GamblePanel::betsuit(int betnumber) {
+  if (betnumber < 1 || betnumber > 6) return;
+  // One bet at a time: a press while a card is revealed (the reveal lets
+  // events run) waits for nothing and is dropped.
+  if (!gamble_.open || gamble_.deciding) return;
+  // Take win stays open while the game cannot be saved; a new bet does not.
+  if (!m_.parts.recording->recordable()) return;
+  const auto bet = static_cast<GambleBet>(betnumber);
+  // A bet whose win the credit could not take is refused before the card.
+  if (!canraise(m_.st, bet)) {
+    qCWarning(lcGamble) << "bet refused:" << m_.st.atrisk << "x" << gamblefactor(bet) << "could not be credited";
+    m_.effect(kGambleLoseSound);
+    return;
+  }
+  gamble_.deciding = true;
+
+  m_.effect(kGambleClickSound);
+  c_.gamblewin->hide();
+  gamble_.historycount = nexthistory(gamble_.historycount);
+  c_.risklab->setText(risktext(m_.st.atrisk));
+
+  const int suit = m_.sv.random.draw(4);
+  enablebets(false);
+  // The bet is booked, and saved, before the card is seen: a restart cannot
+  // take a lost bet back.
+  const bool won = gamblewins(bet, suit);
+  const bool raised = won && raisestake(m_.st, bet);
+  m_.player.history.gamblecard();
+  if (!won) {
+    losestake(m_.st);
+    m_.player.history.gambleended(m_.st, 0);
+  }
+  m_.parts.recording->saverecord();
+
+  // The reveal: the back peels off the face, frame by frame.
+  if (!gamble_.peel) {
+    gamble_.peel = c_.picture(c_.piccardholder, QString(), 0, 0, 1560, 2355);
+    gamble_.peel->setGeometry(c_.piccardholder->rect());
+    gamble_.peel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  const QString face = QString("card.%1").arg(suit);
+  c_.piccardholder->setPicture(face);
+  gamble_.peel->show();
+  for (int f = kFirstPeel; f <= kLastPeel; ++f) {
+    gamble_.peel->setPicture(QString("peel.%1").arg(f));
+    m_.sv.clock.yield();
+    m_.sv.clock.wait(kRevealFrameMs);
+  }
+  gamble_.peel->hide();
+  c_.piccardholder->setPicture(face);
+
+  // The card joins the history row once it is seen, not before.
+  const HistoryStep h = historystep(gamble_.historycount);
+  if (h.moved)
+    for (int b = 1; b <= 5; ++b) c_.movetwips(c_.historypic[b], h.left[b], kHistoryTop);
+  c_.historypic[h.button]->setPicture(QString("suit.%1").arg(suitpicture(suit)));
+  c_.historypic[h.button]->show();
+
+  // The result picture slides down the panel, paced by time.
+  auto slide = [this](PictureBox* pic) {
+    pic->show();
+    pic->raise();
+    long long deadline = m_.sv.clock.now();
+    for (int i = 0; i < kSlideFrames; ++i) {
+      c_.movetwips(pic, kSlideLeft, kSlideFrom + (kSlideTo - kSlideFrom) * i / (kSlideFrames - 1));
+      c_.pandouble->repaint();
+      ++gamble_.slideframes;
+      deadline += kSlideFrameMs;
+      const long long left = deadline - m_.sv.clock.now();
+      m_.sv.clock.wait(static_cast<int>(left > 0 ? left : 0));
+    }
+  };
+
+  if (won) {
+    m_.effect(gamblewinsound(bet));
+    if (!raised) qCWarning(lcGamble) << "won amount left as it was:" << m_.st.atrisk << "cannot be raised";
+    enablebets(true);
+    c_.risklab->setText(risktext(m_.st.atrisk));
+    c_.lblblackred->setMeter("Black/Red Win = " + QString::number(2LL * m_.st.atrisk));
+    c_.lblsuit->setMeter("Suit Win = " + QString::number(4LL * m_.st.atrisk));
+    slide(c_.gamblewin);
+    gamble_.deciding = false;
+    return;
+  }
+
+  c_.doublebutton->setEnabled(false);
+  m_.effect(kGambleLoseSound);
+  slide(c_.gamblelose);
+  c_.lblblackred->hide();
+  c_.lblsuit->hide();
+  c_.risklab->setText("    No Win  ");
+  enablebets(false);
+  m_.sv.clock.yield();
+  m_.sv.clock.wait(kLostPauseMs);
+  c_.pandouble->hide();
+  m_.refreshcreditmeters();
+  c_.LABWIN->setMeter("         No Win");
+  c_.lblwin->setMeter(" ");
+  c_.doublebutton->setEnabled(false);
+  for (PictureBox* b : {c_.autoplayon, c_.coinsin, c_.payline, c_.btnspin, c_.btnbet}) b->setEnabled(true);
+  c_.btnstartall->setEnabled(true);
+  m_.window.setFocus();
+  m_.st.spinready = true;
+  gamble_.open = false;
+  gamble_.deciding = false;
+}
+
+void GamblePanel::collectatexit() {
+  if (!gamble_.open) return;
+  gamble_.deciding = false;
+  collect();
+}
+
+void GamblePanel::collect() {
+  if (!gamble_.open || gamble_.deciding) return;
+  c_.pandouble->hide();
+  c_.doublebutton->setEnabled(false);
+  collectstake(m_.st, gamble_.stake);
+  m_.effect(kGambleCollectSound);
+  m_.refreshcreditmeters();
+  m_.showwin(m_.st.atrisk);
+  for (PictureBox* b : {c_.autoplayon, c_.coinsin, c_.payline, c_.btnspin, c_.btnbet}) b->setEnabled(true);
+  c_.btnstartall->setEnabled(true);
+  m_.window.setFocus();
+  m_.st.spinready = true;
+  m_.player.history.gambleended(m_.st, m_.st.atrisk);
+  gamble_.open = false;
+}
+
+}  // namespace zarn
+

@@ -1,0 +1,46 @@
+// The gamble panel: a won amount staked on the colour or the suit of a card,
+// the card's reveal, the history row, and take win.
+//
+// Drives pandouble and the controls inside it (risklab, lblsuit, lblblackred,
+// piccardholder, suitbet, betred, betblack, cancelbet, historypic, gamblewin,
+// gamblelose), doublebutton, and the bar's buttons it turns off while a stake
+// is out of the credit. It asks the win presentation to stop presenting.
+#pragma once
+
+#include <cstdint>
+
+#include "shared.h"
+
+namespace zarn {
+
+struct GambleState {
+  std::int16_t historycount = 0;  // cards drawn since start-up: 1..10, then 6..10 again
+  bool deciding = false;          // a card is being revealed or its result shown
+  bool open = false;              // the panel is open and a stake is out of the credit
+  std::int32_t stake = 0;         // what left the credit when the panel opened
+  PictureBox* peel = nullptr;     // the peeling back, laid over the card face (made on first use)
+  int slideframes = 0;            // frames painted by the WIN / LOSE slides
+};
+
+class GamblePanel {
+ public:
+  explicit GamblePanel(Shared& m) : m_(m), c_(m.c) {}
+
+  void gamblestart();        // doublebutton MouseDown
+  void betcolour(bool red);  // betred / betblack Click
+  void betsuit(int suit);    // suitbet(1..4) Click
+  void collect();            // cancelbet Click
+  // At exit: a gamble left open is collected, its stake back in the credit.
+  void collectatexit();
+
+  bool open() const { return gamble_.open; }
+  const GambleState& view() const { return gamble_; }
+
+ private:
+  void enablebets(bool on);
+  Shared& m_;
+  Controls& c_;
+  GambleState gamble_;
+};
+
+}  // namespace zarn

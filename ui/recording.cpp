@@ -1,0 +1,92 @@
+// A machine that cannot record its play takes no new stake: while the store
+// cannot save, a panel over the reels says why in the player's words, paid
+// spins, inserts and gamble bets are refused, and the save is tried again at
+// every change and every few seconds. What is in progress (a free-spin
+// series, an award, an open gamble's take win) goes on.
+#include <QLabel>
+#include <QLoggingCategory>
+
+#include "recording.h"
+#include "speeds.h"
+#include "spincycle.h"
+
+Q_LOGGING_CATEGORY(lcSave, "zarn.save")
+
+namespace zarn {
+
+QString savefailuretext(SaveProblem p) {
+  switch (p) {
+    case SaveProblem::none: return {};
+    case SaveProblem::full: return "Your game cannot be saved: the disk is full";
+    case SaveProblem::readonly: return "Your game cannot be saved: its folder is read-only";
+    case SaveProblem::changed: return "Your game cannot be saved: another program changed its record";
+    case SaveProblem::failed: break;
+  }
+  return "Your game cannot be saved: the disk cannot be written";
+}
+
+Recording::Recording(Shared& m) : m_(m), c_(m.c) {
+  tmrsaveretry = m_.sv.clock.timer("tmrsaveretry", speeds::kSaveRetryMs, [this] {
+    m_.sv.settings.retry();
+    checksave();
+  });
+}
+
+MemorySettings Recording::recordsnapshot() const {
+  MemorySettings record;
+  zarn::saveplayer(record, m_.currentslot, m_.st, m_.player);
+  return record;
+}
+
+void Recording::saverecord() {
+  // Saved at exit and, so that nothing is lost when the program does not end
+  // normally, whenever the record has changed between spins, and at once where
+  // a feature decides what it pays. A save that fails is reported by the
+  // medium and tried again with the next change, not before.
+  saved_ = recordsnapshot().values;
+  zarn::saveplayer(m_.sv.settings, m_.currentslot, m_.st, m_.player);
+}
+
+void Recording::saveifchanged() {
+  if (recordsnapshot().values != saved_) saverecord();
+}
+
+void Recording::stored() { saved_ = recordsnapshot().values; }
+
+void Recording::checksave() {
+  const SaveProblem p = m_.sv.settings.problem();
+  if (p == SaveProblem::none) {
+    if (c_.pansave->isVisible()) qCInfo(lcSave) << "the game is saved again";
+    c_.pansave->hide();
+    tmrsaveretry->stop();
+    return;
+  }
+  c_.pansave->setText(savefailuretext(p) + ".\nPlay stops until it can be saved.");
+  if (!c_.pansave->isVisible()) c_.pansave->show();
+  c_.pansave->raise();
+  if (!tmrsaveretry->active()) tmrsaveretry->start();
+}
+
+bool Recording::recordable() {
+  checksave();
+  if (!c_.pansave->isVisible()) return true;
+  m_.effect(103);
+  if (m_.st.autoplay != 0) m_.parts.spin->autoplayoff();
+  return false;
+}
+
+bool Recording::savedatexit(bool ask) {
+  while (!m_.sv.settings.finish()) {
+    const SaveProblem p = m_.sv.settings.problem();
+    if (!ask) return false;
+    const Answer a = m_.sv.messages.show("Slots_zarn",
+                                       savefailuretext(p) + ".\n\nTry again, or quit and lose the play since it was last saved?",
+                                       Icon::critical, Buttons::retryquit, Answer::retry);
+    if (a != Answer::retry) return false;
+    m_.sv.settings.retry();
+  }
+  return true;
+}
+
+}  // namespace zarn
+

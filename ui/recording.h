@@ -1,0 +1,50 @@
+// Recording the play: the record saved at every change between spins and at
+// once where a feature decides what it pays; while the store cannot save,
+// pansave says why, no new stake is taken and tmrsaveretry tries again every
+// few seconds.
+//
+// Drives pansave. It asks the spin cycle to end autoplay when a stake is
+// refused.
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "shared.h"
+
+namespace zarn {
+
+// The player's words for a save that failed ("Your game cannot be saved: ...").
+QString savefailuretext(SaveProblem p);
+
+class Recording {
+ public:
+  explicit Recording(Shared& m);
+
+  void saverecord();
+  // Saves when the record differs from the one last handed to the store.
+  void saveifchanged();
+  // The record as it is now counts as handed to the store.
+  void stored();
+  // Shows or hides pansave for the store's state.
+  void checksave();
+  // Whether a new stake may be taken; refuses (sound, autoplay off) when not.
+  bool recordable();
+  // The store finishes at exit; when it cannot, ask lets the player try again
+  // or quit. Returns whether the record is stored.
+  bool savedatexit(bool ask);
+  void stop() { tmrsaveretry->stop(); }
+
+ private:
+  // The record as it would be stored.
+  MemorySettings recordsnapshot() const;
+  Shared& m_;
+  Controls& c_;
+  std::unique_ptr<Timer> tmrsaveretry;
+  std::map<std::tuple<std::string, std::string, std::string>, std::string> saved_;
+};
+
+}  // namespace zarn

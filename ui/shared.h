@@ -1,0 +1,86 @@
+// What the features of the machine window share: the machine's record and the
+// player's, the services of the outside world, the named controls, the meters
+// drawn from the record, and the features themselves, so that one can ask
+// another for what it needs.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "clock.h"
+#include "machinecontrols.h"
+#include "playerstore.h"
+#include "qtplatform.h"
+#include "slotmachine.h"
+#include "sound.h"
+
+namespace zarn {
+
+// Everything the window needs from outside, owned by the caller.
+struct Services {
+  Clock& clock;
+  RandomSource& random;
+  SoundPlayer& sound;
+  MediaCommands& media;
+  Messages& messages;
+  SettingsMedium& settings;
+};
+
+class SpinCycle;
+class WinPresentation;
+class FreeSpins;
+class JackpotTime;
+class GamblePanel;
+class MenuPages;
+class Resume;
+class Recording;
+
+// The features of the window, for the calls they make on each other.
+struct Parts {
+  SpinCycle* spin = nullptr;
+  WinPresentation* present = nullptr;
+  FreeSpins* freespins = nullptr;
+  JackpotTime* jackpot = nullptr;
+  GamblePanel* gamble = nullptr;
+  MenuPages* menu = nullptr;
+  Resume* resume = nullptr;
+  Recording* recording = nullptr;
+};
+
+class Shared {
+ public:
+  Shared(Services services, Controls& controls, QWidget& machinewindow)
+      : sv(services), c(controls), window(machinewindow) {}
+
+  Services sv;
+  MachineState st;
+  PlayerText player;
+  int currentslot = 1;
+  // The music file written at start-up (opened by free spins).
+  std::string musicpath;
+  Controls& c;
+  QWidget& window;
+  Parts parts;
+
+  // A sound, when sound is on.
+  void effect(int id, bool loop = false);
+
+  // ---- Meters, bet and markers from the record ----
+  void showstate();
+  void refreshcreditmeters();
+  void refreshbetmeters();
+  void refreshjackpotmeters();
+  void showwin(std::int32_t coins);
+  void showgoodluck();
+  void setmarkers();
+  // Empties the credit meters until the credit changes.
+  void blankcredit();
+  static void pressLook(PictureBox* b, bool pressed) { b->setPictureShown(!pressed); }
+
+ private:
+  std::optional<std::int32_t> blankedcredit_;  // the credit when the meters were emptied
+};
+
+}  // namespace zarn

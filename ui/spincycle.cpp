@@ -1,0 +1,386 @@
+// The spin cycle of the machine window: the selectors, the spin request, the
+// space bar, autoplay, the reel draw and animation, and the settlement.
+#include "spincycle.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+
+#include "animation.h"
+#include "freespins.h"
+#include "gamblepanel.h"
+#include "jackpottime.h"
+#include "menupages.h"
+#include "recording.h"
+#include "resume.h"
+#include "speeds.h"
+#include "winpresentation.h"
+
+Q_LOGGING_CATEGORY(lcSpin, "zarn.spin")
+
+namespace zarn {
+
+using namespace speeds;
+
+namespace {
+const char* const kAutoplayNotice =
+    " ..............PLEASE READ.................\r"
+    " When you use this function all other Functions are\r"
+    "   unavailable to you until you turn the Autoplay OFF \r"
+    " To turn Autoplay OFF Click on the Auto On/Off button.\r"
+    "  \r"
+    "  This message will not appear again";
+}  // namespace
+
+
+SpinCycle::SpinCycle(Shared& m) : m_(m), c_(m.c) {
+  tmrtick = m_.sv.clock.timer("tmrtick", kTickMs, [this] { tick(); });
+  tmrshowbuttons = m_.sv.clock.timer("tmrshowbuttons", kShowButtonsMs, [this] { showbuttons(); });
+  tmrautospin = m_.sv.clock.timer("tmrautospin", kAutoSpinMs, [this] { autospintick(); });
+  Timerrespin = m_.sv.clock.timer("Timerrespin", kRespinMs, [this] { respintick(); });
+}
+
+void SpinCycle::begin() {
+  tmrtick->start();
+  tmrshowbuttons->start();
+}
+
+void SpinCycle::autospin(bool on) { on ? tmrautospin->start() : tmrautospin->stop(); }
+void SpinCycle::respin(bool on) { on ? Timerrespin->start() : Timerrespin->stop(); }
+
+void SpinCycle::autoplayoff() {
+  // Autoplay ends as if switched off, so that the bar is usable again.
+  m_.st.autoplaytoggle = 1;
+  autoplayswitch();
+}
+
+// ---- Selectors ----
+
+void SpinCycle::insertcredit() {
+  if (m_.st.freespinmode == -1) return;
+  if (!m_.parts.recording->recordable()) return;
+  m_.effect(130);
+  m_.sv.sound.stop();  // the insert itself is silent
+  m_.pressLook(c_.coinsin, true);
+  // The win-line display goes on: stopping it here would freeze a line, its
+  // boxes and a blinked-off marker on the screen.
+  m_.sv.clock.yield();
+  if (zarn::insertcredit(m_.st)) {
+    m_.player.history.creditinserted();
+    c_.pannomoney->hide();
+    m_.refreshcreditmeters();
+  }
+  m_.st.spinready = true;
+  c_.autoplayon->setEnabled(true);
+  c_.btnspin->setEnabled(true);
+}
+
+void SpinCycle::nextbetlevel() {
+  m_.pressLook(c_.btnbet, true);
+  // The bet of a running spin is fixed: a press while it runs is ignored.
+  if (spinning_) return;
+  zarn::nextbetlevel(m_.st);
+  m_.effect(130);
+  m_.refreshbetmeters();
+  if (canafford(m_.st)) {
+    c_.btnspin->setEnabled(true);
+    c_.pannomoney->hide();
+  }
+  m_.sv.clock.yield();
+}
+
+void SpinCycle::nextlinecount() {
+  if (spinning_) return;
+  zarn::nextlinecount(m_.st);
+  m_.pressLook(c_.payline, true);
+  m_.effect(130);
+  c_.lbllines->setMeter(QString::number(m_.st.lines));
+  c_.lbllast->setMeter(QString::number(totalbet(m_.st)));
+  c_.lbltotallast->setMeter(QString::fromStdString(totalbetmeter(totalbet(m_.st))));
+  m_.setmarkers();
+  c_.hideflashers();
+  if (canafford(m_.st)) {
+    c_.btnspin->setEnabled(true);
+    c_.pannomoney->hide();
+  }
+}
+
+// ---- The spin request ----
+
+void SpinCycle::pressspin() { c_.btnstartall->click(); }
+
+void SpinCycle::startspin() {
+  m_.pressLook(c_.btnspin, true);
+  if (!m_.st.spinready || spinning_) return;
+  // A record just read (start-up, a slot chosen) is resumed at the next tick;
+  // a press before that resumes it first, so that the resume cannot start a
+  // second time what the press starts. A feature resumed takes the press.
+  if (m_.parts.resume->runifpending() && (betheld(m_.st) || !c_.panfreespin->isVisible())) return;
+  // A paid spin (or jackpot time, which the press may open) is a stake.
+  if (m_.st.freespinmode == 0 && !m_.parts.recording->recordable()) return;
+  // Near the credit's 32-bit ceiling a press whose largest win could not be
+  // credited is refused, before it can open jackpot time or take a bet.
+  if (m_.st.freespinmode == 0 && !roomforspin(m_.st)) {
+    qCWarning(lcSpin) << "spin refused: the credit" << m_.st.bank << "could not hold" << largestreturn(m_.st) << "more";
+    m_.effect(103);
+    m_.st.autoplay = 0;
+    return;
+  }
+  m_.showgoodluck();
+  m_.refreshbetmeters();
+  m_.refreshcreditmeters();
+
+  m_.st.jackpotchance = static_cast<std::int16_t>(m_.sv.random.draw(110));
+  if (m_.st.jackpotchance == 1) {
+    m_.parts.jackpot->startjackpottime();
+    return;
+  }
+  m_.pressLook(c_.btnspin, true);
+  if (m_.st.freespinmode != -1) {
+    m_.st.takenwin = m_.st.atrisk = m_.st.featurewin = m_.st.rollcount = 0;
+    m_.effect(141);
+    m_.st.tickcount = 0;
+    m_.parts.present->resetframes();
+    m_.st.betperline = kBetPerLevel[m_.st.betlevel >= 1 && m_.st.betlevel <= 6 ? m_.st.betlevel : 1];
+    if (!canafford(m_.st)) {
+      m_.effect(103);
+      c_.pannomoney->show();
+      c_.pannomoney->raise();
+      c_.coinsin->setEnabled(true);
+      c_.payline->setEnabled(true);
+      c_.btnspin->setEnabled(false);
+      m_.st.autoplay = 0;
+      m_.sv.clock.yield();
+      return;
+    }
+  }
+  c_.btnspin->setEnabled(false);
+  c_.payline->setEnabled(false);
+  c_.btnoptions->setEnabled(false);
+  c_.coinsin->setEnabled(false);
+  m_.parts.present->lineflash(false);
+  m_.parts.present->scatters(false);
+  c_.doublebutton->setEnabled(false);
+  m_.st.tickcount = 0;
+  m_.parts.present->resetframes();
+  if (m_.st.freespinmode == 0) {
+    m_.showgoodluck();
+    c_.lbllast->setMeter(QString::number(totalbet(m_.st)));
+    m_.refreshcreditmeters();
+    m_.parts.present->wincounter(false);
+  }
+  m_.st.scatterbox.fill(0);
+  m_.st.linecount.fill(0);
+  m_.st.spinready = false;
+  runspin();
+  m_.st.keycount = 0;
+  for (int n = 1; n <= 25; ++n) c_.lin[n]->setEnabled(false);
+  if (m_.st.autoplay != 0) return;
+  c_.btnspin->setEnabled(true);
+  c_.payline->setEnabled(true);
+  c_.coinsin->setEnabled(true);
+}
+
+void SpinCycle::spacekey(int keycode) {
+  if (!m_.st.spinready || m_.st.freespinmode == -1) return;
+  // The stake of an open gamble is out of the credit: no spin until it ends.
+  if (m_.parts.gamble->open()) return;
+  if (!canafford(m_.st)) {
+    m_.effect(103);
+    c_.pannomoney->show();
+    c_.pannomoney->raise();
+    m_.window.setFocus();
+    return;
+  }
+  if (!c_.panfreespin->isVisible() || m_.st.autoplay == 10) keycode = 0;
+  m_.st.keycount = static_cast<std::int16_t>(m_.st.keycount + 1);
+  if (m_.st.keycount > 1) return;
+  if (keycode == 32) {
+    c_.btnstartall->click();
+    m_.st.keycount = 0;
+  }
+  c_.autoplayon->setEnabled(true);
+  m_.st.spinready = false;
+}
+
+void SpinCycle::autoplayswitch() {
+  m_.pressLook(c_.autoplayon, true);
+  m_.st.autoplaytoggle = static_cast<std::int16_t>(m_.st.autoplaytoggle + 1);
+  m_.st.autopause = speeds::kAutoPauseTicks;
+  if (m_.st.autoplaytoggle >= 2) m_.st.autoplaytoggle = 0;
+  if (m_.st.autoplaytoggle == 1) {
+    const std::string stored = m_.sv.settings.read("marivelslot", "notice", "autoplay");
+    bool ok = false;
+    const int notice = QString::fromStdString(stored).toInt(&ok);
+    m_.st.autoplaynotice = static_cast<std::int16_t>(ok ? notice : 0);
+    if (m_.st.autoplaynotice == 0) m_.sv.messages.show("Slots_zarn", kAutoplayNotice, Icon::information, Buttons::ok);
+    m_.st.autoplaynotice = -1;
+    m_.sv.settings.write("marivelslot", "notice", "autoplay", "-1");
+    m_.sv.settings.flush();
+    tmrautospin->start();
+    m_.st.autoplay = 10;
+    c_.btnspin->setEnabled(false);
+    c_.btnbet->setEnabled(false);
+    c_.btnoptions->setEnabled(false);
+    c_.btnopenmenu->setEnabled(false);
+    c_.btnstartall->click();
+    m_.sv.clock.yield();
+  } else {
+    // Off before the yield: an autoplay tick that is due runs in it and must
+    // find autoplay off, or it starts a spin after the press that stopped it.
+    m_.st.autoplay = 0;
+    tmrautospin->stop();
+    m_.sv.clock.yield();
+    c_.btnspin->setEnabled(true);
+    c_.btnbet->setEnabled(true);
+    c_.payline->setEnabled(true);
+    c_.btnoptions->setEnabled(true);
+    c_.coinsin->setEnabled(true);
+    tmrautospin->stop();
+    m_.st.spinready = true;
+    c_.btnopenmenu->setEnabled(true);
+  }
+}
+
+void SpinCycle::autospintick() {
+  if (m_.st.autoplay > 0 && m_.st.tickcount >= m_.st.autopause) {
+    m_.st.tickcount = 0;
+    c_.btnstartall->click();
+  }
+}
+
+void SpinCycle::respintick() {
+  m_.sv.clock.yield();
+  if (m_.st.spinwin > 0)
+    for (int L = 1; L <= std::min<int>(m_.st.lines, kLines); ++L)
+      if (m_.st.wildmark[L] >= 1) m_.parts.present->wild(true);
+  if (m_.st.tickcount < kRespinTicks) return;
+  m_.st.tickcount = 0;
+  runspin();
+  m_.st.spinready = false;
+}
+
+// ---- Ticks ----
+
+void SpinCycle::tick() {
+  c_.autoplayon->setPictureShown(true);
+  c_.btnspin->setPictureShown(true);
+  m_.st.spinready = true;
+  // A key other than space holds spinning off until this tick, no longer.
+  m_.st.keycount = 0;
+  if (m_.st.tickcount < 32767) ++m_.st.tickcount;
+  m_.parts.jackpot->boardtick();
+  m_.refreshjackpotmeters();
+  m_.sv.clock.yield();
+}
+
+void SpinCycle::showbuttons() {
+  m_.parts.resume->runifpending();
+  // Between spins a changed record is saved (features in progress with it);
+  // the options window saves at its own moments while it is open.
+  if (!spinning_ && !m_.parts.menu->optionsopen()) m_.parts.recording->saveifchanged();
+  m_.parts.recording->checksave();
+  c_.btnoptions->setPictureShown(true);
+  c_.btnoptions->show();
+  c_.autoplayon->setPictureShown(true);
+  c_.autoplayon->show();
+  c_.doublebutton->setPictureShown(true);
+  c_.doublebutton->show();
+  c_.btnspin->setPictureShown(true);
+  c_.btnspin->show();
+  m_.sv.clock.yield();
+}
+
+// ---- The draw, the animation and the settlement ----
+
+void SpinCycle::preparedraw() {
+  c_.doublebutton->setEnabled(false);
+  c_.pannomoney->hide();
+  WinPresentation& present = *m_.parts.present;
+  present.lineflash(false);
+  present.scatters(false);
+  tmrtick->stop();
+  present.wild(false);
+  Timerrespin->stop();
+  for (int i = 1; i <= 26; ++i) c_.lin[i]->setPictureShown(true);
+  present.hidelines();
+  m_.sv.clock.yield();
+  for (int b = 1; b <= 15; ++b) {
+    c_.flasher[b]->hide();
+    c_.flasher[b]->setPicture("cyan");
+  }
+  m_.sv.clock.yield();
+  m_.sv.clock.yield();
+}
+
+void SpinCycle::runspin() {
+  spinning_ = true;
+  ++spinsrun_;
+  const bool paid = m_.st.freespinmode == 0;
+  if (paid) creditbefore_ = m_.st.bank;
+  for (;;) {
+    preparedraw();
+    drawreels(m_.st, m_.sv.random);
+    m_.sv.clock.yield();  // the evaluation starts by letting events run
+    if (evaluatespin(m_.st, m_.sv.random) == Outcome::kept) break;
+  }
+  if (paid) m_.refreshcreditmeters();
+  m_.sv.clock.yield();
+  animatereels();
+  m_.sv.clock.yield();
+  settle();
+  spinning_ = false;
+}
+
+void SpinCycle::animatereels() {
+  const ReelAnimation a = animationframes(m_.st.reelspeed, m_.st.reeltop);
+  // Frames are paced by deadlines one delay apart, so the time spent painting
+  // a frame is taken out of its delay rather than added to it.
+  long long deadline = m_.sv.clock.now();
+  for (const ReelFrame& f : a.frames) {
+    if (f.stopped)
+      for (int id : reelstopsounds(m_.st, f.stopped)) m_.effect(id);
+    for (int r = 1; r <= 5; ++r)
+      if (f.set & (1u << r)) c_.Picture[r]->setTop(f.top[r]);
+    for (int r = 1; r <= 5; ++r)
+      if (f.set & (1u << r)) c_.Picture[r]->repaint();
+    ++framespainted_;
+    deadline += a.delay;
+    const long long left = deadline - m_.sv.clock.now();
+    m_.sv.clock.wait(static_cast<int>(left > 0 ? left : 0));
+  }
+}
+
+void SpinCycle::settle() {
+  tmrtick->start();
+  const Settlement s = settlespin(m_.st);
+  if (!s.freespin) m_.player.history.paidspin(m_.st, creditbefore_, QDateTime::currentSecsSinceEpoch());
+  if (!s.freespin && s.winsound) m_.effect(s.winsound);
+  m_.sv.clock.yield();
+  WinPresentation& present = *m_.parts.present;
+  if (s.twoscatters) present.scatters(true);
+  if (s.freespinswon) {
+    m_.parts.freespins->freespinswon();
+    return;
+  }
+  if (s.wildanimation) present.wild(true);
+  if (s.lineflash) present.lineflash(true);
+  if (s.freespin) {
+    m_.parts.recording->saverecord();  // each free spin is kept at once as well
+    c_.spinsleft->show();
+    c_.spinsleft->setMeter(QString::fromStdString(spinslefttext(m_.st)));
+    if (s.seriescomplete) m_.parts.freespins->seriescomplete();
+    else present.wincounter(true);
+    return;
+  }
+  c_.btnoptions->setEnabled(true);
+  m_.parts.recording->saverecord();  // the settled spin is kept at once
+  if (s.nowin) {
+    c_.LABWIN->setMeter("No Win");
+    c_.lblwin->setMeter("");
+  } else {
+    present.wincounter(true);
+  }
+  if (s.gambleoffered) c_.doublebutton->setEnabled(true);
+}
+
+}  // namespace zarn

@@ -1,0 +1,70 @@
+// The spin cycle: the selectors (insert credit, lines, bet), the spin request
+// from SPIN, the space bar or autoplay, the draw with its re-draws, the reel
+// animation and the settlement that hands a win on to its presentation.
+//
+// Drives the reels Picture, the bar (panfreespin and coinsin, payline, btnbet,
+// btnspin, autoplayon, doublebutton), btnstartall, btnoptions, btnopenmenu,
+// pannomoney, spinsleft and the bet meters. It asks the win presentation to
+// stop and start, jackpot time to start, the free spins to take over, and the
+// record to be saved.
+#pragma once
+
+#include <QLoggingCategory>
+#include <memory>
+
+#include "shared.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcSpin)
+
+namespace zarn {
+
+class SpinCycle {
+ public:
+  explicit SpinCycle(Shared& m);
+  // The ticks of the machine begin.
+  void begin();
+
+  // ---- Handlers ----
+  void insertcredit();         // coinsin MouseDown
+  void nextbetlevel();         // btnbet MouseDown
+  void nextlinecount();        // payline MouseDown
+  void pressspin();            // btnspin Click: presses btnstartall
+  void startspin();            // btnstartall Click
+  void spacekey(int keycode);  // KeyPress of the window
+  void autoplayswitch();       // autoplayon MouseDown
+
+  // ---- Ticks ----
+  void tick();         // tmrtick
+  void showbuttons();  // tmrshowbuttons
+  void autospintick(); // tmrautospin
+  void respintick();   // Timerrespin
+
+  // ---- What other features ask ----
+  void autospin(bool on);  // tmrautospin: autoplay held or going on
+  void respin(bool on);    // Timerrespin: the next free spin
+  // Autoplay ends as if switched off.
+  void autoplayoff();
+  // Timers stopped at exit.
+  void stop() { tmrautospin->stop(); }
+
+  bool spinning() const { return spinning_; }
+  bool autospinning() const { return tmrautospin->active(); }
+  // Counts the tests and benchmarks read.
+  int spinsrun() const { return spinsrun_; }
+  int framespainted() const { return framespainted_; }
+
+ private:
+  void runspin();  // draw (with re-draws), animation, settlement
+  void preparedraw();
+  void animatereels();
+  void settle();
+  Shared& m_;
+  Controls& c_;
+  std::unique_ptr<Timer> tmrtick, tmrshowbuttons, tmrautospin, Timerrespin;
+  bool spinning_ = false;
+  std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
+  int spinsrun_ = 0;
+  int framespainted_ = 0;
+};
+
+}  // namespace zarn
