@@ -51,10 +51,12 @@ struct FileMachine {
     w->spin().pressspin();
     clock.advance(1500);
   }
-  // The writer's answer, then the button keeper's look at it.
+  // The writer's answer, then the button keeper's look at it; a save those
+  // ticks handed on is written before the test touches the folder.
   void settlesave() {
     ini.finish();
     clock.advance(250);
+    ini.finish();
   }
 };
 

@@ -396,6 +396,9 @@ void Zarn::changeEvent(QEvent* e) {
     qCDebug(lcZarn) << "the window manager switched full screen" << (nowfull ? "on" : "off");
     m_.player.sizescreen = nowfull ? "800" : "600";
     setdisplaymode(nowfull ? 800 : 0, nowfull ? 600 : 0);
+    // Following the window manager asks it for nothing, so no answer is to
+    // be waited for: its next switch, however soon, is the player's again.
+    lastswitch_.invalidate();
     if (!menu_.optionsopen()) recording_.saveifchanged();
   });
 }
