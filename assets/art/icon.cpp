@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSvgGenerator>
 #include <cmath>
+#include <functional>
 
 #include "paint.h"
 
@@ -163,22 +164,29 @@ QImage renderIcon(int px) {
   return img;
 }
 
-QByteArray iconSvg() {
-  constexpr int kCanvas = 512;
+namespace {
+// An SVG document of the icon design drawn on a square canvas.
+QByteArray iconDocument(int canvas, const QString& description, const std::function<void(QPainter&)>& draw) {
   QBuffer out;
   out.open(QIODevice::WriteOnly);
   QSvgGenerator svg;
   svg.setOutputDevice(&out);
-  svg.setSize(QSize(kCanvas, kCanvas));
-  svg.setViewBox(QRect(0, 0, kCanvas, kCanvas));
+  svg.setSize(QSize(canvas, canvas));
+  svg.setViewBox(QRect(0, 0, canvas, canvas));
   svg.setTitle("Zarn");
-  svg.setDescription("Zarn video slots");
+  svg.setDescription(description);
   QPainter p(&svg);
   p.setRenderHints(QPainter::Antialiasing);
-  p.scale(kCanvas / kDesign, kCanvas / kDesign);
-  drawIcon(p, kCanvas);
+  p.scale(canvas / kDesign, canvas / kDesign);
+  draw(p);
   p.end();
   return out.data();
+}
+}  // namespace
+
+QByteArray iconSvg() {
+  constexpr int kCanvas = 512;
+  return iconDocument(kCanvas, "Zarn video slots", [](QPainter& p) { drawIcon(p, kCanvas); });
 }
 
 QByteArray iconSymbolicSvg() {
@@ -191,24 +199,12 @@ QByteArray iconSymbolicSvg() {
   bold.setJoinStyle(Qt::MiterJoin);
   const QPainterPath z = letterZ().united(bold.createStroke(letterZ()));
   const QPainterPath silhouette = disc.subtracted(z).simplified();
-
-  QBuffer out;
-  out.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&out);
-  svg.setSize(QSize(kCanvas, kCanvas));
-  svg.setViewBox(QRect(0, 0, kCanvas, kCanvas));
-  svg.setTitle("Zarn");
-  svg.setDescription("Zarn video slots, symbolic");
-  QPainter p(&svg);
-  p.setRenderHints(QPainter::Antialiasing);
-  p.scale(kCanvas / kDesign, kCanvas / kDesign);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0x2E, 0x34, 0x36));
-  p.drawPath(silhouette);
-  p.end();
+  QByteArray doc = iconDocument(kCanvas, "Zarn video slots, symbolic", [&silhouette](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2E, 0x34, 0x36));
+    p.drawPath(silhouette);
+  });
   // The generator gives the size in millimetres; a symbolic icon is 16 x 16 pixels.
-  QByteArray doc = out.data();
   static const QRegularExpression size(QStringLiteral("width=\"[^\"]*\" height=\"[^\"]*\""));
   const QRegularExpressionMatch m = size.match(QString::fromUtf8(doc));
   if (m.hasMatch()) doc.replace(m.captured().toUtf8(), "width=\"16\" height=\"16\"");
