@@ -11,5 +11,7 @@ foreach(scenario options_escape options_closebox keys fullscreen menu gamble his
                  letterbox_1366 letterbox_1280 award_fullscreen held_space small_screen wm_fullscreen)
   add_test(NAME e2e_${scenario}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scenarios.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
-  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 240 LABELS e2e)
+  # A scenario that cannot run on this machine (readonly, where root may not
+  # mount) exits 77 and is counted as skipped.
+  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 240 LABELS e2e SKIP_RETURN_CODE 77)
 endforeach()
