@@ -41,7 +41,12 @@ press() {
   kill -0 "$ZARN_PID" 2>/dev/null || fail "zarn is gone"
   key space
 }
-series_over() { [ "$(p1 freespinmode)" != -1 ]; }
+# A series won on the way waits on its offer: Accept (where the offer shows;
+# over the reels otherwise, where a click does nothing).
+series_over() {
+  click_twips 1845 4000 1290 600
+  [ "$(p1 freespinmode)" != -1 ]
+}
 
 start_x 1920x1080
 start_wm
