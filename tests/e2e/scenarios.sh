@@ -103,7 +103,6 @@ save_panel_grey() {
 }
 save_panel_shown() { [ "$(save_panel_grey)" -gt 50 ]; }
 save_panel_gone() { [ "$(save_panel_grey)" -lt 10 ]; }
-REELS_BELOW_PANEL="1000 2300 10125 4000"
 
 # Clicks the window manager's close box of a window (right end of its title).
 click_close_box() {
@@ -548,12 +547,20 @@ readonly)
   wait_until 15 save_panel_shown || { unlock; fail "no message in the window while the folder is read-only"; }
   shot message
   [ "$(p1 games)" = "$games0" ] || { unlock; fail "the read-only record changed"; }
-  sleep 1.5
+  # A press that were taken would take the bet from the credit meters. (The
+  # reels are no witness: a win's scatter or wild animation runs on them.)
+  credit_still() {
+    shot still.1
+    sleep 1
+    shot still.2
+    [ "$(differing still.1 still.2 "$(area $CREDIT_METERS)")" -eq 0 ]
+  }
+  wait_until 20 credit_still || { unlock; fail "the credit meters did not come to rest"; }
   shot before.refused
   click_spin
   sleep 2
   shot after.refused
-  [ "$(differing before.refused after.refused "$(area $REELS_BELOW_PANEL)")" -eq 0 ] ||
+  [ "$(differing before.refused after.refused "$(area $CREDIT_METERS)")" -eq 0 ] ||
     { unlock; fail "SPIN was taken while the game could not be saved"; }
   unlock
   # Within a few seconds the retry stores what was played meanwhile.
