@@ -82,6 +82,8 @@ double ceilinged(double x) {
   return x < 0 ? -bent : bent;
 }
 
+// Reads a byte image front to back; every read says whether the bytes were
+// there.
 class ByteReader {
  public:
   ByteReader(const std::uint8_t* p, std::size_t n) : p_(p), n_(n) {}

@@ -8,15 +8,15 @@
 //
 //   const std::string path = zarn::writeMusicFile(zarn::audio::midi());
 //   audio.send("open " + path + " type sequencer alias belvane1");
-//   audio.send("play belvane1 ");
-//   audio.send("close belvane1");
+//   audio.send("play belvane1 ");               // its middle repeats until...
+//   audio.send("close belvane1");               // ...it falls, and ends with its cadence
 //   zarn::removeMusicFile(path);
 //
 // Effects play on one mixer channel (a new effect cuts the old one). The music
-// is played by our own sequencer on a FluidSynth synthesiser with a General MIDI soundfont that is loaded once,
-// on a worker thread, when the music is first wanted (prepare() or the first
-// "open"; a "play" before it is in starts once it is), and mixed in after the
-// effects at a lower level (about 5 dB under the win sounds); where the two
+// is played by our own sequencer, sample-exact, on a FluidSynth synthesiser
+// with a General MIDI soundfont that is loaded once, on a worker thread, when
+// the music is first wanted (prepare() or the first "open"; a "play" before it
+// is in starts once it is), and mixed in after the effects at a lower level (about 5 dB under the win sounds); where the two
 // together would come near full scale they are bent under it. An effect never
 // stops the music. The device closes after kIdleClose of silence and opens
 // again for the next sound.

@@ -445,6 +445,38 @@ TEST_F(DiskAudio, ClosingTheMusicFadesItAndEndsItWithTheCadence) {
   EXPECT_LT(last, s.size());
 }
 
+// A piece without the loop and cadence marks plays once, and closing it
+// fades it out over half a second to digital silence.
+TEST_F(DiskAudio, ClosingAPieceWithoutACadenceFadesItOut) {
+  EnvVar fast("SDL_DISKAUDIODELAY", "0");
+  std::vector<std::uint8_t> bytes = zarn::audio::midi();
+  const std::string mark = "loopEnd";
+  const auto at = std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end());
+  ASSERT_NE(at, bytes.end());
+  *(at + 4) = 'X';  // "loopXnd": no longer a mark
+  const std::string path = zarn::writeMusicFile(bytes);
+  ASSERT_FALSE(path.empty());
+  std::size_t after = 0;
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    startMusic(audio, path);
+    audio.seekMusic(zarn::audio::musicMarks().loopStart + 8 * 768);
+    waitForOutput([&] { return written(); }, written() + samplesFor(2.2));
+    ASSERT_EQ(audio.send("close belvane1"), 0);
+    after = written();
+    for (int ms = 0; audio.musicSounding(); ++ms) {
+      ASSERT_LT(ms, 60000) << "the music never ended";
+      SDL_Delay(1);
+    }
+    waitForOutput([&] { return written(); }, written() + samplesFor(0.2));
+  }
+  zarn::removeMusicFile(path);
+  const auto s = output();
+  EXPECT_GT(measure(s, after, after + samplesFor(0.1)).rms, 0.01);
+  EXPECT_EQ(measure(s, after + samplesFor(0.55), s.size()).peak, 0.0);
+}
+
 TEST_F(DiskAudio, MediaCommandsAreParsed) {
   const fs::path dir = scratch_.dir() / "with blanks in it";
   fs::create_directories(dir);
