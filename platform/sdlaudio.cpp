@@ -526,7 +526,7 @@ class SdlAudio::Music {
         if (next_ < score_->events.size()) boundary = std::min<double>(boundary, score_->events[next_].tick);
         if (const auto jump = jumpPoint()) boundary = std::min<double>(boundary, *jump);
         const double toGo = (boundary - tick_) * framesPerTick_;
-        n = std::clamp(int(std::ceil(toGo)), 1, n);
+        n = std::max(1, int(std::ceil(std::min(toGo, double(n)))));
         tick_ += n / framesPerTick_;
       }
       fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);

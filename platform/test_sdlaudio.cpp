@@ -334,7 +334,7 @@ TEST_F(DiskAudio, NothingReachesFullScaleAndTheMusicPlaysUnderTheWinSounds) {
 
 double decibels(double rms) { return 20 * std::log10(std::max(rms, 1e-9)); }
 
-// Waits until the device has written `samples` more than `from`.
+// Waits until the device has written `samples` samples in all.
 void waitForOutput(const std::function<std::size_t()>& written, std::size_t samples) {
   for (int ms = 0; written() < samples; ++ms) {
     ASSERT_LT(ms, 60000) << "the device stopped writing";
