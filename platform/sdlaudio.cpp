@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -17,7 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -41,6 +45,9 @@ constexpr double kMusicGain = 0.56;
 // reaches (about -0.3 dBFS). Effects alone stay under the knee.
 constexpr double kKnee = 0.9;
 constexpr double kLimit = 0.965;
+// Ending the music: it falls this far over kFade, and plays its cadence there.
+constexpr double kDuckDb = -12.0;
+constexpr double kFade = 0.5;  // seconds
 // A MIDI file bigger than this is not our music.
 constexpr std::uintmax_t kMaxMidiBytes = 4u << 20;
 
@@ -75,27 +82,217 @@ double ceilinged(double x) {
   return x < 0 ? -bent : bent;
 }
 
+// Reads a byte image front to back; every read says whether the bytes were
+// there.
+class ByteReader {
+ public:
+  ByteReader(const std::uint8_t* p, std::size_t n) : p_(p), n_(n) {}
+  bool more() const { return at_ < n_; }
+  bool byte(std::uint8_t& b) {
+    if (at_ >= n_) return false;
+    b = p_[at_++];
+    return true;
+  }
+  bool skip(std::size_t n) {
+    if (n > n_ - at_) return false;
+    at_ += n;
+    return true;
+  }
+  const std::uint8_t* here() const { return p_ + at_; }
+  std::size_t left() const { return n_ - at_; }
+  // A variable-length quantity (at most four bytes).
+  bool vlq(std::uint32_t& v) {
+    v = 0;
+    for (int i = 0; i < 4; ++i) {
+      std::uint8_t b;
+      if (!byte(b)) return false;
+      v = (v << 7) | (b & 0x7F);
+      if ((b & 0x80) == 0) return true;
+    }
+    return false;
+  }
+  bool u16(std::uint32_t& v) { return big(2, v); }
+  bool u32(std::uint32_t& v) { return big(4, v); }
+
+ private:
+  bool big(int bytes, std::uint32_t& v) {
+    v = 0;
+    for (int i = 0; i < bytes; ++i) {
+      std::uint8_t b;
+      if (!byte(b)) return false;
+      v = (v << 8) | b;
+    }
+    return true;
+  }
+  const std::uint8_t* p_;
+  std::size_t n_, at_ = 0;
+};
+
 }  // namespace
+
+// ---- The score ----------------------------------------------------------------
+
+// A standard MIDI file read into one time-ordered list of what the synthesiser
+// is told: channel messages and tempo changes. At one tick the tracks' events
+// keep the file's order, track by track.
+struct SdlAudio::Score {
+  struct Event {
+    std::uint32_t tick = 0;
+    std::uint8_t status = 0;  // a channel message's status byte, or kTempo
+    std::uint8_t data1 = 0, data2 = 0;
+    std::uint32_t tempo = 0;  // microseconds a quarter note, for kTempo
+  };
+  static constexpr std::uint8_t kTempo = 0xFF;
+  std::vector<Event> events;
+  int division = 192;             // ticks a quarter note
+  std::uint32_t barTicks = 768;   // from the time signature (4/4 when none)
+  std::uint32_t end = 0;          // the last tick
+  // The file's markers "loopStart", "loopEnd" and "cadence": the middle repeats
+  // for as long as the music is wanted, and ending goes from a bar line to the
+  // cadence. Without all three the music plays once and ends by fading.
+  bool repeats = false;
+  std::uint32_t loopStart = 0, loopEnd = 0, cadence = 0;
+
+  // The score of a standard MIDI file (format 0 or 1, ticks a quarter note),
+  // or nothing when the file is not one.
+  static std::shared_ptr<const Score> read(const std::vector<std::uint8_t>& bytes);
+
+ private:
+  static bool readTrack(ByteReader r, Score& score, std::vector<std::pair<std::size_t, Event>>& out,
+                        std::size_t track, std::map<std::string, std::uint32_t>& marks, bool& timeSignature);
+};
+
+
+// Reads one MTrk body into `out` (with the track's index for ordering); false
+// for a malformed track.
+bool SdlAudio::Score::readTrack(ByteReader r, Score& score, std::vector<std::pair<std::size_t, Event>>& out,
+                                std::size_t track, std::map<std::string, std::uint32_t>& marks, bool& timeSignature) {
+  std::uint32_t tick = 0;
+  std::uint8_t running = 0;
+  while (r.more()) {
+    std::uint32_t delta;
+    if (!r.vlq(delta)) return false;
+    tick += delta;
+    if (tick > (1u << 28)) return false;
+    std::uint8_t status;
+    if (!r.byte(status)) return false;
+    if (status == 0xFF) {
+      std::uint8_t type;
+      std::uint32_t len;
+      if (!r.byte(type) || !r.vlq(len) || len > r.left()) return false;
+      const std::uint8_t* d = r.here();
+      if (type == 0x51 && len == 3) {
+        Score::Event e;
+        e.tick = tick;
+        e.status = Score::kTempo;
+        e.tempo = std::max<std::uint32_t>(1, (std::uint32_t(d[0]) << 16) | (std::uint32_t(d[1]) << 8) | d[2]);
+        out.push_back({track, e});
+      } else if (type == 0x58 && len >= 2 && !timeSignature && d[1] < 8) {
+        // The bar of the first time signature.
+        timeSignature = true;
+        score.barTicks = std::max<std::uint32_t>(1, std::uint32_t(score.division) * 4 * d[0] >> d[1]);
+      } else if (type == 0x06) {
+        marks.emplace(std::string(reinterpret_cast<const char*>(d), len), tick);
+      }
+      r.skip(len);
+      if (type == 0x2F) break;
+      continue;
+    }
+    if (status == 0xF0 || status == 0xF7) {  // system exclusive: not for this synthesiser
+      std::uint32_t len;
+      if (!r.vlq(len) || !r.skip(len)) return false;
+      continue;
+    }
+    Score::Event e;
+    e.tick = tick;
+    if (status & 0x80) {
+      if (status >= 0xF0) return false;
+      running = status;
+      e.status = status;
+      if (!r.byte(e.data1)) return false;
+    } else {
+      if (running == 0) return false;
+      e.status = running;
+      e.data1 = status;
+    }
+    const std::uint8_t kind = e.status & 0xF0;
+    if (kind != 0xC0 && kind != 0xD0 && !r.byte(e.data2)) return false;
+    if ((e.data1 | e.data2) & 0x80) return false;
+    out.push_back({track, e});
+  }
+  score.end = std::max(score.end, tick);
+  return true;
+}
+
+std::shared_ptr<const SdlAudio::Score> SdlAudio::Score::read(const std::vector<std::uint8_t>& bytes) {
+  ByteReader r(bytes.data(), bytes.size());
+  static const std::uint8_t kHeader[] = {'M', 'T', 'h', 'd'};
+  std::uint32_t headerLength, format, tracks, division;
+  if (bytes.size() < 14 || !std::equal(std::begin(kHeader), std::end(kHeader), bytes.begin())) return nullptr;
+  r.skip(4);
+  if (!r.u32(headerLength) || headerLength < 6 || !r.u16(format) || !r.u16(tracks) || !r.u16(division) ||
+      !r.skip(headerLength - 6)) {
+    return nullptr;
+  }
+  if (format > 1 || division == 0 || (division & 0x8000) != 0) return nullptr;
+  auto score = std::make_shared<Score>();
+  score->division = int(division);
+  score->barTicks = 4 * division;
+  std::vector<std::pair<std::size_t, Event>> events;
+  std::map<std::string, std::uint32_t> marks;
+  bool timeSignature = false;
+  std::size_t track = 0;
+  while (r.left() >= 8 && track < tracks) {
+    const bool isTrack = std::equal(r.here(), r.here() + 4, "MTrk");
+    std::uint32_t length;
+    r.skip(4);
+    if (!r.u32(length) || length > r.left()) return nullptr;
+    if (isTrack && !readTrack(ByteReader(r.here(), length), *score, events, track++, marks, timeSignature)) {
+      return nullptr;
+    }
+    r.skip(length);
+  }
+  if (track == 0) return nullptr;
+  std::stable_sort(events.begin(), events.end(),
+                   [](const auto& a, const auto& b) { return a.second.tick < b.second.tick; });
+  score->events.reserve(events.size());
+  for (const auto& [t, e] : events) score->events.push_back(e);
+  const auto mark = [&](const char* name) {
+    auto it = marks.find(name);
+    return it == marks.end() ? std::optional<std::uint32_t>() : std::optional<std::uint32_t>(it->second);
+  };
+  const auto start = mark("loopStart"), stop = mark("loopEnd"), cadence = mark("cadence");
+  if (start && stop && cadence && *start < *stop && *stop <= *cadence && *cadence < score->end) {
+    score->repeats = true;
+    score->loopStart = *start;
+    score->loopEnd = *stop;
+    score->cadence = *cadence;
+  }
+  return score;
+}
+
 
 // The music: one FluidSynth synthesiser whose soundfont is loaded once, on a
 // worker thread, when the music is first wanted (prepare(), or the first
-// open), and a fresh MIDI player on it for each play. A play asked for while
-// the soundfont is still loading starts as soon as it is in, so the window
-// thread never waits for it. Its sound is added to the device output after
-// the effects are mixed.
+// open), and the score played on it by this class, sample by sample, in the
+// device's post-mix step. A play asked for while the soundfont is still
+// loading starts as soon as it is in, so the window thread never waits.
+//
+// A score with loop marks repeats its middle for as long as the music is
+// wanted. Ending it (end()) fades it kDuckDb down over kFade, and at the next
+// bar line it goes to the cadence, which closes the piece at that level; its
+// last notes and the reverb ring out to silence. A score without marks plays
+// once, and ending it fades it out over kFade.
 class SdlAudio::Music {
  public:
   Music() {
     settings_ = new_fluid_settings();
     fluid_settings_setnum(settings_, "synth.sample-rate", double(kRate));
     fluid_settings_setnum(settings_, "synth.gain", kMusicGain);
-    // The player's clock is the synthesiser's output, not the wall clock.
-    fluid_settings_setstr(settings_, "player.timing-source", "sample");
     synth_ = new_fluid_synth(settings_);
   }
   ~Music() {
     if (font_.valid()) font_.wait();
-    if (player_) delete_fluid_player(player_);
     if (synth_) delete_fluid_synth(synth_);
     delete_fluid_settings(settings_);
   }
@@ -117,8 +314,8 @@ class SdlAudio::Music {
       }
       std::lock_guard<std::mutex> lock(mutex_);
       fontState_ = loaded ? kLoaded : kFailed;
-      if (loaded && !pending_.empty()) startLocked();
-      pending_.clear();
+      if (loaded && pending_) startLocked(std::move(pending_));
+      pending_.reset();
       return loaded;
     });
   }
@@ -133,24 +330,53 @@ class SdlAudio::Music {
                        [](const char* font) { return ::access(font, R_OK) == 0; });
   }
 
-  // Plays the MIDI file image once from its beginning, replacing what plays
-  // (or, while the soundfont loads, as soon as it is in).
-  bool play(const std::vector<std::uint8_t>& midi) {
-    if (!usable()) return false;
+  // Plays the score from its beginning, replacing what plays (or, while the
+  // soundfont loads, as soon as it is in).
+  bool play(std::shared_ptr<const Score> score) {
+    if (!score || !usable()) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     stopLocked();
-    pending_ = midi;
-    if (fontState_ == kLoading) return true;
-    const bool started = startLocked();
-    pending_.clear();
-    return started;
+    if (fontState_ == kLoading) {
+      pending_ = std::move(score);
+      return true;
+    }
+    startLocked(std::move(score));
+    return true;
+  }
+
+  // Ends the music: faded down, then the cadence at the next bar line (see
+  // above). A play still waiting for the soundfont is dropped.
+  void end() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.reset();
+    if (!score_ || ending_) return;
+    ending_ = true;
+    looping_ = false;
+    const double floor = score_->repeats ? std::pow(10.0, kDuckDb / 20.0) : 0.0;
+    fade_ = {floor, (gain_ - floor) / (kFade * kRate)};
+    if (score_->repeats && tick_ < score_->cadence) {
+      const std::uint32_t bar = score_->barTicks;
+      endAt_ = std::min<std::uint64_t>((std::uint64_t(std::ceil(tick_)) + bar - 1) / bar * bar, score_->cadence);
+    }
   }
 
   // Silences the music at once.
   void stop() {
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_.clear();
+    pending_.reset();
     stopLocked();
+  }
+
+  // Moves the playing score to a tick, as its repeats and ending would.
+  void seek(std::uint32_t tick) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (score_ && !finished_) jumpLocked(std::min(tick, score_->end), 0.0);
+  }
+
+  // Where the score is (0 when none plays).
+  std::uint32_t tick() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return score_ ? std::uint32_t(tick_) : 0;
   }
 
   int loads() const { return loads_; }
@@ -159,55 +385,155 @@ class SdlAudio::Music {
   // waits for the soundfont.
   bool sounding() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return !pending_.empty() || (player_ && ringing_ >= 0);
+    return pending_ || (score_ && ringing_ >= 0);
   }
 
+  // Whether the score is still being played (ending included).
   bool playing() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return !pending_.empty() || (player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING);
+    return pending_ || (score_ && !finished_);
   }
 
   // The device's post-mix step: adds the music to the mixed effects.
   static void mix(void* self, Uint8* stream, int len) { static_cast<Music*>(self)->mixInto(stream, len); }
 
  private:
-  // Starts a player on pending_ (the soundfont is in).
-  bool startLocked() {
-    player_ = new_fluid_player(synth_);
-    if (!player_) return false;
-    if (fluid_player_add_mem(player_, pending_.data(), pending_.size()) != FLUID_OK ||
-        fluid_player_play(player_) != FLUID_OK) {
-      stopLocked();
-      return false;
-    }
+  struct Fade {
+    double floor = 1.0;  // the gain it stops at
+    double step = 0.0;   // gain lost a frame
+  };
+
+  // Plays `score` from its beginning on a freshly reset synthesiser.
+  void startLocked(std::shared_ptr<const Score> score) {
+    fluid_synth_system_reset(synth_);
+    score_ = std::move(score);
+    next_ = 0;
+    tick_ = 0;
+    framesPerTick_ = framesPerTick(500000);
+    held_ = {};
+    finished_ = ending_ = false;
+    looping_ = score_->repeats;
+    endAt_.reset();
+    gain_ = 1.0;
+    fade_ = {};
     ringing_ = kRingOut;
-    return true;
   }
 
   void stopLocked() {
-    if (!player_) return;
-    delete_fluid_player(player_);
-    player_ = nullptr;
+    if (!score_) return;
+    score_.reset();
     fluid_synth_all_sounds_off(synth_, -1);
+  }
+
+  double framesPerTick(std::uint32_t tempo) const { return tempo * 1e-6 * kRate / score_->division; }
+
+  void send(const Score::Event& e) {
+    if (e.status == Score::kTempo) {
+      framesPerTick_ = framesPerTick(e.tempo);
+      return;
+    }
+    const int ch = e.status & 0x0F;
+    switch (e.status & 0xF0) {
+      case 0x90:
+        if (e.data2 != 0) {
+          fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+          held_[std::size_t(ch)].set(e.data1);
+          break;
+        }
+        [[fallthrough]];
+      case 0x80:
+        fluid_synth_noteoff(synth_, ch, e.data1);
+        held_[std::size_t(ch)].reset(e.data1);
+        break;
+      case 0xA0: fluid_synth_key_pressure(synth_, ch, e.data1, e.data2); break;
+      case 0xB0: fluid_synth_cc(synth_, ch, e.data1, e.data2); break;
+      case 0xC0: fluid_synth_program_change(synth_, ch, e.data1); break;
+      case 0xD0: fluid_synth_channel_pressure(synth_, ch, e.data1); break;
+      case 0xE0: fluid_synth_pitch_bend(synth_, ch, e.data1 | (e.data2 << 7)); break;
+      default: break;
+    }
+  }
+
+  // Goes on from `target` (plus `over` ticks already played past the jump):
+  // the notes held are let go, and the channels and the tempo are set as the
+  // score has them there.
+  void jumpLocked(std::uint32_t target, double over) {
+    for (int ch = 0; ch < 16; ++ch)
+      for (int key = 0; key < 128; ++key)
+        if (held_[std::size_t(ch)].test(std::size_t(key))) fluid_synth_noteoff(synth_, ch, key);
+    held_ = {};
+    framesPerTick_ = framesPerTick(500000);
+    const auto& ev = score_->events;
+    next_ = std::size_t(std::lower_bound(ev.begin(), ev.end(), target,
+                                         [](const Score::Event& e, std::uint32_t t) { return e.tick < t; }) -
+                        ev.begin());
+    for (std::size_t i = 0; i < next_; ++i) {
+      const std::uint8_t kind = ev[i].status & 0xF0;
+      if (ev[i].status == Score::kTempo || kind == 0xB0 || kind == 0xC0 || kind == 0xE0) send(ev[i]);
+    }
+    tick_ = target + over;
+    looping_ = score_->repeats && !ending_ && target < score_->loopEnd;
+  }
+
+  // Where the score jumps next: the ending's bar line, or the loop's end.
+  std::optional<std::uint32_t> jumpPoint() const {
+    if (endAt_) return endAt_;
+    if (looping_) return score_->loopEnd;
+    return std::nullopt;
+  }
+
+  // Sends what is due at tick_ and takes the jumps that are.
+  void advanceLocked() {
+    const auto& ev = score_->events;
+    for (;;) {
+      const auto jump = jumpPoint();
+      if (jump && tick_ >= *jump) {
+        const double over = tick_ - *jump;
+        const bool toCadence = endAt_.has_value();
+        endAt_.reset();
+        jumpLocked(toCadence ? score_->cadence : score_->loopStart, over);
+        continue;
+      }
+      if (next_ < ev.size() && ev[next_].tick <= tick_) {
+        send(ev[next_++]);
+        continue;
+      }
+      break;
+    }
+    // The last event is sent, or a piece without a cadence is faded out.
+    if ((next_ == ev.size() && tick_ >= score_->end) || gain_ <= 0.0) {
+      if (!finished_ && gain_ <= 0.0) fluid_synth_all_sounds_off(synth_, -1);
+      finished_ = true;
+    }
   }
 
   void mixInto(Uint8* stream, int len) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!player_) return;
+    if (!score_) return;
     // Once the piece is over, its last notes and the reverb ring out; after
     // that there is nothing left to render.
-    const bool over = fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING &&
-                      fluid_synth_get_active_voice_count(synth_) == 0;
+    const bool over = finished_ && fluid_synth_get_active_voice_count(synth_) == 0;
     ringing_ = over ? ringing_ - len / int(2 * sizeof(Sint16)) : kRingOut;
     if (ringing_ < 0) return;
     auto* out = reinterpret_cast<Sint16*>(stream);
     int frames = len / int(2 * sizeof(Sint16));
     while (frames > 0) {
-      const int n = std::min(frames, int(left_.size()));
+      int n = std::min(frames, int(left_.size()));
+      if (!finished_) advanceLocked();
+      if (!finished_) {
+        // Up to the next event or jump, whichever comes first.
+        double boundary = score_->end;
+        if (next_ < score_->events.size()) boundary = std::min<double>(boundary, score_->events[next_].tick);
+        if (const auto jump = jumpPoint()) boundary = std::min<double>(boundary, *jump);
+        const double toGo = (boundary - tick_) * framesPerTick_;
+        n = std::max(1, int(std::ceil(std::min(toGo, double(n)))));
+        tick_ += n / framesPerTick_;
+      }
       fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
       for (int i = 0; i < n; ++i) {
+        if (gain_ > fade_.floor) gain_ = std::max(fade_.floor, gain_ - fade_.step);
         for (int c = 0; c < 2; ++c) {
-          const double music = c == 0 ? left_[std::size_t(i)] : right_[std::size_t(i)];
+          const double music = gain_ * (c == 0 ? left_[std::size_t(i)] : right_[std::size_t(i)]);
           const double sum = ceilinged(out[2 * i + c] / 32768.0 + music);
           out[2 * i + c] = static_cast<Sint16>(std::lround(sum * 32768.0));
         }
@@ -222,10 +548,20 @@ class SdlAudio::Music {
   fluid_synth_t* synth_ = nullptr;
   std::future<bool> font_;
   std::atomic<int> loads_ = 0;
-  std::mutex mutex_;  // the player and the soundfont's state, between the threads
+  std::mutex mutex_;  // everything below, between the window thread, the device's and the loader
   FontState fontState_ = kLoading;
-  std::vector<std::uint8_t> pending_;  // the music asked for while the soundfont loads
-  fluid_player_t* player_ = nullptr;
+  std::shared_ptr<const Score> pending_;  // the music asked for while the soundfont loads
+  std::shared_ptr<const Score> score_;    // the music playing
+  std::size_t next_ = 0;                  // its next event
+  double tick_ = 0;                       // where it is
+  double framesPerTick_ = 0;              // at the tempo it has there
+  std::array<std::bitset<128>, 16> held_{};  // the notes sounding, by channel
+  bool finished_ = false;                 // its last event is sent
+  bool ending_ = false;                   // end() was asked
+  bool looping_ = false;                  // the loop's end goes back to its start
+  std::optional<std::uint32_t> endAt_;    // the bar line where the ending goes to the cadence
+  double gain_ = 1.0;
+  Fade fade_;
   static constexpr int kRingOut = 3 * kRate;  // frames of reverb after the last note
   int ringing_ = kRingOut;
   std::array<float, kFrames> left_{}, right_{};
@@ -417,7 +753,7 @@ int SdlAudio::send(const std::string& command) {
       closeMusic(alias);
       return 0;
     }
-    // Once, from the top.
+    // From the top.
     playing_.clear();
     if (!openDevice() || !synth_->play(it->second)) return 1;
     quietsince_ = std::chrono::steady_clock::now();
@@ -433,13 +769,12 @@ int SdlAudio::openMusic(const std::string& path, const std::string& alias) {
     return 1;
   }
   std::ifstream f(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   // A standard MIDI file, and a soundfont to play it with.
-  static const std::uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
-  if (bytes.size() < 14 || !std::equal(std::begin(header), std::end(header), bytes.begin())) return 1;
-  if (!synth_->usable()) return 1;
+  std::shared_ptr<const Score> score = Score::read(bytes);
+  if (!score || !synth_->usable()) return 1;
   closeMusic(alias);
-  music_.emplace(alias, std::move(bytes));
+  music_.emplace(alias, std::move(score));
   return 0;
 }
 
@@ -447,11 +782,19 @@ void SdlAudio::closeMusic(const std::string& alias) {
   auto it = music_.find(alias);
   if (it == music_.end()) return;
   if (playing_ == alias) {
-    synth_->stop();
+    synth_->end();
     playing_.clear();
   }
   music_.erase(it);
 }
+
+void SdlAudio::seekMusic(std::uint32_t tick) {
+  if (ok_) synth_->seek(tick);
+}
+
+std::uint32_t SdlAudio::musicTick() const { return ok_ ? synth_->tick() : 0; }
+
+bool SdlAudio::musicSounding() const { return ok_ && synth_->sounding(); }
 
 // ---- The music file -----------------------------------------------------------
 

@@ -8,15 +8,15 @@
 //
 //   const std::string path = zarn::writeMusicFile(zarn::audio::midi());
 //   audio.send("open " + path + " type sequencer alias belvane1");
-//   audio.send("play belvane1 ");
-//   audio.send("close belvane1");
+//   audio.send("play belvane1 ");               // its middle repeats until...
+//   audio.send("close belvane1");               // ...it falls, and ends with its cadence
 //   zarn::removeMusicFile(path);
 //
 // Effects play on one mixer channel (a new effect cuts the old one). The music
-// is rendered by FluidSynth with a General MIDI soundfont that is loaded once,
-// on a worker thread, when the music is first wanted (prepare() or the first
-// "open"; a "play" before it is in starts once it is), and mixed in after the
-// effects at a lower level (about 5 dB under the win sounds); where the two
+// is played by our own sequencer, sample-exact, on a FluidSynth synthesiser
+// with a General MIDI soundfont that is loaded once, on a worker thread, when
+// the music is first wanted (prepare() or the first "open"; a "play" before it
+// is in starts once it is), and mixed in after the effects at a lower level (about 5 dB under the win sounds); where the two
 // together would come near full scale they are bent under it. An effect never
 // stops the music. The device closes after kIdleClose of silence and opens
 // again for the next sound.
@@ -70,8 +70,12 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
   // "open <path> type sequencer alias <name>": reads a MIDI file (the path may
   //     contain blanks; surrounding double quotes are dropped). Opening an alias
   //     that is already open replaces it. Fails without a soundfont.
-  // "play <name>": plays the music once from its beginning.
-  // "close <name>": stops and frees it.
+  // "play <name>": plays the music from its beginning. A piece with the
+  //     markers "loopStart", "loopEnd" and "cadence" repeats its middle until
+  //     it is closed; any other plays once.
+  // "close <name>": ends the music and frees it: a piece with a cadence falls
+  //     12 dB over 0.5 s and goes to its cadence at the next bar line, which
+  //     ends it; any other fades out over 0.5 s.
   // Returns 0 when carried out; non-zero for an unknown command or alias, a
   // file that cannot be loaded, or a silent object.
   int send(const std::string& command) override;
@@ -80,6 +84,12 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
 
   // Whether the music stream is playing (for tests and diagnostics).
   bool musicPlaying() const;
+  // Whether anything of the music still sounds: it plays, ends or rings out.
+  bool musicSounding() const;
+  // Where the music is, in ticks, and a jump there (for tests, which need not
+  // wait minutes for a point of the piece).
+  std::uint32_t musicTick() const;
+  void seekMusic(std::uint32_t tick);
   // Whether the effect channel is playing.
   bool effectPlaying() const;
   // Whether the device is open: it closes once nothing has sounded for
@@ -93,6 +103,7 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
 
  private:
   class Music;
+  struct Score;
   struct Effect {
     std::vector<std::uint8_t> image;  // the WAVE image as loaded
     Mix_Chunk* chunk = nullptr;       // decoded, or null
@@ -115,7 +126,7 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
   std::size_t decoded_ = 0;  // bytes of decoded sound kept
   std::uint64_t uses_ = 0;
   std::unique_ptr<Music> synth_;
-  std::map<std::string, std::vector<std::uint8_t>> music_;  // alias -> MIDI file image
+  std::map<std::string, std::shared_ptr<const Score>> music_;  // alias -> the piece read from its file
   std::string playing_;                                     // alias of the music playing
 };
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,15 @@ TEST_F(DiskAudio, NothingReachesFullScaleAndTheMusicPlaysUnderTheWinSounds) {
     const std::size_t from = written();
     ASSERT_EQ(audio.send("open " + path + " type sequencer alias belvane1"), 0);
     ASSERT_EQ(audio.send("play belvane1 "), 0);
+    // The whole piece once: up to the loop's end (where it goes round to the
+    // loop's start again), then on from there through the outro to its end.
+    std::uint32_t last = 0;
+    for (int ms = 0; audio.musicTick() >= last; ++ms) {
+      ASSERT_LT(ms, 120000) << "the music never went round";
+      last = audio.musicTick();
+      SDL_Delay(1);
+    }
+    audio.seekMusic(zarn::audio::musicMarks().loopEnd);
     while (audio.musicPlaying()) SDL_Delay(5);
     SDL_Delay(50);
     spans.push_back({0, from, written()});
@@ -322,12 +332,160 @@ TEST_F(DiskAudio, NothingReachesFullScaleAndTheMusicPlaysUnderTheWinSounds) {
   EXPECT_LE(typical - music, 6.0) << "music " << music << " LUFS, win sounds " << typical;
 }
 
+double decibels(double rms) { return 20 * std::log10(std::max(rms, 1e-9)); }
+
+// Waits until the device has written `samples` samples in all.
+void waitForOutput(const std::function<std::size_t()>& written, std::size_t samples) {
+  for (int ms = 0; written() < samples; ++ms) {
+    ASSERT_LT(ms, 60000) << "the device stopped writing";
+    SDL_Delay(1);
+  }
+}
+
+// The music is started and has come in (the soundfont is loaded).
+void startMusic(zarn::SdlAudio& audio, const std::string& path) {
+  ASSERT_EQ(audio.send("open " + path + " type sequencer alias belvane1"), 0);
+  ASSERT_EQ(audio.send("play belvane1 "), 0);
+  for (int ms = 0; audio.musicTick() == 0; ++ms) {
+    ASSERT_LT(ms, 60000) << "the music never started";
+    SDL_Delay(1);
+  }
+}
+
+// A series may outlast the piece: the middle goes round for as long as the
+// music is open, from the loop's end straight on at its start, without a gap.
+TEST_F(DiskAudio, TheMusicGoesRoundPastThePiecesEnd) {
+  EnvVar fast("SDL_DISKAUDIODELAY", "0");
+  const zarn::audio::MusicMarks marks = zarn::audio::musicMarks();
+  constexpr std::uint32_t kBar = 768;
+  const std::string path = zarn::writeMusicFile(zarn::audio::midi());
+  ASSERT_FALSE(path.empty());
+  std::size_t from = 0;
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    startMusic(audio, path);
+    // One bar before the loop's end, then four seconds on (about two bars).
+    audio.seekMusic(marks.loopEnd - kBar);
+    from = written();
+    waitForOutput([&] { return written(); }, from + samplesFor(4.0));
+    EXPECT_TRUE(audio.musicPlaying());
+    const std::uint32_t tick = audio.musicTick();
+    EXPECT_GT(tick, marks.loopStart) << "the music went round to the loop's start";
+    EXPECT_LT(tick, marks.loopStart + 2 * kBar) << "the music went round to the loop's start";
+    std::printf("music: one bar before the loop's end, 4 s later at tick %u (loop %u..%u)\n", tick,
+                marks.loopStart, marks.loopEnd);
+    audio.stop();
+  }
+  zarn::removeMusicFile(path);
+  const auto s = output();
+  // No gap where it goes round: every quarter second sounds.
+  for (double t = 0; t < 3.75; t += 0.25) {
+    const Level l = measure(s, from + samplesFor(t), from + samplesFor(t + 0.25));
+    EXPECT_GT(l.rms, 0.003) << "at " << t << " s after the seek";
+  }
+}
+
+// Take win: the music falls 12 dB over half a second, under the coin shower,
+// goes to its cadence at the next bar line and ends there; the reverb rings
+// out to digital silence.
+TEST_F(DiskAudio, ClosingTheMusicFadesItAndEndsItWithTheCadence) {
+  EnvVar fast("SDL_DISKAUDIODELAY", "0");
+  const zarn::audio::MusicMarks marks = zarn::audio::musicMarks();
+  constexpr std::uint32_t kBar = 768;
+  const std::string path = zarn::writeMusicFile(zarn::audio::midi());
+  ASSERT_FALSE(path.empty());
+  std::size_t before = 0, after = 0;
+  std::uint32_t closedAt = 0, endedAt = 0;
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    startMusic(audio, path);
+    // Closed just past a bar line in the middle of the piece (a bar is 2.14 s),
+    // so that the next one is some 1.9 s away.
+    audio.seekMusic(marks.loopStart + 12 * kBar);
+    const std::size_t seek = written();
+    waitForOutput([&] { return written(); }, seek + samplesFor(2.4));
+    before = written();
+    closedAt = audio.musicTick();
+    ASSERT_EQ(audio.send("close belvane1"), 0);
+    after = written();
+    EXPECT_FALSE(audio.musicPlaying());
+    for (int ms = 0; audio.musicSounding(); ++ms) {
+      ASSERT_LT(ms, 60000) << "the music never ended";
+      SDL_Delay(1);
+    }
+    endedAt = audio.musicTick();
+    waitForOutput([&] { return written(); }, written() + samplesFor(0.2));
+  }
+  zarn::removeMusicFile(path);
+  const auto s = output();
+  const double playing = decibels(measure(s, before - samplesFor(1.0), before).rms);
+  const double first = decibels(measure(s, after, after + samplesFor(0.1)).rms);
+  const double half = decibels(measure(s, after + samplesFor(0.5), after + samplesFor(1.0)).rms);
+  std::printf("music at take win: %.1f dB RMS playing, %.1f dB in the first 0.1 s, %.1f dB from 0.5 to 1 s after "
+              "(%.1f dB)\n",
+              playing, first, half, half - playing);
+  // Not cut: the first tenth of a second still sounds, then it falls, and is
+  // heard on under the coin shower.
+  EXPECT_GT(first, playing - 6.0);
+  EXPECT_LT(half, playing - 8.0);
+  EXPECT_GT(half, playing - 18.0);
+  // It went on to the cadence and played it to the end of the piece.
+  EXPECT_LT(closedAt, marks.cadence);
+  EXPECT_GE(endedAt, marks.end);
+  // The cadence follows within a bar: it ends some 5 s after the close, and
+  // what rings out then ends in digital silence.
+  std::size_t last = s.size();
+  while (last > after && s[last - 1] == 0) --last;
+  const double rang = double(last - after) / (kRate * kChannels);
+  std::printf("music after take win: sounds for %.2f s, ends at tick %u\n", rang, endedAt);
+  EXPECT_GT(rang, 4.0);
+  EXPECT_LT(rang, 11.0);
+  EXPECT_LT(last, s.size());
+}
+
+// A piece without the loop and cadence marks plays once, and closing it
+// fades it out over half a second to digital silence.
+TEST_F(DiskAudio, ClosingAPieceWithoutACadenceFadesItOut) {
+  EnvVar fast("SDL_DISKAUDIODELAY", "0");
+  std::vector<std::uint8_t> bytes = zarn::audio::midi();
+  const std::string mark = "loopEnd";
+  const auto at = std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end());
+  ASSERT_NE(at, bytes.end());
+  *(at + 4) = 'X';  // "loopXnd": no longer a mark
+  const std::string path = zarn::writeMusicFile(bytes);
+  ASSERT_FALSE(path.empty());
+  std::size_t after = 0;
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    startMusic(audio, path);
+    audio.seekMusic(zarn::audio::musicMarks().loopStart + 8 * 768);
+    waitForOutput([&] { return written(); }, written() + samplesFor(2.2));
+    ASSERT_EQ(audio.send("close belvane1"), 0);
+    after = written();
+    for (int ms = 0; audio.musicSounding(); ++ms) {
+      ASSERT_LT(ms, 60000) << "the music never ended";
+      SDL_Delay(1);
+    }
+    waitForOutput([&] { return written(); }, written() + samplesFor(0.2));
+  }
+  zarn::removeMusicFile(path);
+  const auto s = output();
+  EXPECT_GT(measure(s, after, after + samplesFor(0.1)).rms, 0.01);
+  EXPECT_EQ(measure(s, after + samplesFor(0.55), s.size()).peak, 0.0);
+}
+
 TEST_F(DiskAudio, MediaCommandsAreParsed) {
   const fs::path dir = scratch_.dir() / "with blanks in it";
   fs::create_directories(dir);
   const std::string path = (dir / "belvane1.midi").string();
   writeBytes(path, zarn::audio::midi());
   writeBytes(dir / "notes.txt", {'h', 'i'});
+  // A MIDI file cut short: its header promises a track that is not there.
+  const std::vector<std::uint8_t> whole = zarn::audio::midi();
+  writeBytes(dir / "cut.midi", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 40));
 
   zarn::SdlAudio audio;
   ASSERT_TRUE(audio.ok());
@@ -348,6 +506,7 @@ TEST_F(DiskAudio, MediaCommandsAreParsed) {
       {"open /no/such/folder/belvane1.midi type sequencer alias missing", false},
       {"open " + dir.string() + " type sequencer alias folder", false},
       {"open " + (dir / "notes.txt").string() + " type sequencer alias text", false},
+      {"open " + (dir / "cut.midi").string() + " type sequencer alias cut", false},
       {"play missing", false},
       {"play belvane3", false},
       {"stop belvane1", false},

@@ -254,6 +254,36 @@ TEST(FreeSpins, EachFreeSpinWaitsThreeSecondsAfterTheLast) {
   EXPECT_EQ(m.st().bank, 5000);
 }
 
+// A long series (here one resumed with 45 spins) outlasts the piece, about
+// 176 s: the music is opened and played once and only closed at take win, so
+// the player's repeats carry it through every spin.
+TEST(FreeSpins, TheMusicPlaysOnThroughALongSeries) {
+  Machine m;
+  m.w->setmusicpath("/tmp/zarn-test/belvane1.midi");
+  m.w->spin().insertcredit();
+  m.st().freespinmode = -1;
+  m.st().freespinsawarded = 45;
+  m.st().multiplier = 2;
+  m.rng.setFallback(2);  // every free spin loses
+  m.w->freespins().resumeseries();
+  ASSERT_EQ(m.sound.count("play belvane1 "), 1);
+  const long long started = m.clock.now();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() == 40; }, 400000));
+  const long long spin40 = m.clock.now() - started;
+  std::printf("free spin 40 starts %.1f s after the music; the piece once through lasts about 176 s\n",
+              static_cast<double>(spin40) / 1000.0);
+  EXPECT_GT(spin40, 176000);
+  EXPECT_FALSE(m.sound.has("close belvane1"));
+  EXPECT_EQ(m.sound.count("play belvane1 "), 1);
+  // It ends at take win, and only there.
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().takewin->isVisible(); }, 100000));
+  EXPECT_FALSE(m.sound.has("close belvane1"));
+  m.w->freespins().presstakewin();
+  ASSERT_GE(m.sound.log.size(), 2u);
+  EXPECT_EQ(m.sound.log[m.sound.log.size() - 2], "close belvane1");
+  EXPECT_EQ(m.sound.log.back(), "play 125");
+}
+
 TEST(Shutdown, OnlyTheClosingClickWithSoundOff) {
   Machine m;
   m.st().soundonoff = 0;

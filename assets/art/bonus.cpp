@@ -459,14 +459,51 @@ void drawPeel(QPainter& p, double t) {
   p.setClipPath(rest, Qt::IntersectClip);
   drawCardBack(p, card);
   p.restore();
-  // Flap: the peeled part mirrored over the fold line.
+  // Flap: the peeled part mirrored over the fold line, lifted towards the
+  // viewer and so foreshortened along u, just enough that it stays inside the
+  // picture; its ends curl in from where the fold meets the card's edges.
   const QTransform mirror(1 - 2 * u.x() * u.x(), -2 * u.x() * u.y(), -2 * u.x() * u.y(), 1 - 2 * u.y() * u.y(),
                           2 * cLine * u.x(), 2 * cLine * u.y());
-  const QPainterPath flap = mirror.map(peeled);
+  double a0 = 1e9, a1 = -1e9;  // the fold's extent across the card, along `along`
+  const QPointF corners[] = {card.topLeft(), card.topRight(), card.bottomRight(), card.bottomLeft()};
+  for (int i = 0; i < 4; ++i) {
+    const QPointF a = corners[i], b = corners[(i + 1) % 4];
+    const double da = a.x() * u.x() + a.y() * u.y() - cLine, db = b.x() * u.x() + b.y() * u.y() - cLine;
+    if ((da < 0) == (db < 0) && da != 0) continue;
+    const QPointF x = da == db ? a : a + (b - a) * (da / (da - db));
+    a0 = std::min(a0, x.x() * along.x() + x.y() * along.y());
+    a1 = std::max(a1, x.x() * along.x() + x.y() * along.y());
+  }
+  if (a0 >= a1) return;
+  // The curled ends: from the fold's ends, two across for one up (so they
+  // run into the card from whichever edge the fold meets).
+  const auto at = [&](double a, double d) { return along * a + u * d; };
+  QPainterPath curl;
+  curl.addPolygon(QPolygonF{at(a0, cLine), at(a1, cLine), at((a0 + a1) / 2, cLine + (a1 - a0) / 4)});
+  const QPainterPath lifted = mirror.map(peeled);
+  // Foreshortened by k about the fold line: X - (1 - k) (X.u - cLine) u.
+  const auto foreshortened = [&](double k) {
+    const double c = 1 - k;
+    return QTransform(1 - c * u.x() * u.x(), -c * u.x() * u.y(), -c * u.x() * u.y(), 1 - c * u.y() * u.y(),
+                      c * cLine * u.x(), c * cLine * u.y())
+        .map(lifted)
+        .intersected(curl);
+  };
+  const QPointF shadowShift(-u.x() * 3, -u.y() * 3 + 1);
+  const QRectF picture = card.adjusted(-0.1, -0.1, 0.1, 0.1);  // the card's own outline touches it
+  const auto fits = [&](double k) { return picture.contains(foreshortened(k).boundingRect()); };
+  double k = 1.0;
+  if (!fits(k)) {
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 20; ++i) (fits((lo + hi) / 2) ? lo : hi) = (lo + hi) / 2;
+    k = lo;
+  }
+  const QPainterPath flap = foreshortened(k);
+  if (flap.isEmpty() || k <= 0.0) return;
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 0, 0, 70));
-  p.drawPath(flap.translated(-u.x() * 3, -u.y() * 3 + 1));
-  QLinearGradient fg(on, on + u * std::max(10.0, s));
+  p.drawPath(flap.translated(shadowShift));
+  QLinearGradient fg(on, on + u * std::max(10.0, s * k));
   fg.setColorAt(0, QColor(0xC8, 0xC8, 0xD0));
   fg.setColorAt(1, QColor(255, 255, 255));
   p.setPen(QPen(QColor(0x80, 0x80, 0x90), 0.8));

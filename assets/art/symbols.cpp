@@ -151,6 +151,80 @@ void drawShip(QPainter& p) {
   }
 }
 
+// A five-pointed star of outer radius r, one point up.
+QPolygonF starShape(QPointF c, double r) {
+  QPolygonF star;
+  for (int i = 0; i < 10; ++i) {
+    const double a = (-90 + i * 36) * kPi / 180, rr = i % 2 ? r * 0.42 : r;
+    star << c + QPointF(rr * std::cos(a), rr * std::sin(a));
+  }
+  return star;
+}
+
+// The passport's emblem: the gold seal of its cover, a star in a laurel wreath
+// on a navy medallion with a gold rim.
+void passportSeal(QPainter& p, QPointF c, double r) {
+  p.save();
+  p.setPen(QPen(QColor(0x7A, 0x52, 0x08), 1.2));
+  p.setBrush(goldGrad(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)));
+  p.drawEllipse(c, r, r);
+  QRadialGradient navy(c - QPointF(r * 0.3, r * 0.35), r);
+  navy.setColorAt(0, QColor(0x34, 0x4C, 0xA8));
+  navy.setColorAt(1, QColor(0x0C, 0x16, 0x50));
+  p.setBrush(navy);
+  p.drawEllipse(c, r * 0.84, r * 0.84);
+  // The wreath: leaves up both sides from the bottom.
+  const QColor leaf(0xF4, 0xC8, 0x38), vein(0x9A, 0x6A, 0x08);
+  for (int side : {-1, 1}) {
+    for (int i = 0; i < 6; ++i) {
+      const double a = (90 + side * (28 + i * 22)) * kPi / 180;
+      const QPointF at = c + QPointF(r * 0.66 * std::cos(a), r * 0.66 * std::sin(a));
+      p.save();
+      p.translate(at);
+      p.rotate(std::atan2(std::sin(a), std::cos(a)) * 180 / kPi + side * 70);
+      p.setPen(QPen(vein, 0.7));
+      p.setBrush(leaf);
+      p.drawEllipse(QPointF(0, 0), r * 0.15, r * 0.065);
+      p.restore();
+    }
+  }
+  p.setPen(QPen(vein, 1.0));
+  p.setBrush(goldGrad(QRectF(c.x() - r * 0.4, c.y() - r * 0.4, r * 0.8, r * 0.8)));
+  p.drawPolygon(starShape(c - QPointF(0, r * 0.06), r * 0.4));
+  p.restore();
+}
+
+// The caravan's emblem: snow-capped mountains with pines at their feet.
+void mountains(QPainter& p, double baseY) {
+  p.save();
+  auto peak = [&](QPointF top, double half, const QColor& light, const QColor& dark) {
+    const QPolygonF hill = poly({{top.x() - half, baseY}, top, {top.x() + half, baseY}});
+    p.setPen(QPen(dark.darker(140), 1.0));
+    QLinearGradient g(QPointF(top.x() - half * 0.4, 0), QPointF(top.x() + half * 0.4, 0));
+    g.setColorAt(0, light);
+    g.setColorAt(1, dark);
+    p.setBrush(g);
+    p.drawPolygon(hill);
+    // The snow cap, with a ragged lower edge.
+    const double depth = (baseY - top.y()) * 0.32, w = half * 0.32;
+    p.setPen(QPen(QColor(0x90, 0xA8, 0xC8), 0.8));
+    p.setBrush(QColor(0xFA, 0xFC, 0xFF));
+    p.drawPolygon(poly({top, {top.x() + w, top.y() + depth}, {top.x() + w * 0.4, top.y() + depth * 0.8},
+                        {top.x(), top.y() + depth * 1.05}, {top.x() - w * 0.45, top.y() + depth * 0.75},
+                        {top.x() - w, top.y() + depth}}));
+  };
+  peak(QPointF(38, 16), 34, QColor(0x9C, 0x8C, 0xC8), QColor(0x4C, 0x40, 0x80));
+  peak(QPointF(82, 4), 42, QColor(0xA8, 0x98, 0xD8), QColor(0x50, 0x3C, 0x88));
+  // Pines along the foot.
+  for (double x : {14.0, 24.0, 104.0, 114.0, 96.0}) {
+    const double h = x > 90 ? 22 : 18;
+    p.setPen(QPen(QColor(0x0A, 0x40, 0x18), 0.8));
+    p.setBrush(vgrad(QRectF(x - 7, baseY - h, 14, h), QColor(0x30, 0xA0, 0x48), QColor(0x10, 0x60, 0x28)));
+    p.drawPolygon(poly({{x, baseY - h}, {x + 6, baseY - 2}, {x - 6, baseY - 2}}));
+  }
+  p.restore();
+}
+
 // ---------------------------------------------------------------- caravan
 void drawCaravan(QPainter& p) {
   // Drawn a little smaller than the cell, so the tow bar keeps off the edge.
@@ -158,7 +232,7 @@ void drawCaravan(QPainter& p) {
   p.translate(62.5, 62.5);
   p.scale(0.95, 0.95);
   p.translate(-62.5, -62.5);
-  globe(p, QPointF(74, 50), 44, 30);
+  mountains(p, 56);
   groundShadow(p, QPointF(62, 112), 52, 6, 110);
   // Tow bar and jockey wheel.
   p.setPen(QPen(QColor(0x30, 0x30, 0x38), 3.0, Qt::SolidLine, Qt::RoundCap));
@@ -246,7 +320,7 @@ void drawCaravan(QPainter& p) {
 
 // ---------------------------------------------------------------- passport
 void drawPassport(QPainter& p) {
-  globe(p, QPointF(62, 46), 42, 120);
+  passportSeal(p, QPointF(62.5, 38), 34);
   groundShadow(p, QPointF(63, 112), 54, 6, 100);
   p.save();
   p.translate(62.5, 82);
@@ -399,7 +473,7 @@ void drawAirliner(QPainter& p) {
 }
 
 void drawPlane(QPainter& p) {
-  // Sunset sky disc.
+  // A disc of clear blue day sky over a blue sea.
   const QPointF c(62.5, 62.5);
   const double r = 55;
   QPainterPath disc;
@@ -409,41 +483,39 @@ void drawPlane(QPainter& p) {
   p.setBrush(QColor(0, 0, 0, 50));
   p.drawEllipse(c + QPointF(1.5, 2.5), r, r);
   p.setClipPath(disc, Qt::IntersectClip);
-  QLinearGradient sky(QPointF(0, 8), QPointF(0, 100));
-  sky.setColorAt(0, QColor(0x4A, 0x20, 0x90));
-  sky.setColorAt(0.35, QColor(0xE0, 0x3C, 0x70));
-  sky.setColorAt(0.65, QColor(0xFF, 0x8C, 0x30));
-  sky.setColorAt(0.9, QColor(0xFF, 0xE0, 0x70));
+  QLinearGradient sky(QPointF(0, 8), QPointF(0, 98));
+  sky.setColorAt(0, QColor(0x10, 0x58, 0xC8));
+  sky.setColorAt(0.55, QColor(0x40, 0x98, 0xF0));
+  sky.setColorAt(1, QColor(0xB8, 0xE4, 0xFF));
   p.setBrush(sky);
   p.drawRect(QRectF(0, 0, S, S));
-  QRadialGradient sun(QPointF(62.5, 92), 30);
-  sun.setColorAt(0, QColor(255, 255, 220));
-  sun.setColorAt(0.5, QColor(255, 230, 120));
-  sun.setColorAt(0.52, QColor(255, 200, 80, 140));
-  sun.setColorAt(1, QColor(255, 160, 40, 0));
+  // A small white sun high on the left.
+  QRadialGradient sun(QPointF(30, 30), 16);
+  sun.setColorAt(0, QColor(255, 255, 255));
+  sun.setColorAt(0.45, QColor(255, 255, 235, 230));
+  sun.setColorAt(1, QColor(255, 255, 235, 0));
   p.setBrush(sun);
-  p.drawEllipse(QPointF(62.5, 92), 30, 30);
-  // Sea and island silhouette.
-  QRectF water(0, 95, S, 30);
-  p.setBrush(vgrad(water, QColor(0xC0, 0x40, 0x60), QColor(0x30, 0x10, 0x50)));
+  p.drawEllipse(QPointF(30, 30), 16, 16);
+  // Sea, with the light on it.
+  QRectF water(0, 96, S, 30);
+  p.setBrush(vgrad(water, QColor(0x18, 0x90, 0xC8), QColor(0x06, 0x40, 0x88)));
   p.drawRect(water);
-  p.setPen(QPen(QColor(255, 230, 150, 200), 1.2));
+  p.setPen(QPen(QColor(255, 255, 255, 150), 1.1));
   for (int i = 0; i < 4; ++i) {
-    const double w = 18 - i * 3.5;
-    p.drawLine(QPointF(62.5 - w, 99 + i * 4), QPointF(62.5 + w, 99 + i * 4));
+    const double w = 14 - i * 2.5;
+    p.drawLine(QPointF(40 - w, 100 + i * 4), QPointF(40 + w, 100 + i * 4));
   }
   p.setPen(Qt::NoPen);
-  // Soft clouds in dusky colours.
-  p.setBrush(QColor(0xFF, 0xB0, 0xA0, 150));
-  p.drawRoundedRect(QRectF(14, 30, 34, 6), 3, 3);
-  p.drawRoundedRect(QRectF(80, 44, 36, 6), 3, 3);
-  p.drawRoundedRect(QRectF(20, 70, 30, 5), 2.5, 2.5);
+  // White clouds.
+  cloud(p, QPointF(92, 84), 30, 0.95);
+  cloud(p, QPointF(30, 76), 24, 0.9);
+  cloud(p, QPointF(96, 30), 18, 0.8);
   p.restore();
   // Disc rim.
   p.setPen(QPen(QColor(0xFF, 0xFF, 0xFF), 3.0));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(c, r, r);
-  p.setPen(QPen(QColor(0x60, 0x20, 0x40), 1.2));
+  p.setPen(QPen(QColor(0x10, 0x30, 0x70), 1.2));
   p.drawEllipse(c, r + 1.8, r + 1.8);
   // The airliner climbs out across the disc.
   p.save();
@@ -965,15 +1037,18 @@ void drawIsland(QPainter& p, double phase) {
   p.setPen(Qt::NoPen);
   p.setBrush(vgrad(inner, QColor(0x40, 0xA8, 0xFF), QColor(0xC8, 0xF0, 0xFF)));
   p.drawRect(inner.adjusted(-3, -3, 3, 3));
-  // Sun.
-  QRadialGradient sun(QPointF(88, 30), 14);
+  // The sun, up on the left clear of the palm's fronds, sways gently with
+  // the palm, once a loop.
+  const QPointF sunC(29 + 1.5 * sway, 29);
+  const double glow = 14;
+  QRadialGradient sun(sunC, glow);
   sun.setColorAt(0, QColor(255, 255, 230));
   sun.setColorAt(0.5, QColor(255, 230, 80));
   sun.setColorAt(1, QColor(255, 200, 40, 0));
   p.setBrush(sun);
-  p.drawEllipse(QPointF(88, 30), 14, 14);
-  // The cloud drifts across and comes round again.
-  const double cx = 26 + 24 * std::sin(kPi * phase) * std::sin(kPi * phase);
+  p.drawEllipse(sunC, glow, glow);
+  // The cloud drifts across the right and comes round again, behind the palm.
+  const double cx = 98 - 20 * std::sin(kPi * phase) * std::sin(kPi * phase);
   cloud(p, QPointF(cx, 28), 26, 0.95);
   // Sea and island.
   QRectF water(inner.left() - 3, 66, inner.width() + 6, 50);

@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 
 #include "art/art.h"
@@ -170,6 +173,125 @@ TEST(Art, ScatterAndWildLoopsMoveAtAGlance) {
     EXPECT_GT(smallest, c.step);
     EXPECT_LT(largest, smallest * 3);  // no jump where the loop closes
     EXPECT_GT(meanDiff(f[0], f[static_cast<std::size_t>(c.frames / 2)]), c.half);
+  }
+}
+
+// Share of each of twelve hue sectors among the coloured pixels of a region.
+std::vector<double> hueShares(const QImage& img, const QRect& region) {
+  std::vector<double> bins(12, 0.0);
+  double total = 0;
+  for (int y = region.top(); y <= region.bottom(); ++y)
+    for (int x = region.left(); x <= region.right(); ++x) {
+      const QColor c = QColor::fromRgba(img.pixel(x, y));
+      if (c.alpha() < 200 || c.hsvSaturationF() < 0.25 || c.valueF() < 0.2) continue;
+      bins[static_cast<std::size_t>(c.hsvHue() / 30 % 12)] += 1;
+      total += 1;
+    }
+  for (double& b : bins) b = total > 0 ? b / total : 0;
+  return bins;
+}
+
+// How much two hue distributions share (1: the same colours, 0: none alike).
+double overlap(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) sum += std::min(a[i], b[i]);
+  return sum;
+}
+
+TEST(Art, PassportAndCaravanCarryEmblemsOfTheirOwn) {
+  // Above the book and the caravan each has its own emblem: large enough to
+  // read in a 125 px cell, and in colours of its own.
+  const QRect above(10, 4, 105, 40);
+  const QImage passport = render("symbol.passport", 1.0), caravan = render("symbol.caravan", 1.0);
+  const auto a = hueShares(passport, above), b = hueShares(caravan, above);
+  std::printf("emblems: hue overlap %.2f\n", overlap(a, b));
+  EXPECT_LT(overlap(a, b), 0.4);
+  for (const QImage* img : {&passport, &caravan}) {
+    int coloured = 0;
+    for (int y = above.top(); y <= above.bottom(); ++y)
+      for (int x = above.left(); x <= above.right(); ++x) {
+        const QColor c = QColor::fromRgba(img->pixel(x, y));
+        coloured += c.hsvSaturationF() > 0.25 && c.valueF() > 0.2;
+      }
+    EXPECT_GT(coloured, above.width() * above.height() / 4);
+  }
+}
+
+TEST(Art, ThePlaneFliesOnABlueSkyUnlikeTheScatter) {
+  // Inside the plane's disc blue rules and the scatter's sunset hues (reds,
+  // oranges, purples) are all but absent; the scatter is full of them.
+  const auto shares = [](const QString& name, QPointF centre, double radius) {
+    const QImage img = render(name, 1.0);
+    int blue = 0, sunset = 0, all = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        if (std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) > radius) continue;
+        const QColor c = QColor::fromRgba(img.pixel(x, y));
+        ++all;
+        if (c.hsvSaturationF() < 0.3) continue;
+        const int h = c.hsvHue();
+        blue += h >= 185 && h <= 235;
+        sunset += h >= 270 || h <= 45;
+      }
+    return std::pair<double, double>(double(blue) / all, double(sunset) / all);
+  };
+  const auto [planeBlue, planeSunset] = shares("symbol.plane", QPointF(62.5, 62.5), 50);
+  const auto [scatterBlue, scatterSunset] = shares("scatter.1", QPointF(62.5, 62.5), 50);
+  std::printf("plane: blue %.2f, sunset hues %.2f; scatter: blue %.2f, sunset hues %.2f\n", planeBlue, planeSunset,
+              scatterBlue, scatterSunset);
+  EXPECT_GT(planeBlue, 0.5);
+  EXPECT_LT(planeSunset, 0.06);
+  EXPECT_GT(scatterSunset, 0.3);
+}
+
+TEST(Art, TheWildsSunMovesSmoothlyThroughItsLoop) {
+  // The sun (its yellow core, up on the left) is whole in every frame and
+  // moves less than 3 px from one frame to the next, the last to the first
+  // included: no frond hides it and nothing jumps.
+  constexpr int kFrames = 6;
+  std::vector<QPointF> centre;
+  std::vector<int> size;
+  for (int i = 1; i <= kFrames; ++i) {
+    const QImage img = render(QStringLiteral("wild.%1").arg(i), 1.0);
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 18; y <= 50; ++y)  // inside the rainbow frame
+      for (int x = 20; x <= 60; ++x) {
+        const QRgb c = img.pixel(x, y);
+        if (qRed(c) > 235 && qGreen(c) > 190 && qBlue(c) < 150) sx += x, sy += y, ++n;
+      }
+    ASSERT_GT(n, 20) << "frame " << i;
+    centre.push_back(QPointF(sx / n, sy / n));
+    size.push_back(n);
+  }
+  double worst = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    const QPointF d = centre[static_cast<std::size_t>((i + 1) % kFrames)] - centre[static_cast<std::size_t>(i)];
+    worst = std::max(worst, std::hypot(d.x(), d.y()));
+  }
+  const auto [few, most] = std::minmax_element(size.begin(), size.end());
+  std::printf("wild sun: largest step %.2f px, core %d..%d px\n", worst, *few, *most);
+  EXPECT_LT(worst, 3.0);
+  EXPECT_GT(*few, *most * 3 / 4);
+}
+
+TEST(Art, ThePeelsFlapStaysInsideThePicture) {
+  // Along the picture's edges a peel frame shows only the card's back as it
+  // was, or nothing where it has been peeled away: the lifted flap never
+  // reaches the edge (where the fold meets the card's edge, a pixel or two
+  // of its tip may).
+  const QImage back = render("card.5", 1.0);
+  for (int i = 10; i <= 24; ++i) {
+    const QImage img = render(QStringLiteral("peel.%1").arg(i), 1.0);
+    int flap = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        if (x > 0 && y > 0 && x < img.width() - 1 && y < img.height() - 1) continue;
+        const QRgb a = img.pixel(x, y), b = back.pixel(x, y);
+        if (qAlpha(a) < 200 || qAlpha(b) < 200) continue;
+        flap += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 90;
+      }
+    EXPECT_LE(flap, 4) << "peel." << i;
   }
 }
 
