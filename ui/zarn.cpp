@@ -37,15 +37,19 @@ Zarn::Zarn(Services services, QWidget* parent)
       freespins_(m_),
       gamble_(m_),
       menu_(m_, *this),
-      resume_(m_) {
-  m_.parts = Parts{&spin_, &present_, &freespins_, &jackpot_, &gamble_, &menu_, &resume_, &recording_};
+      resume_(m_),
+      limits_(m_),
+      reminder_(m_) {
+  m_.parts = Parts{&spin_, &present_, &freespins_, &jackpot_, &gamble_, &menu_, &resume_, &recording_, &limits_, &reminder_};
   setWindowTitle("Slots_Zarn");
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   c_.build(this);
+  reminder_.build();
   wire();
   setZoom(1.0);
   spin_.begin();
+  reminder_.begin();
   m_.showstate();
 }
 
