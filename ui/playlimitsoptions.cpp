@@ -16,6 +16,7 @@ QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h));
 
 // The payout buttons' values, in their order, and their names.
 constexpr int kPayouts[3] = {5, 3, 2};
+constexpr int kLimitsWidth = 3840;  // twips: the limits' group; the returns take the rest
 QString payoutname(int machinepay) {
   switch (machinepay) {
     case 5: return "Realistic";
@@ -47,7 +48,7 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& r) {
 QString returntext(int lines, int bet, int machinepay) {
   const TheoreticalReturn* r = theoreticalreturn(lines, bet, machinepay);
   if (!r) return {};
-  return QString("%1 (payout %2): return %3\n      reels and free spins %4, jackpot time %5")
+  return QString("%1, payout %2 \u2014 return %3\nreels and free spins %4, jackpot time %5")
       .arg(payoutname(machinepay))
       .arg(machinepay)
       .arg(percent(r->total), percent(r->basegame + r->freespins), percent(r->jackpot));
@@ -58,8 +59,8 @@ PlayLimitsOptions::PlayLimitsOptions(QWidget* parent, const QRect& area, PlayerT
     : QWidget(parent), player_(player), record_(record), payoutbuttons_(payoutbuttons) {
   setGeometry(area);
   auto* limits = new QGroupBox("Autoplay Limits", this);
-  limits->setGeometry(tw(0, 0, 4335, 2400));
-  const int label = 120, field = 2280, width = 1900, row = 340, top = 300;
+  limits->setGeometry(tw(0, 0, kLimitsWidth, 2400));
+  const int label = 120, field = 2200, width = 1500, row = 340, top = 300;
   caption(limits, "Stop after", tw(label, top, 2100, 300));
   autogames = choice(limits, tw(field, top, width, 300), PlayLimits::kGames, "games");
   caption(limits, "Stop on a single win of", tw(label, top + row, 2100, 300));
@@ -77,10 +78,12 @@ PlayLimitsOptions::PlayLimitsOptions(QWidget* parent, const QRect& area, PlayerT
   QObject::connect(autofeature, &QCheckBox::toggled, this, [this] { take(); });
 
   auto* figures = new QGroupBox("Return to Player", this);
-  figures->setGeometry(tw(4470, 0, area.width() * 15 - 4470, 2400));
+  const int figureswidth = area.width() * 15 - kLimitsWidth - 120;
+  figures->setGeometry(tw(kLimitsWidth + 120, 0, figureswidth, 2400));
   returns = new QLabel(figures);
-  returns->setGeometry(tw(120, 240, area.width() * 15 - 4470 - 240, 2100));
+  returns->setGeometry(tw(120, 240, figureswidth - 240, 2100));
   returns->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  returns->setTextFormat(Qt::RichText);
   returns->setWordWrap(true);
   refresh();
 }
@@ -97,29 +100,37 @@ void PlayLimitsOptions::refresh() {
   filling_ = false;
 
   // The return of each payout button, and of the payout in use when no
-  // button stands for it.
+  // button stands for it; the payout in use is marked.
   const int lines = record_.lines, bet = record_.betperline;
-  QString text = QString("At %1 %2 \u00d7 %3 %4 a line:\n")
-                     .arg(lines)
-                     .arg(lines == 1 ? "line" : "lines")
-                     .arg(bet)
-                     .arg(bet == 1 ? "coin" : "coins");
+  QString rows;
   bool above = false;
   auto add = [&](int pay) {
-    const QString row = returntext(lines, bet, pay);
-    if (row.isEmpty()) return;
-    text += (pay == record_.machinepay ? "\u25b8 " : "   ") + row + "\n";
-    if (const TheoreticalReturn* r = theoreticalreturn(lines, bet, pay)) above |= r->total > 1.0;
+    const TheoreticalReturn* r = theoreticalreturn(lines, bet, pay);
+    if (!r) return;
+    rows += QString("<tr><td>%1%2&nbsp;(%3)</td><td align=right>%4</td><td align=right>%5</td><td align=right>%6</td></tr>")
+                .arg(pay == record_.machinepay ? "\u25b8 " : "")
+                .arg(payoutname(pay).toHtmlEscaped().replace(" ", "&nbsp;"))
+                .arg(pay)
+                .arg(percent(r->total), percent(r->basegame + r->freespins), percent(r->jackpot));
+    above |= r->total > 1.0;
   };
   for (int k = 0; k < 3; ++k) {
     add(kPayouts[k]);
-    if (payoutbuttons_[static_cast<std::size_t>(k)])
-      payoutbuttons_[static_cast<std::size_t>(k)]->setToolTip(returntext(lines, bet, kPayouts[k]));
+    if (QRadioButton* b = payoutbuttons_[static_cast<std::size_t>(k)]) b->setToolTip(returntext(lines, bet, kPayouts[k]));
   }
   if (record_.machinepay != 5 && record_.machinepay != 3 && record_.machinepay != 2) add(record_.machinepay);
-  if (above) text += "Jackpot time's fixed prizes lift the return above 100% at this bet.";
-  else text += "The long-run return, from the exact sums over every reel stop.";
-  returns->setText(text);
+  const QString at = QString("%1 %2 \u00d7 %3 %4 a line")
+                         .arg(lines)
+                         .arg(lines == 1 ? "line" : "lines")
+                         .arg(bet)
+                         .arg(bet == 1 ? "coin" : "coins");
+  const QString note = above ? "Jackpot time's fixed prizes lift the return above 100% at this bet."
+                             : "The long-run return over every reel stop.";
+  returns->setText(QString("Theoretical return at %1:"
+                           "<table cellspacing=0 cellpadding=1 width=100%>"
+                           "<tr><td>Payout</td><td align=right>Return</td><td align=right>Reels and<br>free spins</td>"
+                           "<td align=right>Jackpot<br>time</td></tr>%2</table>%3")
+                       .arg(at, rows, note));
 }
 
 void PlayLimitsOptions::take() {

@@ -17,7 +17,7 @@ class QRadioButton;
 
 namespace zarn {
 
-// "Realistic (payout 5): return 961.7%" and, beneath it, the shares of the
+// "Loose, payout 3 — return 1010.5%" and, beneath it, the shares of the
 // reels with free spins and of jackpot time; empty for a setting without
 // figures.
 QString returntext(int lines, int bet, int machinepay);

@@ -29,6 +29,8 @@ class SessionReminder {
   // The session begins; tmrsession runs from now on.
   void begin();
   void tick();  // tmrsession
+  // A record was read (start-up): the session counts from it.
+  void newsession() { startsession(); }
 
   // The panel is up: no spin starts.
   bool showing() const { return panel_ && panel_->isVisibleTo(&m_.window); }

@@ -463,6 +463,7 @@ void Zarn::givefocus(QWidget* dialog) {
 
 void Zarn::startup() {
   loadatstartup(m_.sv.settings, m_.st, m_.player);
+  reminder_.newsession();
   recording_.stored();
   setWindowTitle(QString::fromStdString("Current Player       " + m_.player.currentplayer));
   m_.refreshcreditmeters();
