@@ -112,7 +112,8 @@ void PlayLimitsOptions::refresh() {
                 .arg(payoutname(pay).toHtmlEscaped().replace(" ", "&nbsp;"))
                 .arg(pay)
                 .arg(percent(r->total), percent(r->basegame + r->freespins), percent(r->jackpot));
-    above |= r->total > 1.0;
+    // Jackpot time lifts the return above 100% where the reels alone stay below.
+    above |= r->total > 1.0 && r->basegame + r->freespins <= 1.0;
   };
   for (int k = 0; k < 3; ++k) {
     add(kPayouts[k]);
@@ -125,7 +126,7 @@ void PlayLimitsOptions::refresh() {
                          .arg(bet)
                          .arg(bet == 1 ? "coin" : "coins");
   const QString note = above ? "Jackpot time's fixed prizes lift the return above 100% at this bet."
-                             : "The long-run return over every reel stop.";
+                             : "The long-run return, exact over every reel stop.";
   returns->setText(QString("Theoretical return at %1:"
                            "<table cellspacing=0 cellpadding=1 width=100%>"
                            "<tr><td>Payout</td><td align=right>Return</td><td align=right>Reels and<br>free spins</td>"

@@ -79,11 +79,17 @@ void SessionReminder::tick() {
   // Another player's session begins with the slot; a record cleared by
   // "Delete Current Player" begins a new count of games.
   if (m_.currentslot != slot_ || m_.st.games < gamesstart_) startsession();
-  if (showing()) return;
+  showifdue();
+}
+
+bool SessionReminder::showifdue() {
+  if (showing()) return true;
   const int minutes = m_.player.limits.reminder;
-  if (minutes <= 0) return;
-  if (m_.sv.clock.now() - lastanswer_ < static_cast<long long>(minutes) * kMinuteMs) return;
-  if (idle()) show();
+  if (minutes <= 0) return false;
+  if (m_.sv.clock.now() - lastanswer_ < static_cast<long long>(minutes) * kMinuteMs) return false;
+  if (!idle()) return false;
+  show();
+  return true;
 }
 
 QString SessionReminder::timeplayed(long long ms) {

@@ -36,6 +36,10 @@ class SessionReminder {
   bool showing() const { return panel_ && panel_->isVisibleTo(&m_.window); }
   // Whether nothing runs on the machine now.
   bool idle() const;
+  // Shows the panel when it is due and nothing runs; true while it is up.
+  // Autoplay asks before each press: between its spins the machine rests
+  // only briefly.
+  bool showifdue();
   // The panel now (for the pictures and tests); tick() shows it when due.
   void show();
   void answercontinue();  // CONTINUE

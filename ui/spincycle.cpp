@@ -248,6 +248,7 @@ void SpinCycle::autoplayswitch() {
 
 void SpinCycle::autospintick() {
   if (m_.st.autoplay > 0 && m_.st.tickcount >= m_.st.autopause) {
+    if (m_.parts.reminder->showifdue()) return;
     if (m_.parts.limits->stopbeforepress()) return;
     m_.st.tickcount = 0;
     c_.btnstartall->click();
