@@ -29,9 +29,7 @@ bool untilstopped(Machine& m, long long limit = 600000) {
 void losing(Machine& m, int n) {
   for (int k = 0; k < n; ++k) m.script({10, 6, 1, 1, 1});
 }
-QString status(Machine& m) {
-  return m.w->controls().spinsleft->isVisibleTo(m.w.get()) ? m.w->controls().spinsleft->text() : QString();
-}
+QString status(Machine& m) { return m.w->limits().message(); }
 bool barenabled(Machine& m) {
   for (PictureBox* b : {m.w->controls().autoplayon, m.w->controls().coinsin, m.w->controls().payline,
                         m.w->controls().btnspin, m.w->controls().btnbet, m.w->controls().btnoptions})
@@ -221,6 +219,9 @@ TEST(AutoplayLimits, FreeSpinsStopAutoplayAtTheAwardAndTheOfferWaits) {
   EXPECT_EQ(m.w->limits().laststop(), AutoplayLimits::Stop::freespins);
   EXPECT_EQ(status(m), "Autoplay stopped: free spins won");
   EXPECT_FALSE(m.clock.isRunning("tmrautospin"));
+  // The message goes before the award's wheel comes.
+  m.clock.advance(2600);
+  EXPECT_EQ(status(m), "");
   // The offer is the player's: autoplay no longer accepts it.
   m.rng.push({2, 3});
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().btnaccept->isVisibleTo(m.w.get()); }, 60000, 10));

@@ -443,5 +443,19 @@ int main(int argc, char** argv) {
       check(s.w.reminder().showing() && s.save(dir, "session-reminder" + z));
     }
   }
+  {
+    // A loss limit has stopped autoplay: the status line says so.
+    Scene s;
+    s.w.state().bank = 1000;
+    s.w.playertext().limits.loss = 500;
+    for (int k = 0; k < 20; ++k) {
+      s.rng.push(2);
+      for (int stop : {10, 6, 1, 1, 1}) s.rng.push(stop);
+    }
+    s.w.spin().autoplayswitch();
+    s.clock.advanceUntil([&] { return s.w.state().autoplay == 0; }, 600000, 50);
+    s.clock.advance(500);
+    check(s.w.limits().laststop() == zarn::AutoplayLimits::Stop::loss && s.save(dir, "autoplay-stopped"));
+  }
   return failed == 0 ? 0 : 1;
 }

@@ -1,11 +1,32 @@
 #include "autoplaylimits.h"
 
 #include "slotmachine.h"
+#include "speeds.h"
 #include "spincycle.h"
 
 namespace zarn {
 
-AutoplayLimits::AutoplayLimits(Shared& m) : m_(m), c_(m.c) {}
+AutoplayLimits::AutoplayLimits(Shared& m) : m_(m), c_(m.c) {
+  tmrstopped = m_.sv.clock.timer("tmrstopped", speeds::kAwardStopShownMs, [this] { spinstarting(); });
+}
+
+void AutoplayLimits::build() {
+  // The look of the machine's other panels (pansave), over the top row of
+  // the reels.
+  panstopped = new QLabel(c_.window);
+  panstopped->setAlignment(Qt::AlignCenter);
+  panstopped->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panstopped->setLineWidth(3);
+  panstopped->setAutoFillBackground(true);
+  panstopped->setStyleSheet("QLabel { background: #C0C0C0; color: #800000; border: 3px outset #E8E8E8; }");
+  c_.fonts.push_back({panstopped, FontSpec{"Comic Sans MS", 14.25, true}});
+  c_.placed.push_back({panstopped, QRect(2100, 900, 8040, 700)});
+  panstopped->hide();
+}
+
+QString AutoplayLimits::message() const {
+  return panstopped && panstopped->isVisibleTo(c_.window) ? panstopped->text() : QString();
+}
 
 void AutoplayLimits::began() {
   bankstart_ = m_.st.bank;
@@ -30,6 +51,7 @@ void AutoplayLimits::freespinswon() {
   m_.parts.spin->autospin(false);
   m_.effect(130);
   say(Stop::freespins);
+  tmrstopped->start();
 }
 
 void AutoplayLimits::jackpotbegan() {
@@ -60,16 +82,14 @@ bool AutoplayLimits::stopbeforepress() {
 
 void AutoplayLimits::say(Stop stop) {
   laststop_ = stop;
-  said_ = stoptext(stop, m_.player.limits);
-  c_.spinsleft->setMeter(said_);
-  c_.spinsleft->show();
-  c_.spinsleft->raise();
+  panstopped->setText(stoptext(stop, m_.player.limits));
+  panstopped->show();
+  panstopped->raise();
 }
 
 void AutoplayLimits::spinstarting() {
-  if (said_.isEmpty()) return;
-  if (c_.spinsleft->text() == said_) c_.spinsleft->hide();
-  said_.clear();
+  tmrstopped->stop();
+  if (panstopped) panstopped->hide();
 }
 
 QString AutoplayLimits::stoptext(Stop stop, const PlayLimits& l) {

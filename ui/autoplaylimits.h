@@ -2,8 +2,9 @@
 // player's PlayLimits) stops autoplay after a number of games, when a feature
 // starts, on a large single win, or when the credit has fallen or risen by an
 // amount since autoplay began. A limit stops autoplay as the AUTO ON/OFF
-// button does, with the button's click, and says on the status line
-// (spinsleft) which limit it was.
+// button does, with the button's click, and says which limit it was on a
+// panel over the reels (panstopped) until the next spin, or, for free spins,
+// while the award's scatters show.
 //
 // The base game's limits are looked at when autoplay's next press is due, so
 // that a spin, its win and any feature it started are complete. Free spins
@@ -12,8 +13,10 @@
 // once its prize is paid.
 #pragma once
 
+#include <QLabel>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "shared.h"
 
@@ -24,6 +27,8 @@ class AutoplayLimits {
   enum class Stop { none, games, freespins, jackpot, bigwin, loss, gain };
 
   explicit AutoplayLimits(Shared& m);
+  // Makes the panel, once the machine's controls are made.
+  void build();
 
   // ---- What the machine reports ----
   // Autoplay was switched on: the limits count from here.
@@ -37,12 +42,14 @@ class AutoplayLimits {
   // Free spins were won (the award begins) or jackpot time began.
   void freespinswon();
   void jackpotbegan();
-  // A paid spin starts: a stop's message leaves the status line.
+  // A paid spin starts: a stop's message goes.
   void spinstarting();
 
   // The limit that stopped autoplay last, and its message.
   Stop laststop() const { return laststop_; }
   static QString stoptext(Stop stop, const PlayLimits& limits);
+  // The message on the screen now, empty when none.
+  QString message() const;
 
  private:
   bool running() const { return m_.st.autoplay != 0; }
@@ -55,7 +62,8 @@ class AutoplayLimits {
   std::int32_t biggest_ = 0;     // the largest single win since
   bool jackpotseen_ = false;     // jackpot time ran since
   Stop laststop_ = Stop::none;
-  QString said_;                 // the stop's message on the status line
+  QLabel* panstopped = nullptr;  // says which limit stopped autoplay
+  std::unique_ptr<Timer> tmrstopped;  // takes it away before the award's wheel comes
 };
 
 }  // namespace zarn

@@ -45,6 +45,7 @@ Zarn::Zarn(Services services, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   c_.build(this);
+  limits_.build();
   reminder_.build();
   wire();
   setZoom(1.0);
