@@ -437,6 +437,7 @@ int main(int argc, char** argv) {
         s.w.resize(1920, 1080);
       }
       s.w.spin().insertcredit();
+      s.w.reminder().newsession();  // as at start-up, with the credit read
       s.w.playertext().limits.reminder = 30;
       s.spin({3, 3, 3, 3, 3});
       s.clock.advance(30 * 60 * 1000 + 1000);
