@@ -189,6 +189,20 @@ TEST(AutoplayLimits, GainAndSingleWinLimitsAtTheirBoundary) {
   }
 }
 
+TEST(AutoplayLimits, CreditInsertedMeanwhileIsNoGain) {
+  Machine m;
+  m.st().bank = 1000;
+  m.bet(25, 1);
+  losing(m, 6);
+  autoplay(m, PlayLimits{0, false, 0, 0, 500, 0});
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() == 2; }, 20000, 10));
+  m.w->spin().insertcredit();
+  ASSERT_EQ(m.st().amountinvested, 5000);
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() == 6; }, 30000, 10));
+  EXPECT_EQ(m.st().autoplay, 10);
+  EXPECT_EQ(m.w->limits().laststop(), AutoplayLimits::Stop::none);
+}
+
 TEST(AutoplayLimits, CountFromTheCreditWhenAutoplayBeganAfterAGamble) {
   Machine m;
   m.st().bank = 1000;

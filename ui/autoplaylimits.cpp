@@ -30,6 +30,7 @@ QString AutoplayLimits::message() const {
 
 void AutoplayLimits::began() {
   bankstart_ = m_.st.bank;
+  investedstart_ = m_.st.amountinvested;
   gamesstart_ = m_.st.games;
   biggest_ = 0;
   jackpotseen_ = false;
@@ -60,7 +61,9 @@ void AutoplayLimits::jackpotbegan() {
 
 AutoplayLimits::Stop AutoplayLimits::reached() const {
   const PlayLimits& l = m_.player.limits;
-  const std::int64_t change = static_cast<std::int64_t>(m_.st.bank) - bankstart_;
+  // Credit inserted meanwhile is neither won nor lost.
+  const std::int64_t change = static_cast<std::int64_t>(m_.st.bank) - bankstart_ -
+                              (static_cast<std::int64_t>(m_.st.amountinvested) - investedstart_);
   if (l.feature && jackpotseen_) return Stop::jackpot;
   if (l.bigwin > 0 && biggest_ >= l.bigwin) return Stop::bigwin;
   // The loss limit is never passed: autoplay also stops when one more bet

@@ -59,6 +59,7 @@ class AutoplayLimits {
   Controls& c_;
   std::int32_t bankstart_ = 0;   // the credit when autoplay began
   std::int32_t gamesstart_ = 0;  // games played when autoplay began
+  std::int32_t investedstart_ = 0;  // credit inserted before autoplay began
   std::int32_t biggest_ = 0;     // the largest single win since
   bool jackpotseen_ = false;     // jackpot time ran since
   Stop laststop_ = Stop::none;
