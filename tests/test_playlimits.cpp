@@ -435,3 +435,16 @@ TEST(PlayLimitsOptions, ControlsSetTheLimitsAndShowTheReturns) {
   EXPECT_TRUE(o.returns->text().contains("above 100%"));
   EXPECT_EQ(returntext(7, 1, 3), "");
 }
+
+TEST(PlayLimitsOptions, ScaledWithAMachineTooLargeForTheScreen) {
+  // On a small screen the machine is drawn below its size; the options
+  // window, taller with the limits, is scaled with it and centred over it.
+  Machine m;
+  m.w->setZoom(0.75);
+  m.w->menu().openoptions();
+  auto* o = m.w->findChild<ZarnOptions*>();
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->size(), QSize(429, 413));
+  EXPECT_EQ(o->playlimits->autogames->height(), 15);
+  o->close();
+}

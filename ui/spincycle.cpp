@@ -6,13 +6,13 @@
 #include <QLoggingCategory>
 
 #include "animation.h"
+#include "autoplaylimits.h"
 #include "freespins.h"
 #include "gamblepanel.h"
 #include "jackpottime.h"
 #include "menupages.h"
 #include "recording.h"
 #include "resume.h"
-#include "autoplaylimits.h"
 #include "sessionreminder.h"
 #include "speeds.h"
 #include "winpresentation.h"

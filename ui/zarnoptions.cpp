@@ -1,7 +1,5 @@
 #include "zarnoptions.h"
 
-#include "playlimitsoptions.h"
-
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -15,6 +13,8 @@
 #include <QTimer>
 #include <cmath>
 #include <functional>
+
+#include "playlimitsoptions.h"
 
 namespace zarn {
 
