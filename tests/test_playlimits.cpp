@@ -252,6 +252,28 @@ TEST(AutoplayLimits, FreeSpinsStopAutoplayAtTheAwardAndTheOfferWaits) {
   EXPECT_EQ(m.w->spin().spinsrun(), runs);
 }
 
+TEST(AutoplayLimits, ASeriesWonUnderAutoplayIsOneWinAtTakeWin) {
+  // At 3 coins a line the trigger pays 375; autoplay accepts 5 free spins at
+  // x3, each paying 24 x 3; the series' total (trigger included) stops
+  // autoplay once taken.
+  Machine m;
+  m.w->spin().insertcredit();
+  m.bet(25, 3);
+  m.script({10, 7, 4, 1, 1});
+  autoplay(m, PlayLimits{0, false, 500, 0, 0, 0});
+  ASSERT_EQ(m.st().freespinmode, -1);
+  ASSERT_EQ(m.st().spinwin, 375);
+  EXPECT_EQ(m.st().autoplay, 10);
+  m.rng.push({2, 3});
+  for (int k = 0; k < 5; ++k) m.rng.push({3, 3, 3, 3, 3});
+  ASSERT_TRUE(untilstopped(m, 300000));
+  EXPECT_EQ(m.st().freespinmode, 0);
+  EXPECT_EQ(m.st().featurewin, 0);  // taken
+  EXPECT_EQ(m.w->spin().spinsrun(), 1 + 5);
+  EXPECT_EQ(status(m), "Autoplay stopped: a win of 500 or more");
+  expectstoppedbyhand(m);
+}
+
 TEST(AutoplayLimits, JackpotTimeStopsAutoplayOnceItsPrizeIsPaid) {
   Machine m;
   m.w->spin().insertcredit();
