@@ -22,7 +22,8 @@ QString payoutname(int machinepay) {
     case 5: return "Realistic";
     case 3: return "Loose";
     case 2: return "Dream Machine !!";
-    default: return "Unset";
+    case 4: return "Unset";
+    default: return "Stored";
   }
 }
 QString percent(double share) { return QString::number(share * 100.0, 'f', 1) + "%"; }
