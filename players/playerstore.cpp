@@ -144,6 +144,7 @@ bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const Pl
   for (const auto& k : kFeature32) ok &= store.write(kPlayerApp, section, k.key, std::to_string(s.*k.field));
   for (const auto& k : kMeters) ok &= store.write(kMeterApp, section, k.key, std::to_string(s.*k.field));
   ok &= savehistory(store, section, t.history);
+  ok &= savelimits(store, section, t.limits);
   ok &= store.flush();
   return ok;
 }
@@ -283,13 +284,14 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
   GameHistory h = loadhistory(store, section);
   if (h == t.history) h.session = t.history.session;
   t.history = std::move(h);
+  t.limits = loadlimits(store, section);
   loadfeature(store, section, s);
   mendfeatures(s);
   return failed;
 }
 
 bool samerecord(const MachineState& a, const PlayerText& at, const MachineState& b, const PlayerText& bt) {
-  if (at.sizescreen != bt.sizescreen || at.currentplayer != bt.currentplayer) return false;
+  if (at.sizescreen != bt.sizescreen || at.currentplayer != bt.currentplayer || at.limits != bt.limits) return false;
   for (const auto& k : kRecord16)
     if (a.*k.field != b.*k.field) return false;
   for (const auto& k : kRecord32)

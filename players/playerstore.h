@@ -8,17 +8,19 @@
 #include <string>
 
 #include "history.h"
+#include "playlimits.h"
 #include "qtplatform.h"
 #include "slotmachine.h"
 
 namespace zarn {
 
 // The two texts of the record (the numbers live in the machine state), and
-// the slot's game history, kept with it.
+// the slot's game history and autoplay limits, kept with it.
 struct PlayerText {
   std::string sizescreen;     // "800", "600" or empty
   std::string currentplayer;  // 1 to 12 characters, empty for a vacant slot
   GameHistory history{};
+  PlayLimits limits{};
 };
 
 std::string slotsection(int slot);
@@ -44,8 +46,8 @@ bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const Pl
 // Returns the number of integer keys that failed (missing or not a number).
 int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t);
 
-// Whether two records agree in every stored value (the sixteen keys and the
-// three meters).
+// Whether two records agree in every stored value (the sixteen keys, the
+// three meters and the autoplay limits).
 bool samerecord(const MachineState& a, const PlayerText& at, const MachineState& b, const PlayerText& bt);
 
 // Start-up: every variable from zero, slot 1 read (with its fix-ups). A first

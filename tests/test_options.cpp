@@ -320,7 +320,9 @@ TEST(Options, OpensAtItsPlaceWithOnlyACloseBox) {
   EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(o->frameGeometry().topLeft(), m.w->frameGeometry().topLeft() + QPoint(62, 87));
-  EXPECT_EQ(o->size(), QSize(572, 383));
+  // The machine's options (572 x 383), and beneath them the band of the
+  // play limits and returns (2520 twips).
+  EXPECT_EQ(o->size(), QSize(572, 383 + 168));
   o->close();
 }
 

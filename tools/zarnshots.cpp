@@ -409,5 +409,54 @@ int main(int argc, char** argv) {
       check(Scene::savewidget(&h, dir, zoom == 1.0 ? "history" : "history-full"));
     }
   }
+  // The play limits: the options window with the autoplay limits, the
+  // session reminder and the return beside each payout setting, and the
+  // session reminder over the machine, at the window's size and in full
+  // screen on a 1920 x 1080 display.
+  for (const bool full : {false, true}) {
+    const QString z = full ? "-full" : "";
+    {
+      Scene s;
+      if (full) {
+        s.w.setdisplaymode(800, 600);
+        s.w.resize(1920, 1080);
+      }
+      s.w.playertext().currentplayer = "Traveller";
+      s.w.playertext().limits = zarn::PlayLimits{50, true, 2000, 500, 0, 30};
+      s.w.state().machinepay = 3;
+      s.w.menu().openoptions();
+      if (auto* o = s.w.findChild<zarn::ZarnOptions*>()) {
+        check(Scene::savewidget(o, dir, "options-limits" + z));
+        o->close();
+      }
+    }
+    {
+      Scene s;
+      if (full) {
+        s.w.setdisplaymode(800, 600);
+        s.w.resize(1920, 1080);
+      }
+      s.w.spin().insertcredit();
+      s.w.reminder().newsession();  // as at start-up, with the credit read
+      s.w.playertext().limits.reminder = 30;
+      s.spin({3, 3, 3, 3, 3});
+      s.clock.advance(30 * 60 * 1000 + 1000);
+      check(s.w.reminder().showing() && s.save(dir, "session-reminder" + z));
+    }
+  }
+  {
+    // A loss limit has stopped autoplay: the status line says so.
+    Scene s;
+    s.w.state().bank = 1000;
+    s.w.playertext().limits.loss = 500;
+    for (int k = 0; k < 20; ++k) {
+      s.rng.push(2);
+      for (int stop : {10, 6, 1, 1, 1}) s.rng.push(stop);
+    }
+    s.w.spin().autoplayswitch();
+    s.clock.advanceUntil([&] { return s.w.state().autoplay == 0; }, 600000, 50);
+    s.clock.advance(500);
+    check(s.w.limits().laststop() == zarn::AutoplayLimits::Stop::loss && s.save(dir, "autoplay-stopped"));
+  }
   return failed == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include <QLoggingCategory>
 
+#include "autoplaylimits.h"
 #include "chase.h"
 #include "recording.h"
 #include "spincycle.h"
@@ -350,6 +351,7 @@ void FreeSpins::freespinswon() {
   m_.sv.media.send("close belvane1");
   m_.effect(121);
   m_.parts.spin->autospin(false);
+  m_.parts.limits->freespinswon();
   m_.showwin(m_.st.featurewin);
   c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
 }
@@ -392,6 +394,7 @@ void FreeSpins::presstakewin() {
   const std::int16_t spins = m_.st.freespinsawarded, multiplier = m_.st.multiplier;
   zarn::takewin(m_.st);
   m_.player.history.seriesended(m_.st, spins, multiplier, feature);
+  m_.parts.limits->won(feature);
   m_.refreshcreditmeters();
   c_.spinsleft->hide();
   for (auto* b : {c_.autoplayon, c_.coinsin, c_.payline, c_.btnspin, c_.btnbet}) b->setEnabled(true);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include "autoplaylimits.h"
 #include "recording.h"
 #include "spincycle.h"
 #include "speeds.h"
@@ -32,6 +33,7 @@ void JackpotTime::startjackpottime() {
   // Won jackpot time is kept: a restart before its prize is paid runs it again.
   m_.st.jackpottime = -1;
   m_.parts.recording->saverecord();
+  m_.parts.limits->jackpotbegan();
   m_.effect(139);
   c_.spinsleft->setMeter("****           JACKPOT TIME              ****");
   c_.spinsleft->show();
@@ -146,6 +148,7 @@ void JackpotTime::showjackpottick() {
   const std::int32_t creditbefore = m_.st.bank;
   payjackpot(m_.st, cell);
   m_.player.history.jackpotpaid(m_.st, cell, creditbefore, QDateTime::currentSecsSinceEpoch());
+  m_.parts.limits->won(m_.st.bank - creditbefore);
   m_.refreshcreditmeters();
   jackpotticks = 0;
   c_.panfreespin->show();

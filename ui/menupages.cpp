@@ -94,8 +94,16 @@ void MenuPages::openoptions() {
   // full screen scaled with the machine and centred over it.
   if (!w_.fullscreen()) options->move(w_.frameGeometry().topLeft() + QPoint(px(930, c_.zoom), px(1305, c_.zoom)));
   options->opening();
-  if (w_.fullscreen()) w_.fitdialog(options);
-  else w_.givefocus(options);
+  if (w_.fullscreen()) {
+    w_.fitdialog(options);
+  } else if (c_.zoom < 1) {
+    // A screen too small for the machine is too small for the options
+    // window as well: it is scaled with the machine and centred over it.
+    zoomwidgets(options, c_.zoom);
+    w_.fitdialog(options, false);
+  } else {
+    w_.givefocus(options);
+  }
 }
 
 void MenuPages::optionsclosed(bool stored) {

@@ -56,6 +56,12 @@ constexpr int kSlideFrames = 40;            // frames of the WIN / LOSE slide
 constexpr int kSlideFrameMs = 16;           // each frame of the slide
 constexpr int kLostPauseMs = 3000;          // the lost card stands before the panel closes
 
+// ---- The autoplay limits ----
+constexpr int kAwardStopShownMs = 2500;     // tmrstopped: free spins' stop is told while the award's scatters show
+
+// ---- The session reminder ----
+constexpr int kSessionCheckMs = 1000;       // tmrsession: whether the reminder is due and nothing runs
+
 // ---- Saving ----
 constexpr int kSaveRetryMs = 3000;          // tmrsaveretry: a failed save is tried again
 

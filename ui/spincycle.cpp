@@ -6,12 +6,14 @@
 #include <QLoggingCategory>
 
 #include "animation.h"
+#include "autoplaylimits.h"
 #include "freespins.h"
 #include "gamblepanel.h"
 #include "jackpottime.h"
 #include "menupages.h"
 #include "recording.h"
 #include "resume.h"
+#include "sessionreminder.h"
 #include "speeds.h"
 #include "winpresentation.h"
 
@@ -111,6 +113,8 @@ void SpinCycle::pressspin() { c_.btnstartall->click(); }
 void SpinCycle::startspin() {
   m_.pressLook(c_.btnspin, true);
   if (!m_.st.spinready || spinning_) return;
+  // The session reminder waits for its answer.
+  if (m_.parts.reminder->showing()) return;
   // A record just read (start-up, a slot chosen) is resumed at the next tick;
   // a press before that resumes it first, so that the resume cannot start a
   // second time what the press starts. A feature resumed takes the press.
@@ -218,6 +222,7 @@ void SpinCycle::autoplayswitch() {
     m_.sv.settings.flush();
     tmrautospin->start();
     m_.st.autoplay = 10;
+    m_.parts.limits->began();
     c_.btnspin->setEnabled(false);
     c_.btnbet->setEnabled(false);
     c_.btnoptions->setEnabled(false);
@@ -243,6 +248,8 @@ void SpinCycle::autoplayswitch() {
 
 void SpinCycle::autospintick() {
   if (m_.st.autoplay > 0 && m_.st.tickcount >= m_.st.autopause) {
+    if (m_.parts.reminder->showifdue()) return;
+    if (m_.parts.limits->stopbeforepress()) return;
     m_.st.tickcount = 0;
     c_.btnstartall->click();
   }
@@ -317,6 +324,7 @@ void SpinCycle::runspin() {
   ++spinsrun_;
   const bool paid = m_.st.freespinmode == 0;
   if (paid) creditbefore_ = m_.st.bank;
+  if (paid) m_.parts.limits->spinstarting();
   for (;;) {
     preparedraw();
     drawreels(m_.st, m_.sv.random);
@@ -354,6 +362,7 @@ void SpinCycle::settle() {
   tmrtick->start();
   const Settlement s = settlespin(m_.st);
   if (!s.freespin) m_.player.history.paidspin(m_.st, creditbefore_, QDateTime::currentSecsSinceEpoch());
+  if (!s.freespin) m_.parts.limits->won(m_.st.spinwin);
   if (!s.freespin && s.winsound) m_.effect(s.winsound);
   m_.sv.clock.yield();
   WinPresentation& present = *m_.parts.present;

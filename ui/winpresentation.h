@@ -31,6 +31,7 @@ class WinPresentation {
   void scatters(bool on);   // Timerscatters
   void wild(bool on);       // Timer4
   void wincounter(bool on); // Timerwincounter
+  bool rolling() const { return Timerwincounter->active(); }
   // A series goes on: the win of its last spin stands, then the next spin.
   void restartseriescount();
   // The award's scatter animation: the next frame.

@@ -37,15 +37,20 @@ Zarn::Zarn(Services services, QWidget* parent)
       freespins_(m_),
       gamble_(m_),
       menu_(m_, *this),
-      resume_(m_) {
-  m_.parts = Parts{&spin_, &present_, &freespins_, &jackpot_, &gamble_, &menu_, &resume_, &recording_};
+      resume_(m_),
+      limits_(m_),
+      reminder_(m_) {
+  m_.parts = Parts{&spin_, &present_, &freespins_, &jackpot_, &gamble_, &menu_, &resume_, &recording_, &limits_, &reminder_};
   setWindowTitle("Slots_Zarn");
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   c_.build(this);
+  limits_.build();
+  reminder_.build();
   wire();
   setZoom(1.0);
   spin_.begin();
+  reminder_.begin();
   m_.showstate();
 }
 
@@ -459,6 +464,7 @@ void Zarn::givefocus(QWidget* dialog) {
 
 void Zarn::startup() {
   loadatstartup(m_.sv.settings, m_.st, m_.player);
+  reminder_.newsession();
   recording_.stored();
   setWindowTitle(QString::fromStdString("Current Player       " + m_.player.currentplayer));
   m_.refreshcreditmeters();

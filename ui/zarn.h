@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplaylimits.h"
 #include "controls.h"
 #include "freespins.h"
 #include "gamblepanel.h"
@@ -23,6 +24,7 @@
 #include "menupages.h"
 #include "recording.h"
 #include "resume.h"
+#include "sessionreminder.h"
 #include "spincycle.h"
 #include "winpresentation.h"
 #include "zarnoptions.h"
@@ -49,6 +51,8 @@ class Zarn : public QWidget, public OptionsHost {
   GamblePanel& gamble() { return gamble_; }
   MenuPages& menu() { return menu_; }
   Recording& recording() { return recording_; }
+  AutoplayLimits& limits() { return limits_; }
+  SessionReminder& reminder() { return reminder_; }
 
   // Zoom (1 = the 800 x 600 machine); re-places every control.
   void setZoom(double zoom);
@@ -136,6 +140,8 @@ class Zarn : public QWidget, public OptionsHost {
   GamblePanel gamble_;
   MenuPages menu_;
   Resume resume_;
+  AutoplayLimits limits_;
+  SessionReminder reminder_;
 
   // The machine on the screen.
   bool fullscreen_ = false;

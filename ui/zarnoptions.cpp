@@ -14,6 +14,8 @@
 #include <cmath>
 #include <functional>
 
+#include "playlimitsoptions.h"
+
 namespace zarn {
 
 namespace {
@@ -22,6 +24,7 @@ QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h));
 QString caps(const std::string& s) { return QString::fromStdString(s).toUpper(); }
 constexpr std::int16_t kSpeeds[5] = {1, 2, 4, 8, 10};
 constexpr std::int16_t kPayouts[3] = {5, 3, 2};
+constexpr int kPlayLimitsTwips = 2520;  // the band of the play limits and returns
 
 QFont serif(double points, bool bold = true) {
   QFont f("Liberation Serif");
@@ -138,7 +141,8 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   // A title and a close box: no minimise or maximise button.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(px(8580), px(5745));
+  // The machine's options, and beneath them the play limits and returns.
+  setFixedSize(px(8580), px(5745 + kPlayLimitsTwips));
   setAttribute(Qt::WA_DeleteOnClose);
   // The window's controls are laid out for a small sans-serif face.
   QFont small("Liberation Sans");
@@ -237,6 +241,9 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   note.setPixelSize(10);
   Text1->setFont(note);
   Text1->setStyleSheet("background: yellow; color: red; border: 1px solid gray; padding: 1px;");
+
+  playlimits = new PlayLimitsOptions(this, tw(60, 5600, 8460, kPlayLimitsTwips - 60), host_.playertext(), host_.record(),
+                                     {amtpayoutbtn[0], amtpayoutbtn[1], amtpayoutbtn[2]});
 }
 
 // A name too long for its button is set smaller, down to half the button's
@@ -305,6 +312,7 @@ void ZarnOptions::showprefs() {
   if (s.soundonoff == -1) soundsbtn[1]->setChecked(true);
   if (s.soundonoff == 0) soundsbtn[2]->setChecked(true);
   filling_ = false;
+  playlimits->refresh();
 }
 
 void ZarnOptions::filllabels(bool opening) {
@@ -465,6 +473,7 @@ void ZarnOptions::sounds(int k) { host_.record().soundonoff = k == 1 ? -1 : 0; }
 
 void ZarnOptions::amtpayout(int k) {
   if (k >= 0 && k <= 2) host_.record().machinepay = kPayouts[k];
+  if (playlimits) playlimits->refresh();
 }
 
 void ZarnOptions::largescreen() {

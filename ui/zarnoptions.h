@@ -17,6 +17,8 @@ class QRadioButton;
 
 namespace zarn {
 
+class PlayLimitsOptions;
+
 // What the options window needs of the machine window.
 class OptionsHost {
  public:
@@ -78,6 +80,9 @@ class ZarnOptions : public QDialog {
   std::array<QRadioButton*, 3> soundsbtn{};      // 1..2
   std::array<QRadioButton*, 3> amtpayoutbtn{};   // 0..2
   QPushButton *btnokplayer, *Btndeletedetails, *cmdlargescreen, *cmdorigonal, *btnhistory;
+  // Beneath the machine's options: the autoplay limits, the session reminder
+  // and the return of each payout setting.
+  PlayLimitsOptions* playlimits = nullptr;
 
  protected:
   // Every way of closing ends in the close sequence: O.K. and the other

@@ -735,6 +735,65 @@ small_screen)
   credit_adds_up
   ;;
 
+autoplay_limits)
+  # Autoplay limits from a crafted record: a loss limit of 500 on a credit
+  # of 1000 at 250 a spin stops autoplay, told on the grey panel over the
+  # reels. After a restart the limit is still stored and autoplay stays off.
+  # (The games limit and the stop on a feature take longer to reach than a
+  # scenario may run: the window tests hold them.)
+  start_x 1024x768
+  start_wm
+  mkdir -p "$XDG_CONFIG_HOME/zarn"
+  cat >"$INI" <<'INI'
+[notice]
+autoplay=-1
+
+[player1]
+currentplayer=ann
+bank=1000
+amountinvested=1000
+machinepay=5
+reelspeed=1
+winroll=0
+soundonoff=0
+autoloss=500
+INI
+  AUTO="9200 7740 1710 810"
+  BET="4095 7740 1605 810"
+  STOP_PANEL="2100 900 8040 700"
+  stop_panel_shown() {
+    shot stop
+    [ "$(convert "$OUT/stop.png[$(area $STOP_PANEL)]" -fuzz 4% -fill black +opaque "#C0C0C0" -fill white \
+      -opaque "#C0C0C0" -format '%[fx:int(mean*100)]' info: 2>/dev/null)" -gt 50 ]
+  }
+  begin_play
+  # 10 coins a line: four presses of BET PER LINE (1, 2, 3, 5, 10).
+  for _ in 1 2 3 4; do
+    click_twips $BET
+    sleep 0.2
+  done
+  click_twips $AUTO
+  wait_until 90 stop_panel_shown || fail "autoplay did not stop on the loss limit"
+  mv "$OUT/stop.png" "$OUT/loss.stopped.png"
+  # Stopped for good: no game is stored for 2.5 s.
+  games=$(p1 games)
+  sleep 2.5
+  [ "$(p1 games)" = "$games" ] || fail "a game was played after the loss limit's stop"
+  bank=$(p1 bank)
+  note "loss limit: stopped at a credit of $bank after $games games"
+  # Never below the limit, and less than one bet of 250 above it.
+  [ "$bank" -ge 500 ] && [ "$bank" -lt 750 ] || fail "the loss limit stopped at a credit of $bank"
+  stop_zarn
+  # Jackpot time under autoplay is not watched here: its bet prizes are as stored.
+  BET_PRIZES=$(p1 betprizes)
+  credit_adds_up
+  begin_play
+  sleep 2
+  [ "$(p1 games)" = "$games" ] || fail "autoplay started by itself after the restart"
+  stop_zarn
+  [ "$(p1 autoloss)" = "500" ] || fail "the loss limit was not kept: '$(p1 autoloss)'"
+  ;;
+
 *) fail "no scenario '$SCENARIO'" ;;
 esac
 pass

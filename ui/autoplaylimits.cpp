@@ -1,0 +1,111 @@
+#include "autoplaylimits.h"
+
+#include "slotmachine.h"
+#include "speeds.h"
+#include "spincycle.h"
+
+namespace zarn {
+
+AutoplayLimits::AutoplayLimits(Shared& m) : m_(m), c_(m.c) {
+  tmrstopped = m_.sv.clock.timer("tmrstopped", speeds::kAwardStopShownMs, [this] { spinstarting(); });
+}
+
+void AutoplayLimits::build() {
+  // The look of the machine's other panels (pansave), over the top row of
+  // the reels.
+  panstopped = new QLabel(c_.window);
+  panstopped->setAlignment(Qt::AlignCenter);
+  panstopped->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panstopped->setLineWidth(3);
+  panstopped->setAutoFillBackground(true);
+  panstopped->setStyleSheet("QLabel { background: #C0C0C0; color: #800000; border: 3px outset #E8E8E8; }");
+  c_.fonts.push_back({panstopped, FontSpec{"Comic Sans MS", 14.25, true}});
+  c_.placed.push_back({panstopped, QRect(2100, 900, 8040, 700)});
+  panstopped->hide();
+}
+
+QString AutoplayLimits::message() const {
+  return panstopped && panstopped->isVisibleTo(c_.window) ? panstopped->text() : QString();
+}
+
+void AutoplayLimits::began() {
+  bankstart_ = m_.st.bank;
+  investedstart_ = m_.st.amountinvested;
+  gamesstart_ = m_.st.games;
+  biggest_ = 0;
+  jackpotseen_ = false;
+  laststop_ = Stop::none;
+  spinstarting();
+}
+
+void AutoplayLimits::won(std::int32_t coins) {
+  if (running() && coins > biggest_) biggest_ = coins;
+}
+
+void AutoplayLimits::freespinswon() {
+  if (!running() || !m_.player.limits.feature) return;
+  // Autoplay ends now and quietly: the award and the series run on as in
+  // play by hand, the offer waits for Accept or Reject, and take win gives
+  // the bar back.
+  m_.st.autoplay = 0;
+  m_.st.autoplaytoggle = 0;
+  m_.parts.spin->autospin(false);
+  m_.effect(130);
+  say(Stop::freespins);
+  tmrstopped->start();
+}
+
+void AutoplayLimits::jackpotbegan() {
+  if (running()) jackpotseen_ = true;
+}
+
+AutoplayLimits::Stop AutoplayLimits::reached() const {
+  const PlayLimits& l = m_.player.limits;
+  // Credit inserted meanwhile is neither won nor lost.
+  const std::int64_t change = static_cast<std::int64_t>(m_.st.bank) - bankstart_ -
+                              (static_cast<std::int64_t>(m_.st.amountinvested) - investedstart_);
+  if (l.feature && jackpotseen_) return Stop::jackpot;
+  if (l.bigwin > 0 && biggest_ >= l.bigwin) return Stop::bigwin;
+  // The loss limit is never passed: autoplay also stops when one more bet
+  // could take the credit below it.
+  if (l.loss > 0 && (-change >= l.loss || -change + totalbet(m_.st) > l.loss)) return Stop::loss;
+  if (l.gain > 0 && change >= l.gain) return Stop::gain;
+  if (l.games > 0 && m_.st.games - gamesstart_ >= l.games) return Stop::games;
+  return Stop::none;
+}
+
+bool AutoplayLimits::stopbeforepress() {
+  const Stop stop = reached();
+  if (stop == Stop::none) return false;
+  m_.parts.spin->autoplayoff();
+  m_.effect(130);
+  say(stop);
+  return true;
+}
+
+void AutoplayLimits::say(Stop stop) {
+  laststop_ = stop;
+  panstopped->setText(stoptext(stop, m_.player.limits));
+  panstopped->show();
+  panstopped->raise();
+}
+
+void AutoplayLimits::spinstarting() {
+  tmrstopped->stop();
+  if (panstopped) panstopped->hide();
+}
+
+QString AutoplayLimits::stoptext(Stop stop, const PlayLimits& l) {
+  switch (stop) {
+    case Stop::games: return QString("Autoplay stopped: %1 games played").arg(l.games);
+    case Stop::freespins: return "Autoplay stopped: free spins won";
+    case Stop::jackpot: return "Autoplay stopped: jackpot time";
+    case Stop::bigwin: return QString("Autoplay stopped: a win of %1 or more").arg(l.bigwin);
+    case Stop::loss: return QString("Autoplay stopped: loss limit %1").arg(l.loss);
+    case Stop::gain: return QString("Autoplay stopped: credit up by %1").arg(l.gain);
+    case Stop::none: break;
+  }
+  return {};
+}
+
+}  // namespace zarn
