@@ -243,6 +243,49 @@ void PictureBox::paintEvent(QPaintEvent*) {
       p.drawImage(QPoint(0, 0), img);
     }
   }
+  if (hasFocus()) drawfocusring(p, rect());
+}
+
+// The focus ring: a gold band between two black lines, inside the button's
+// edge, with rounded corners like the bar's buttons. Whatever lies beneath,
+// either the gold (against dark art) or the black (against light art) stands
+// out from it at 3:1 or more.
+void drawfocusring(QPainter& p, const QRect& box) {
+  const qreal unit = std::max<qreal>(1.0, std::min(box.width(), box.height()) / 40.0);
+  const qreal gold = 2 * unit, black = unit;
+  const QRectF r = QRectF(box).adjusted(black + gold / 2, black + gold / 2, -(black + gold / 2), -(black + gold / 2));
+  const qreal round = 3 * unit;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::black, gold + 2 * black));
+  p.drawRoundedRect(r, round, round);
+  p.setPen(QPen(QColor(kFocusGold), gold));
+  p.drawRoundedRect(r, round, round);
+  p.restore();
+}
+
+void PictureBox::setButton(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
+
+void PictureBox::press() {
+  if (!isEnabled() || !isVisible()) return;
+  if (onPress) {
+    onPress();
+    return;
+  }
+  if (onDown) onDown(nullptr);
+  if (onUp) onUp(nullptr);
+  if (onClick) onClick();
+}
+
+void PictureBox::focusInEvent(QFocusEvent* e) {
+  update();
+  QWidget::focusInEvent(e);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* e) {
+  update();
+  QWidget::focusOutEvent(e);
 }
 
 void PictureBox::changeEvent(QEvent* e) {
@@ -370,6 +413,19 @@ void MeterLabel::setMeter(const QString& t) {
   if (text() == t) return;
   setText(t);
   fit();
+  name();
+}
+
+void MeterLabel::setCaption(const QString& caption) {
+  caption_ = caption;
+  name();
+}
+
+void MeterLabel::name() {
+  if (caption_.isEmpty()) return;
+  // "$ 12.50" is read as "$12.50".
+  const QString shown = text().simplified().replace("$ ", "$");
+  setAccessibleName(shown.isEmpty() ? caption_ : caption_ + ", " + shown);
 }
 
 void MeterLabel::setMeterFont(const QFont& font, int maxwidth) {

@@ -3,6 +3,9 @@
 // with Accept and Reject) and the series that follows, to its take win.
 #include "freespins.h"
 
+#include "accessibility.h"
+#include "motion.h"
+
 #include <QLoggingCategory>
 
 #include "chase.h"
@@ -83,7 +86,7 @@ void FreeSpins::chariottick() {
       c_.imgfreespinswon->show();
       c_.imgfreespinswon->raise();
       ++award.flightbanners;
-    } else if (!pose.banner && c_.imgfreespinswon->isVisible()) {
+    } else if (!pose.banner && c_.imgfreespinswon->isVisible() && !m_.parts.motion->reduced()) {
       c_.imgfreespinswon->hide();
     }
     m_.window.repaint();
@@ -174,6 +177,7 @@ void FreeSpins::decidespinstick() {
     c_.num[s.ball]->setPicture(ballpicture(kLitSpinsBall));
     if (s.stopped) {
       tmrdecidespins->stop();
+      m_.parts.access->offer(award_.bonusspins);
       award.offer = true;
       tmrshowspins->start();
     }
@@ -208,8 +212,11 @@ void FreeSpins::showspinstick() {
     c_.lblspinswon->raise();
   } else {
     if (validball(ball)) c_.num[ball]->setPicture(ballpicture(kLitSpinsBall));
-    c_.flashfrees1->hide();
-    c_.lblspinswon->hide();
+    // With reduced motion the offer stands still (its sounds go on).
+    if (!m_.parts.motion->reduced()) {
+      c_.flashfrees1->hide();
+      c_.lblspinswon->hide();
+    }
   }
   if (m_.st.autoplay != 0) {
     if (award.acceptticks >= kAutoAcceptTicks) {
@@ -323,8 +330,10 @@ void FreeSpins::showmultipliertick() {
       m_.effect(147);
     } else {
       if (validball(ball)) c_.num[ball]->setPicture(ballpicture(kLitMultiplierBall));
-      c_.winsx1->hide();
-      c_.lblwinsx->hide();
+      if (!m_.parts.motion->reduced()) {
+        c_.winsx1->hide();
+        c_.lblwinsx->hide();
+      }
       m_.effect(130);
     }
     return;
@@ -342,9 +351,11 @@ void FreeSpins::showmultipliertick() {
   if (m_.st.soundonoff == -1) m_.sv.media.send("play belvane1 ");
   c_.spinsleft->setMeter(QString::fromStdString(spinslefttext(m_.st)));
   c_.spinsleft->show();
+  m_.parts.access->seriesstarts();
 }
 
 void FreeSpins::freespinswon() {
+  m_.parts.access->freespinswon();
   tmrccatforfrees->start();
   c_.panfreespin->hide();
   m_.sv.media.send("close belvane1");
@@ -355,6 +366,7 @@ void FreeSpins::freespinswon() {
 }
 
 void FreeSpins::seriescomplete() {
+  m_.parts.access->seriesends();
   c_.spinsleft->setMeter("Freespins Completed          ");
   if (m_.st.autoplay == 10) {
     m_.parts.spin->autospin(true);
@@ -391,6 +403,7 @@ void FreeSpins::presstakewin() {
   c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
   const std::int16_t spins = m_.st.freespinsawarded, multiplier = m_.st.multiplier;
   zarn::takewin(m_.st);
+  m_.parts.access->tookwin(feature);
   m_.player.history.seriesended(m_.st, spins, multiplier, feature);
   m_.refreshcreditmeters();
   c_.spinsleft->hide();

@@ -2,6 +2,9 @@
 // star chasing round it to the drawn cell, and the prize shown and paid.
 #include "jackpottime.h"
 
+#include "accessibility.h"
+#include "motion.h"
+
 #include <QDateTime>
 
 #include "recording.h"
@@ -33,6 +36,7 @@ void JackpotTime::startjackpottime() {
   m_.st.jackpottime = -1;
   m_.parts.recording->saverecord();
   m_.effect(139);
+  m_.parts.access->jackpottime();
   c_.spinsleft->setMeter("****           JACKPOT TIME              ****");
   c_.spinsleft->show();
   m_.sv.clock.wait(kJackpotBannerMs);
@@ -93,8 +97,11 @@ void JackpotTime::decidejackpottick() {
   }
   jackpotcellshown_ = t.cell;
   movestar(c_.jackpotball11, t.cell);
+  // With reduced motion the star shows only where it stops.
+  if (m_.parts.motion->reduced()) c_.jackpotball11->setVisible(t.stopped);
   if (t.interval != tmrdecidejackpot->interval()) tmrdecidejackpot->setInterval(t.interval);
   if (!t.stopped) return;
+  m_.parts.access->jackpotprize();
   c_.lbljackpotwon->hide();
   m_.sv.sound.stop();
   m_.effect(125);
@@ -106,7 +113,8 @@ void JackpotTime::decidejackpottick() {
 
 void JackpotTime::showjackpottick() {
   ++jackpotticks;
-  if (++starpose > 4) starpose = 1;
+  const bool still = m_.parts.motion->reduced();
+  if (++starpose > 4 || still) starpose = 1;
   ++wonframe;
   const int cell = star.jackpotcell;
   PictureBox* shown = starpose == 2 ? c_.jackpotball21 : starpose == 3 ? c_.jackpotball31 : c_.jackpotball11;
@@ -122,7 +130,7 @@ void JackpotTime::showjackpottick() {
   const Prize prize = cell >= 1 && cell <= 16 ? boardcells[cell].prize : Prize::betx10;
   if (prize == Prize::minor || prize == Prize::major || prize == Prize::grand) {
     const int first = prize == Prize::minor ? 1 : prize == Prize::major ? 5 : 9;
-    if (wonframe < first || wonframe > first + 3) wonframe = static_cast<std::int16_t>(first);
+    if (wonframe < first || wonframe > first + 3 || still) wonframe = static_cast<std::int16_t>(first);
     c_.jackpotpicture->setPicture(QString("jackpotwon.%1").arg(wonframe));
     c_.jackpotpicture->show();
   } else {

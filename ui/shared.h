@@ -36,6 +36,8 @@ class GamblePanel;
 class MenuPages;
 class Resume;
 class Recording;
+class Accessibility;
+class Motion;
 
 // The features of the window, for the calls they make on each other.
 struct Parts {
@@ -47,6 +49,8 @@ struct Parts {
   MenuPages* menu = nullptr;
   Resume* resume = nullptr;
   Recording* recording = nullptr;
+  Accessibility* access = nullptr;
+  Motion* motion = nullptr;
 };
 
 class Shared {

@@ -14,13 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "accessibility.h"
 #include "controls.h"
 #include "freespins.h"
 #include "gamblepanel.h"
 #include "jackpottime.h"
+#include "keyboardplay.h"
 #include "shared.h"
 #include "machinecontrols.h"
 #include "menupages.h"
+#include "motion.h"
 #include "recording.h"
 #include "resume.h"
 #include "spincycle.h"
@@ -49,6 +52,8 @@ class Zarn : public QWidget, public OptionsHost {
   GamblePanel& gamble() { return gamble_; }
   MenuPages& menu() { return menu_; }
   Recording& recording() { return recording_; }
+  Accessibility& access() { return access_; }
+  Motion& motion() { return motion_; }
 
   // Zoom (1 = the 800 x 600 machine); re-places every control.
   void setZoom(double zoom);
@@ -136,6 +141,9 @@ class Zarn : public QWidget, public OptionsHost {
   GamblePanel gamble_;
   MenuPages menu_;
   Resume resume_;
+  Motion motion_;
+  Accessibility access_;
+  KeyboardPlay keys_;
 
   // The machine on the screen.
   bool fullscreen_ = false;
