@@ -80,7 +80,10 @@ void FreeSpins::chariottick() {
   const long long start = m_.sv.clock.now();
   for (;;) {
     const int move = flightmove(m_.sv.clock.now() - start);
-    const FlightPose pose = flightpose(move);
+    FlightPose pose = flightpose(move);
+    // With reduced motion the balloon stands over the beach for the flight's
+    // time, under a banner that stays.
+    if (m_.parts.motion->reduced()) pose.left = flightpose(kFlightMoves / 2).left;
     c_.movetwips(c_.nefira2, pose.left, pose.top);
     if (pose.banner && !c_.imgfreespinswon->isVisible()) {
       c_.imgfreespinswon->show();

@@ -68,7 +68,9 @@ void JackpotTime::belltick() {
   m_.sv.clock.yield();
   c_.showreels(false);
   if (boardticks >= kBoardSlideTicks) {
-    c_.movetwips(c_.jackpotframe, 1000, static_cast<std::int16_t>(boardticks * 130 - 5500));
+    // With reduced motion the board stands in its place at once.
+    const bool still = m_.parts.motion->reduced();
+    c_.movetwips(c_.jackpotframe, 1000, still ? 675 : static_cast<std::int16_t>(boardticks * 130 - 5500));
     c_.jackpotframe->setPicture("board");
     c_.jackpotframe->show();
   }
