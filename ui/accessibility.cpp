@@ -18,19 +18,24 @@ namespace zarn {
 namespace {
 
 // A picture box that takes the focus is a button: pressing it from the
-// screen reader presses it as a click would.
-class PictureButtonAccess : public QAccessibleWidget {
+// screen reader presses it as a click would. Others are pictures. (Asked as
+// it is read: a box may be asked for before it is made a button.)
+class PictureBoxAccess : public QAccessibleWidget {
  public:
-  explicit PictureButtonAccess(PictureBox* b) : QAccessibleWidget(b, QAccessible::Button) {}
+  explicit PictureBoxAccess(PictureBox* b) : QAccessibleWidget(b, QAccessible::Graphic) {}
+  QAccessible::Role role() const override { return box()->button() ? QAccessible::Button : QAccessible::Graphic; }
   QStringList actionNames() const override {
     QStringList names = QAccessibleWidget::actionNames();
-    names.prepend(pressAction());
+    if (box()->button()) names.prepend(pressAction());
     return names;
   }
   void doAction(const QString& action) override {
-    if (action == pressAction()) static_cast<PictureBox*>(widget())->press();
+    if (action == pressAction() && box()->button()) box()->press();
     else QAccessibleWidget::doAction(action);
   }
+
+ private:
+  PictureBox* box() const { return static_cast<PictureBox*>(widget()); }
 };
 
 // The status object: its name is the last announcement, its value their count.
@@ -57,7 +62,7 @@ class StatusAccess : public QAccessibleWidget, public QAccessibleValueInterface 
 
 QAccessibleInterface* accessfactory(const QString&, QObject* o) {
   if (auto* s = dynamic_cast<StatusLine*>(o)) return new StatusAccess(s);
-  if (auto* b = dynamic_cast<PictureBox*>(o); b && b->button()) return new PictureButtonAccess(b);
+  if (auto* b = dynamic_cast<PictureBox*>(o)) return new PictureBoxAccess(b);
   return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 
 #include "art/art.h"
 #include "reels.h"
@@ -246,22 +247,21 @@ void PictureBox::paintEvent(QPaintEvent*) {
   if (hasFocus()) drawfocusring(p, rect());
 }
 
-// The focus ring: a gold band between two black lines, inside the button's
-// edge, with rounded corners like the bar's buttons. Whatever lies beneath,
-// either the gold (against dark art) or the black (against light art) stands
-// out from it at 3:1 or more.
+// The focus ring: a gold band along the button's edge with a black one inside
+// it, rounded like the bar's buttons. The art's own outlines are dark and its
+// frames light: over either, one of the two bands stands out at 3:1 or more.
 void drawfocusring(QPainter& p, const QRect& box) {
   const qreal unit = std::max<qreal>(1.0, std::min(box.width(), box.height()) / 40.0);
-  const qreal gold = 2 * unit, black = unit;
-  const QRectF r = QRectF(box).adjusted(black + gold / 2, black + gold / 2, -(black + gold / 2), -(black + gold / 2));
-  const qreal round = 3 * unit;
+  const qreal band = 2 * unit, round = 4 * unit;
+  const QRectF outer = QRectF(box).adjusted(band / 2, band / 2, -band / 2, -band / 2);
+  const QRectF inner = outer.adjusted(band, band, -band, -band);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(Qt::black, gold + 2 * black));
-  p.drawRoundedRect(r, round, round);
-  p.setPen(QPen(QColor(kFocusGold), gold));
-  p.drawRoundedRect(r, round, round);
+  p.setPen(QPen(QColor(kFocusGold), band));
+  p.drawRoundedRect(outer, round, round);
+  p.setPen(QPen(Qt::black, band));
+  p.drawRoundedRect(inner, round - band, round - band);
   p.restore();
 }
 
@@ -423,8 +423,10 @@ void MeterLabel::setCaption(const QString& caption) {
 
 void MeterLabel::name() {
   if (caption_.isEmpty()) return;
-  // "$ 12.50" is read as "$12.50".
-  const QString shown = text().simplified().replace("$ ", "$");
+  // "$ 12.5" is read as "$12.50".
+  QString shown = text().simplified().replace("$ ", "$");
+  static const QRegularExpression tenths(R"(^(\$[\d,]+\.\d)$)");
+  if (tenths.match(shown).hasMatch()) shown += '0';
   setAccessibleName(shown.isEmpty() ? caption_ : caption_ + ", " + shown);
 }
 

@@ -77,8 +77,8 @@ QString givenface(const QFont& font);
 // no layout sets them, and every font) by a zoom.
 void zoomwidgets(QWidget* top, double zoom);
 
-// The keyboard focus on a picture button: a gold band between black lines.
-// Against any colour beneath it one of the two stands out at 3.8:1 or more.
+// The keyboard focus on a picture button: a gold band and a black one inside
+// it. Against any colour one of the two stands out at 3.8:1 or more.
 inline constexpr QRgb kFocusGold = 0xFFD21F;
 void drawfocusring(class QPainter& p, const QRect& box);
 
