@@ -202,7 +202,7 @@ TEST(KeyboardPlay, TabFollowsTheScreenAndShowsARing) {
     const QImage off = b->grab().toImage();
     ASSERT_EQ(on.size(), off.size());
     const int unit = std::max(1, std::min(b->width(), b->height()) / 40);
-    const int across = 4 * unit;  // the ring's width
+    const int across = 6 * unit;  // the ring's width
     auto best = [&](QPoint at, QPoint step) {
       double most = 0;
       for (int i = 0; i <= across; ++i, at += step) most = std::max(most, contrast(on.pixelColor(at), off.pixelColor(at)));

@@ -71,9 +71,20 @@ QString dollars(std::int64_t n) { return QString::fromStdString(dollarmeter(n)).
 
 const char* const kSuitNames[5] = {"", "hearts", "clubs", "diamonds", "spades"};
 
+// Before the first control is named: an interface made for it meanwhile
+// would be kept.
+void installfactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(accessfactory);
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
+  installfactory();
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
   setGeometry(0, 0, 1, 1);
@@ -89,13 +100,7 @@ void StatusLine::say(const QString& text) {
   QAccessible::updateAccessibility(&valued);
 }
 
-Accessibility::Accessibility(Shared& m) : m_(m), c_(m.c), status_(new StatusLine(&m.window)) {
-  static const bool installed = [] {
-    QAccessible::installFactory(accessfactory);
-    return true;
-  }();
-  (void)installed;
-}
+Accessibility::Accessibility(Shared& m) : m_(m), c_(m.c), status_(new StatusLine(&m.window)) {}
 
 void Accessibility::name() {
   m_.window.setAccessibleName("Zarn video slots");

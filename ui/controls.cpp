@@ -252,7 +252,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
 // frames light: over either, one of the two bands stands out at 3:1 or more.
 void drawfocusring(QPainter& p, const QRect& box) {
   const qreal unit = std::max<qreal>(1.0, std::min(box.width(), box.height()) / 40.0);
-  const qreal band = 2 * unit, round = 4 * unit;
+  const qreal band = 3 * unit, round = 5 * unit;
   const QRectF outer = QRectF(box).adjusted(band / 2, band / 2, -band / 2, -band / 2);
   const QRectF inner = outer.adjusted(band, band, -band, -band);
   p.save();
