@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 
 #include "recording.h"
+
+#include "accessibility.h"
 #include "speeds.h"
 #include "spincycle.h"
 
@@ -71,6 +73,7 @@ bool Recording::recordable() {
   checksave();
   if (!c_.pansave->isVisible()) return true;
   m_.effect(103);
+  m_.parts.access->refused(c_.pansave->text().replace('\n', ' '));
   if (m_.st.autoplay != 0) m_.parts.spin->autoplayoff();
   return false;
 }
