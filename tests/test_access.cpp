@@ -201,7 +201,8 @@ TEST(KeyboardPlay, TabFollowsTheScreenAndShowsARing) {
     b->clearFocus();
     const QImage off = b->grab().toImage();
     ASSERT_EQ(on.size(), off.size());
-    const int unit = std::max(1, std::min(b->width(), b->height()) / 40);
+    // In the image's own pixels (two a point on a screen of ratio 2).
+    const int unit = qRound(std::max(1, std::min(b->width(), b->height()) / 40) * on.devicePixelRatio());
     const int across = 6 * unit;  // the ring's width
     auto best = [&](QPoint at, QPoint step) {
       double most = 0;
