@@ -3,12 +3,11 @@
 // with Accept and Reject) and the series that follows, to its take win.
 #include "freespins.h"
 
-#include "accessibility.h"
-#include "motion.h"
-
 #include <QLoggingCategory>
 
+#include "accessibility.h"
 #include "chase.h"
+#include "motion.h"
 #include "recording.h"
 #include "spincycle.h"
 #include "speeds.h"

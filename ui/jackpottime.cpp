@@ -2,11 +2,10 @@
 // star chasing round it to the drawn cell, and the prize shown and paid.
 #include "jackpottime.h"
 
-#include "accessibility.h"
-#include "motion.h"
-
 #include <QDateTime>
 
+#include "accessibility.h"
+#include "motion.h"
 #include "recording.h"
 #include "spincycle.h"
 #include "speeds.h"

@@ -6,9 +6,8 @@
 #include <QLabel>
 #include <QLoggingCategory>
 
-#include "recording.h"
-
 #include "accessibility.h"
+#include "recording.h"
 #include "speeds.h"
 #include "spincycle.h"
 

@@ -5,12 +5,12 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 
+#include "accessibility.h"
 #include "animation.h"
 #include "freespins.h"
 #include "gamblepanel.h"
 #include "jackpottime.h"
 #include "menupages.h"
-#include "accessibility.h"
 #include "motion.h"
 #include "recording.h"
 #include "resume.h"
