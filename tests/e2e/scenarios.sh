@@ -767,8 +767,10 @@ access)
     sleep 0.15
     key b # 2 a line
     wait_until 5 a11y name "Lines, 15" >/dev/null || fail "L did not set 15 lines: $(a11y name "Lines, ")"
-    # Tab goes round to SPIN; Return presses it.
+    # Tab goes round to SPIN (the sixth stop from the machine itself); Return
+    # presses it.
     sleep 0.15
+    key Tab Tab Tab Tab Tab
     for _ in $(seq 1 30); do
       [ "$(a11y focused)" = SPIN ] && break
       key Tab
