@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zarn::testing {
@@ -37,15 +38,21 @@ class FlashMeter {
     } else if (QSize(img.width() / 2, img.height() / 2) != size_) {
       return;
     }
+    const std::size_t rowbytes = static_cast<std::size_t>(img.width()) * sizeof(QRgb);
     for (int y = 0; y < size_.height(); ++y) {
       const auto* a = reinterpret_cast<const QRgb*>(img.constScanLine(2 * y));
       const auto* b = reinterpret_cast<const QRgb*>(img.constScanLine(2 * y + 1));
+      // Rows that did not change change no pixel's count.
+      if (!first && std::memcmp(a, last_.constScanLine(2 * y), rowbytes) == 0 &&
+          std::memcmp(b, last_.constScanLine(2 * y + 1), rowbytes) == 0)
+        continue;
       for (int x = 0; x < size_.width(); ++x) {
         const float l = (luminance(a[2 * x]) + luminance(a[2 * x + 1]) + luminance(b[2 * x]) + luminance(b[2 * x + 1])) / 4;
         if (first) anchor_[index(x, y)] = l;
         else step(index(x, y), l, t);
       }
     }
+    last_ = img;
   }
 
   // The most flashes any pixel made in one second (half a flash for a change
@@ -113,6 +120,7 @@ class FlashMeter {
   }
   static constexpr int kRing = 12;
   QSize size_;
+  QImage last_;
   std::vector<float> anchor_;
   std::vector<std::int8_t> dir_;
   std::vector<std::array<std::int32_t, kRing>> times_;

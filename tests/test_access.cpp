@@ -51,8 +51,9 @@ double contrast(QColor a, QColor b) {
 
 std::vector<PictureBox*> buttons(Machine& m) {
   std::vector<PictureBox*> out;
-  for (PictureBox* b : m.w->findChildren<PictureBox*>())
-    if (b->button()) out.push_back(b);
+  // (PictureBox has no meta-object of its own: findChildren cannot tell it.)
+  for (QWidget* w : m.w->findChildren<QWidget*>())
+    if (auto* b = dynamic_cast<PictureBox*>(w); b && b->button()) out.push_back(b);
   return out;
 }
 

@@ -115,8 +115,18 @@ const Scene kScenes[] = {
 
 }  // namespace
 
+// Under the address sanitizer every frame costs several times as much: the
+// pictures of reduced motion, the same code with fewer changes, are measured
+// in the plain build only.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kBothMotions = false;
+#else
+constexpr bool kBothMotions = true;
+#endif
+
 TEST(SafeFlashing, NothingFlashesMoreThanThreeTimesASecondOverTheAreaLimit) {
   for (bool reduced : {false, true}) {
+    if (reduced && !kBothMotions) continue;
     for (const Scene& scene : kScenes) {
       if (reduced && !scene.still) continue;
       SCOPED_TRACE(std::string(scene.name) + (reduced ? ", reduced motion" : ""));
