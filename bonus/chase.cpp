@@ -22,10 +22,9 @@ FlightPose flightpose(int move) {
   if (move < 0) move = 0;
   if (move >= kFlightMoves) move = kFlightMoves - 1;
   const int x = kFlightFirstX + move;
-  // The blink counter b runs 1..1500, then 0: the banner comes on at 750 and
-  // goes off at 1500.
-  const int b = (move + 1) % 1501;
-  return FlightPose{x - 100, kFlightTop, b >= 750 && b < 1500};
+  // The blink counter b runs 0..1724: the banner is on from 0 and goes off at 862.
+  const int b = move % kBannerBlinkMoves;
+  return FlightPose{x - 100, kFlightTop, b < kBannerBlinkMoves / 2};
 }
 
 int flightmove(long long elapsedms) {

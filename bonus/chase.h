@@ -37,6 +37,10 @@ constexpr int kFlightFirstX = -999;
 constexpr int kFlightTop = 2500;
 constexpr int kFlightMs = 3300;
 constexpr int kFlightFrameMs = 16;
+// The banner's blink: on for the first half of every kBannerBlinkMoves moves
+// (345 ms of the flight), under three blinks a second. Ten whole blinks fit in
+// the flight, so it never ends on a banner cut short.
+constexpr int kBannerBlinkMoves = 1725;
 
 struct FlightPose {
   int left;     // balloon position, twips

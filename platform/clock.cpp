@@ -50,6 +50,10 @@ std::unique_ptr<Timer> VirtualClock::timer(const std::string& name, int interval
 
 void VirtualClock::wait(int ms) {
   if (ms <= 0) return;
+  if (onWait) {
+    auto hook = onWait;
+    hook(ms);
+  }
   now_ += ms;
   waited_ += ms;
 }
@@ -74,7 +78,12 @@ void VirtualClock::advance(long long ms) {
     if (next->due > now_) now_ = next->due;
     next->due = now_ + std::max(1, next->interval);
     auto tick = next->tick;  // the handler may destroy or restart the timer
+    const std::string name = onTick ? next->name : std::string();
     tick();
+    if (onTick) {
+      auto hook = onTick;
+      hook(name);
+    }
   }
   if (now_ < target) now_ = target;
 }

@@ -57,6 +57,10 @@ class VirtualClock final : public Clock {
   bool advanceUntil(const std::function<bool()>& pred, long long limit, long long step = 10);
 
   std::function<void()> onYield;
+  // Watchers of what the window shows (tests that measure it): after a
+  // timer's tick, and before a blocking wait, while its frame stands.
+  std::function<void(const std::string& timer)> onTick;
+  std::function<void(int ms)> onWait;
   long long waited() const { return waited_; }
   int yields() const { return yields_; }
   // Names of the timers that are running, in creation order.

@@ -124,6 +124,8 @@ std::int32_t storedbank(const MachineState& s) {
 }
 }  // namespace
 
+constexpr const char* kReducedMotionKey = "reducedmotion";
+
 std::string slotsection(int slot) { return "player" + std::to_string(slot); }
 
 std::optional<std::int32_t> toint32(const std::string& text) { return parse<std::int32_t>(text); }
@@ -143,6 +145,10 @@ bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const Pl
   for (const auto& k : kSeriesBet) ok &= store.write(kPlayerApp, section, k.key, std::to_string(s.*k.field));
   for (const auto& k : kFeature32) ok &= store.write(kPlayerApp, section, k.key, std::to_string(s.*k.field));
   for (const auto& k : kMeters) ok &= store.write(kMeterApp, section, k.key, std::to_string(s.*k.field));
+  // Written once the player turns it on, so that a record that never had it
+  // stays as it was.
+  if (t.reducedmotion || !store.read(kPlayerApp, section, kReducedMotionKey).empty())
+    ok &= store.write(kPlayerApp, section, kReducedMotionKey, t.reducedmotion ? "1" : "0");
   ok &= savehistory(store, section, t.history);
   ok &= savelimits(store, section, t.limits);
   ok &= store.flush();
@@ -265,6 +271,8 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
   const std::string section = slotsection(slot);
   t.sizescreen = store.read(kPlayerApp, section, "sizescreen");
   t.currentplayer = store.read(kPlayerApp, section, "currentplayer");
+  // A record without the key (or with anything but 1) has it off.
+  t.reducedmotion = store.read(kPlayerApp, section, kReducedMotionKey) == "1";
   int failed = 0;
   for (const auto& k : kRecord16) {
     if (auto v = toint16(store.read(kPlayerApp, section, k.key))) s.*k.field = *v;
@@ -292,6 +300,7 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
 
 bool samerecord(const MachineState& a, const PlayerText& at, const MachineState& b, const PlayerText& bt) {
   if (at.sizescreen != bt.sizescreen || at.currentplayer != bt.currentplayer || at.limits != bt.limits) return false;
+  if (at.reducedmotion != bt.reducedmotion) return false;
   for (const auto& k : kRecord16)
     if (a.*k.field != b.*k.field) return false;
   for (const auto& k : kRecord32)

@@ -19,6 +19,7 @@ namespace zarn {
 struct PlayerText {
   std::string sizescreen;     // "800", "600" or empty
   std::string currentplayer;  // 1 to 12 characters, empty for a vacant slot
+  bool reducedmotion = false; // the preference "reducedmotion": still pictures instead of motion
   GameHistory history{};
   PlayLimits limits{};
 };

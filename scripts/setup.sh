@@ -16,6 +16,7 @@ test=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
   sox
+  at-spi2-core python3-pyatspi dbus-daemon
   desktop-file-utils appstream dpkg-dev lintian file man-db
 )
 case "$what" in

@@ -70,10 +70,11 @@ TEST(Award, ChaseStepsRunClockwiseAndStopOnTheDrawnBall) {
 }
 
 TEST(Award, FlightBannerBlinksOnTheMoveCounter) {
-  // The banner comes on at the 750th move of every 1501 and goes off at the 1500th.
+  // The banner is on for the first 862 moves of every 1725: a blink takes
+  // 345 ms, under three a second.
   const struct { int move; bool banner; int left; } cases[] = {
-      {0, false, -1099}, {748, false, -351}, {749, true, -350}, {1498, true, 399},
-      {1499, false, 400}, {2249, false, 1150}, {2250, true, 1151}, {15009, false, 13910}, {16499, true, 15400},
+      {0, true, -1099},   {861, true, -238},  {862, false, -237},   {1724, false, 625},   {1725, true, 626},
+      {2586, true, 1487}, {2587, false, 1488}, {15525, true, 14426}, {16499, false, 15400},
   };
   for (const auto& c : cases) {
     const FlightPose p = flightpose(c.move);

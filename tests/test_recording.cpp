@@ -165,6 +165,9 @@ TEST(Recording, FailedSavesBlockStakesAndASuccessfulRetryUnblocksThem) {
   EXPECT_EQ(m.st().bank, before.bank);
   EXPECT_EQ(m.st().amountinvested, before.amountinvested);
   EXPECT_FALSE(m.w->gamble().view().open);
+  // A screen reader hears why.
+  ASSERT_FALSE(m.w->access().said().empty());
+  EXPECT_TRUE(m.w->access().said().back().startsWith("Your game cannot be saved: "));
   // The store is tried again every few seconds, however long it fails.
   const int writes = m.ini.failuresreported();
   m.clock.advance(7000);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "keyboardplay.h"
 
 namespace zarn {
 
@@ -41,6 +42,14 @@ AboutZarn::AboutZarn(QWidget* parent, double zoom) : QDialog(parent), zoom_(zoom
   about->setFont(makefont(FontSpec{"Times New Roman", 9, false}, zoom));
   about->setGeometry(px(958, zoom), px(1140, zoom), px(4560, zoom), px(1140, zoom));
   about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The keys of play without a mouse, under the line on the machine.
+  auto* keys = new QLabel("Keys: Space spins, Tab moves, Return presses, Esc closes.\n" + KeyboardPlay::letterlist() + ".", this);
+  keys->setObjectName("keys");
+  keys->setWordWrap(true);
+  keys->setStyleSheet("color: #D8D8E0; background: black;");
+  keys->setFont(makefont(FontSpec{"Times New Roman", 8, false}, zoom));
+  keys->setGeometry(px(958, zoom), px(1830, zoom), px(4620, zoom), px(600, zoom));
+  keys->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picJourney = new PictureBox(this, "about.band");
   picJourney->setGeometry(px(90, zoom), px(2580, zoom), px(5565, zoom), px(1905, zoom));
   auto* note = new QLabel("Played for fun with play money: nothing here can be won or lost.", this);

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 
 #include "art/art.h"
 #include "reels.h"
@@ -243,6 +244,48 @@ void PictureBox::paintEvent(QPaintEvent*) {
       p.drawImage(QPoint(0, 0), img);
     }
   }
+  if (hasFocus()) drawfocusring(p, rect());
+}
+
+// The focus ring: a gold band along the button's edge with a black one inside
+// it, rounded like the bar's buttons. The art's own outlines are dark and its
+// frames light: over either, one of the two bands stands out at 3:1 or more.
+void drawfocusring(QPainter& p, const QRect& box) {
+  const qreal unit = std::max<qreal>(1.0, std::min(box.width(), box.height()) / 40.0);
+  const qreal band = 3 * unit, round = 5 * unit;
+  const QRectF outer = QRectF(box).adjusted(band / 2, band / 2, -band / 2, -band / 2);
+  const QRectF inner = outer.adjusted(band, band, -band, -band);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(kFocusGold), band));
+  p.drawRoundedRect(outer, round, round);
+  p.setPen(QPen(Qt::black, band));
+  p.drawRoundedRect(inner, round - band, round - band);
+  p.restore();
+}
+
+void PictureBox::setButton(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
+
+void PictureBox::press() {
+  if (!isEnabled() || !isVisible()) return;
+  if (onPress) {
+    onPress();
+    return;
+  }
+  if (onDown) onDown(nullptr);
+  if (onUp) onUp(nullptr);
+  if (onClick) onClick();
+}
+
+void PictureBox::focusInEvent(QFocusEvent* e) {
+  update();
+  QWidget::focusInEvent(e);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* e) {
+  update();
+  QWidget::focusOutEvent(e);
 }
 
 void PictureBox::changeEvent(QEvent* e) {
@@ -370,6 +413,21 @@ void MeterLabel::setMeter(const QString& t) {
   if (text() == t) return;
   setText(t);
   fit();
+  name();
+}
+
+void MeterLabel::setCaption(const QString& caption) {
+  caption_ = caption;
+  name();
+}
+
+void MeterLabel::name() {
+  if (caption_.isEmpty()) return;
+  // "$ 12.5" is read as "$12.50".
+  QString shown = text().simplified().replace("$ ", "$");
+  static const QRegularExpression tenths(R"(^(\$[\d,]+\.\d)$)");
+  if (tenths.match(shown).hasMatch()) shown += '0';
+  setAccessibleName(shown.isEmpty() ? caption_ : caption_ + ", " + shown);
 }
 
 void MeterLabel::setMeterFont(const QFont& font, int maxwidth) {

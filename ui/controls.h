@@ -77,6 +77,11 @@ QString givenface(const QFont& font);
 // no layout sets them, and every font) by a zoom.
 void zoomwidgets(QWidget* top, double zoom);
 
+// The keyboard focus on a picture button: a gold band and a black one inside
+// it. Against any colour one of the two stands out at 3.8:1 or more.
+inline constexpr QRgb kFocusGold = 0xFFD21F;
+void drawfocusring(class QPainter& p, const QRect& box);
+
 // A picture box: shows an art picture (stretched over the box) or a plain
 // colour, clips its children, and reports mouse events. "Hiding the picture"
 // (the pressed look) leaves the box in place and transparent.
@@ -93,9 +98,21 @@ class PictureBox : public QWidget {
 
   std::function<void(QMouseEvent*)> onDown, onUp, onMove;
   std::function<void()> onClick;
+  // What a press from the keyboard does where it differs from a click.
+  std::function<void()> onPress;
+
+  // A button of the machine: it takes the keyboard focus from Tab (a click
+  // leaves the focus where it is) and shows it with a ring.
+  void setButton(bool on);
+  bool button() const { return focusPolicy() & Qt::TabFocus; }
+  // A press from the keyboard or a screen reader, as a click of the mouse
+  // would: down, up and click, on an enabled button that shows.
+  void press();
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -155,10 +172,15 @@ class MeterLabel : public QLabel {
  public:
   explicit MeterLabel(QWidget* parent);
   void setMeter(const QString& text);
+  // What the meter is called: its accessible name is the caption and what it
+  // shows, "Credit, $12.50".
+  void setCaption(const QString& caption);
   void setMeterFont(const QFont& font, int maxwidth = 0);
 
  private:
   void fit();
+  void name();
+  QString caption_;
   QFont base_;
   int maxwidth_ = 0;
 };

@@ -5,8 +5,10 @@
 
 #include <QLoggingCategory>
 
+#include "accessibility.h"
 #include "autoplaylimits.h"
 #include "chase.h"
+#include "motion.h"
 #include "recording.h"
 #include "spincycle.h"
 #include "speeds.h"
@@ -78,13 +80,16 @@ void FreeSpins::chariottick() {
   const long long start = m_.sv.clock.now();
   for (;;) {
     const int move = flightmove(m_.sv.clock.now() - start);
-    const FlightPose pose = flightpose(move);
+    FlightPose pose = flightpose(move);
+    // With reduced motion the balloon stands over the beach for the flight's
+    // time, under a banner that stays.
+    if (m_.parts.motion->reduced()) pose.left = flightpose(kFlightMoves / 2).left;
     c_.movetwips(c_.nefira2, pose.left, pose.top);
     if (pose.banner && !c_.imgfreespinswon->isVisible()) {
       c_.imgfreespinswon->show();
       c_.imgfreespinswon->raise();
       ++award.flightbanners;
-    } else if (!pose.banner && c_.imgfreespinswon->isVisible()) {
+    } else if (!pose.banner && c_.imgfreespinswon->isVisible() && !m_.parts.motion->reduced()) {
       c_.imgfreespinswon->hide();
     }
     m_.window.repaint();
@@ -175,6 +180,7 @@ void FreeSpins::decidespinstick() {
     c_.num[s.ball]->setPicture(ballpicture(kLitSpinsBall));
     if (s.stopped) {
       tmrdecidespins->stop();
+      m_.parts.access->offer(award_.bonusspins);
       award.offer = true;
       tmrshowspins->start();
     }
@@ -209,8 +215,11 @@ void FreeSpins::showspinstick() {
     c_.lblspinswon->raise();
   } else {
     if (validball(ball)) c_.num[ball]->setPicture(ballpicture(kLitSpinsBall));
-    c_.flashfrees1->hide();
-    c_.lblspinswon->hide();
+    // With reduced motion the offer stands still (its sounds go on).
+    if (!m_.parts.motion->reduced()) {
+      c_.flashfrees1->hide();
+      c_.lblspinswon->hide();
+    }
   }
   if (m_.st.autoplay != 0) {
     if (award.acceptticks >= kAutoAcceptTicks) {
@@ -324,8 +333,10 @@ void FreeSpins::showmultipliertick() {
       m_.effect(147);
     } else {
       if (validball(ball)) c_.num[ball]->setPicture(ballpicture(kLitMultiplierBall));
-      c_.winsx1->hide();
-      c_.lblwinsx->hide();
+      if (!m_.parts.motion->reduced()) {
+        c_.winsx1->hide();
+        c_.lblwinsx->hide();
+      }
       m_.effect(130);
     }
     return;
@@ -343,9 +354,11 @@ void FreeSpins::showmultipliertick() {
   if (m_.st.soundonoff == -1) m_.sv.media.send("play belvane1 ");
   c_.spinsleft->setMeter(QString::fromStdString(spinslefttext(m_.st)));
   c_.spinsleft->show();
+  m_.parts.access->seriesstarts();
 }
 
 void FreeSpins::freespinswon() {
+  m_.parts.access->freespinswon();
   tmrccatforfrees->start();
   c_.panfreespin->hide();
   m_.sv.media.send("close belvane1");
@@ -357,6 +370,7 @@ void FreeSpins::freespinswon() {
 }
 
 void FreeSpins::seriescomplete() {
+  m_.parts.access->seriesends();
   c_.spinsleft->setMeter("Freespins Completed          ");
   if (m_.st.autoplay == 10) {
     m_.parts.spin->autospin(true);
@@ -393,6 +407,7 @@ void FreeSpins::presstakewin() {
   c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
   const std::int16_t spins = m_.st.freespinsawarded, multiplier = m_.st.multiplier;
   zarn::takewin(m_.st);
+  m_.parts.access->tookwin(feature);
   m_.player.history.seriesended(m_.st, spins, multiplier, feature);
   m_.parts.limits->won(feature);
   m_.refreshcreditmeters();

@@ -4,6 +4,7 @@
 
 #include <QLoggingCategory>
 
+#include "accessibility.h"
 #include "gamble.h"
 #include "recording.h"
 #include "resume.h"
@@ -138,6 +139,7 @@ void GamblePanel::betsuit(int betnumber) {
     for (int b = 1; b <= 5; ++b) c_.movetwips(c_.historypic[b], h.left[b], kHistoryTop);
   c_.historypic[h.button]->setPicture(QString("suit.%1").arg(suitpicture(suit)));
   c_.historypic[h.button]->show();
+  m_.parts.access->gamblecard(suit, won);
 
   // The result picture slides down the panel, paced by time.
   auto slide = [this](PictureBox* pic) {
@@ -207,6 +209,7 @@ void GamblePanel::collect() {
   m_.window.setFocus();
   m_.st.spinready = true;
   m_.player.history.gambleended(m_.st, m_.st.atrisk);
+  m_.parts.access->gambletaken(m_.st.atrisk);
   gamble_.open = false;
 }
 

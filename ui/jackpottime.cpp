@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 
+#include "accessibility.h"
 #include "autoplaylimits.h"
+#include "motion.h"
 #include "recording.h"
 #include "spincycle.h"
 #include "speeds.h"
@@ -35,6 +37,7 @@ void JackpotTime::startjackpottime() {
   m_.parts.recording->saverecord();
   m_.parts.limits->jackpotbegan();
   m_.effect(139);
+  m_.parts.access->jackpottime();
   c_.spinsleft->setMeter("****           JACKPOT TIME              ****");
   c_.spinsleft->show();
   m_.sv.clock.wait(kJackpotBannerMs);
@@ -66,7 +69,9 @@ void JackpotTime::belltick() {
   m_.sv.clock.yield();
   c_.showreels(false);
   if (boardticks >= kBoardSlideTicks) {
-    c_.movetwips(c_.jackpotframe, 1000, static_cast<std::int16_t>(boardticks * 130 - 5500));
+    // With reduced motion the board stands in its place at once.
+    const bool still = m_.parts.motion->reduced();
+    c_.movetwips(c_.jackpotframe, 1000, still ? 675 : static_cast<std::int16_t>(boardticks * 130 - 5500));
     c_.jackpotframe->setPicture("board");
     c_.jackpotframe->show();
   }
@@ -95,8 +100,11 @@ void JackpotTime::decidejackpottick() {
   }
   jackpotcellshown_ = t.cell;
   movestar(c_.jackpotball11, t.cell);
+  // With reduced motion the star shows only where it stops.
+  if (m_.parts.motion->reduced()) c_.jackpotball11->setVisible(t.stopped);
   if (t.interval != tmrdecidejackpot->interval()) tmrdecidejackpot->setInterval(t.interval);
   if (!t.stopped) return;
+  m_.parts.access->jackpotprize();
   c_.lbljackpotwon->hide();
   m_.sv.sound.stop();
   m_.effect(125);
@@ -108,7 +116,8 @@ void JackpotTime::decidejackpottick() {
 
 void JackpotTime::showjackpottick() {
   ++jackpotticks;
-  if (++starpose > 4) starpose = 1;
+  const bool still = m_.parts.motion->reduced();
+  if (++starpose > 4 || still) starpose = 1;
   ++wonframe;
   const int cell = star.jackpotcell;
   PictureBox* shown = starpose == 2 ? c_.jackpotball21 : starpose == 3 ? c_.jackpotball31 : c_.jackpotball11;
@@ -124,7 +133,7 @@ void JackpotTime::showjackpottick() {
   const Prize prize = cell >= 1 && cell <= 16 ? boardcells[cell].prize : Prize::betx10;
   if (prize == Prize::minor || prize == Prize::major || prize == Prize::grand) {
     const int first = prize == Prize::minor ? 1 : prize == Prize::major ? 5 : 9;
-    if (wonframe < first || wonframe > first + 3) wonframe = static_cast<std::int16_t>(first);
+    if (wonframe < first || wonframe > first + 3 || still) wonframe = static_cast<std::int16_t>(first);
     c_.jackpotpicture->setPicture(QString("jackpotwon.%1").arg(wonframe));
     c_.jackpotpicture->show();
   } else {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 
+#include "accessibility.h"
 #include "recording.h"
 #include "speeds.h"
 #include "spincycle.h"
@@ -71,6 +72,7 @@ bool Recording::recordable() {
   checksave();
   if (!c_.pansave->isVisible()) return true;
   m_.effect(103);
+  m_.parts.access->refused(c_.pansave->text().replace('\n', ' '));
   if (m_.st.autoplay != 0) m_.parts.spin->autoplayoff();
   return false;
 }

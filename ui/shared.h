@@ -38,6 +38,8 @@ class Resume;
 class Recording;
 class AutoplayLimits;
 class SessionReminder;
+class Accessibility;
+class Motion;
 
 // The features of the window, for the calls they make on each other.
 struct Parts {
@@ -51,6 +53,8 @@ struct Parts {
   Recording* recording = nullptr;
   AutoplayLimits* limits = nullptr;
   SessionReminder* reminder = nullptr;
+  Accessibility* access = nullptr;
+  Motion* motion = nullptr;
 };
 
 class Shared {

@@ -17,6 +17,7 @@ constexpr int kAutoPauseTicks = 20;         // tmrtick ticks autoplay waits betw
 constexpr int kRespinMs = 200;              // Timerrespin: the next free spin of a series
 constexpr int kRespinTicks = 60;            // tmrtick ticks between free spins
 constexpr int kTakeWinAutoplayPauseMs = 500;  // after take win while autoplay runs
+constexpr int kStillSpinMs = 500;           // reduced motion: the reels stand this long, then stop at once
 
 // ---- The win presentation ----
 constexpr int kWinCounterMs = 50;           // Timerwincounter: the roll-up

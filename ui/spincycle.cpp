@@ -5,12 +5,14 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 
+#include "accessibility.h"
 #include "animation.h"
 #include "autoplaylimits.h"
 #include "freespins.h"
 #include "gamblepanel.h"
 #include "jackpottime.h"
 #include "menupages.h"
+#include "motion.h"
 #include "recording.h"
 #include "resume.h"
 #include "sessionreminder.h"
@@ -127,6 +129,7 @@ void SpinCycle::startspin() {
     qCWarning(lcSpin) << "spin refused: the credit" << m_.st.bank << "could not hold" << largestreturn(m_.st) << "more";
     m_.effect(103);
     m_.st.autoplay = 0;
+    m_.parts.access->refused("Spin refused: the credit is full");
     return;
   }
   m_.showgoodluck();
@@ -147,6 +150,7 @@ void SpinCycle::startspin() {
     m_.st.betperline = kBetPerLevel[m_.st.betlevel >= 1 && m_.st.betlevel <= 6 ? m_.st.betlevel : 1];
     if (!canafford(m_.st)) {
       m_.effect(103);
+      m_.parts.access->nocredit();
       c_.pannomoney->show();
       c_.pannomoney->raise();
       c_.coinsin->setEnabled(true);
@@ -190,6 +194,7 @@ void SpinCycle::spacekey(int keycode) {
   if (m_.parts.gamble->open()) return;
   if (!canafford(m_.st)) {
     m_.effect(103);
+    m_.parts.access->nocredit();
     c_.pannomoney->show();
     c_.pannomoney->raise();
     m_.window.setFocus();
@@ -341,6 +346,10 @@ void SpinCycle::runspin() {
 
 void SpinCycle::animatereels() {
   const ReelAnimation a = animationframes(m_.st.reelspeed, m_.st.reeltop);
+  if (m_.parts.motion->reduced()) {
+    m_.parts.motion->stopreels(a);
+    return;
+  }
   // Frames are paced by deadlines one delay apart, so the time spent painting
   // a frame is taken out of its delay rather than added to it.
   long long deadline = m_.sv.clock.now();
@@ -361,6 +370,7 @@ void SpinCycle::animatereels() {
 void SpinCycle::settle() {
   tmrtick->start();
   const Settlement s = settlespin(m_.st);
+  m_.parts.access->spinsettled(s.freespin, s.nowin);
   if (!s.freespin) m_.player.history.paidspin(m_.st, creditbefore_, QDateTime::currentSecsSinceEpoch());
   if (!s.freespin) m_.parts.limits->won(m_.st.spinwin);
   if (!s.freespin && s.winsound) m_.effect(s.winsound);

@@ -2,6 +2,7 @@
 // meters, the win-line display, and the wild and scatter animations.
 #include "winpresentation.h"
 
+#include "motion.h"
 #include "spincycle.h"
 #include "speeds.h"
 #include "winrules.h"
@@ -49,13 +50,31 @@ void WinPresentation::restartseriescount() {
 }
 
 void WinPresentation::lineflash(bool on) { on ? tmrlineflash->start() : tmrlineflash->stop(); }
-void WinPresentation::scatters(bool on) { on ? Timerscatters->start() : Timerscatters->stop(); }
-void WinPresentation::wild(bool on) { on ? Timer4->start() : Timer4->stop(); }
+// With reduced motion the scatters and wilds show a still frame, and the
+// timers stay off.
+void WinPresentation::scatters(bool on) {
+  if (on && m_.parts.motion->reduced()) {
+    scatterframe_ = kStillFrame;
+    showscatterframe();
+    return;
+  }
+  on ? Timerscatters->start() : Timerscatters->stop();
+}
+
+void WinPresentation::wild(bool on) {
+  if (on && m_.parts.motion->reduced()) {
+    wildframe = 0;
+    wildtick();
+    return;
+  }
+  on ? Timer4->start() : Timer4->stop();
+}
 void WinPresentation::wincounter(bool on) { on ? Timerwincounter->start() : Timerwincounter->stop(); }
 
 // The award's frames 1..23 of the scatter cells, one a tick.
 void WinPresentation::awardframe() {
-  if (++scatterframe_ >= 24) scatterframe_ = 1;
+  if (m_.parts.motion->reduced()) scatterframe_ = kStillFrame;
+  else if (++scatterframe_ >= 24) scatterframe_ = 1;
   showscatterframe();
 }
 
@@ -82,7 +101,9 @@ void WinPresentation::wincountertick() {
     c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
     return;
   }
-  const RollTick t = rolltick(m_.st);
+  RollTick t = rolltick(m_.st);
+  // With reduced motion the roll-up shows its end value at once.
+  while (!t.done && m_.parts.motion->reduced()) t = rolltick(m_.st);
   m_.showwin(t.shown);
   if (t.done) {
     m_.refreshcreditmeters();

@@ -51,6 +51,7 @@ class WinPresentation {
 
  private:
   void showscatterframe();
+  static constexpr int kStillFrame = 1;  // the frame reduced motion shows
   Shared& m_;
   Controls& c_;
   std::unique_ptr<Timer> Timerwincounter, tmrlineflash, Timer4, Timerscatters;

@@ -2,6 +2,7 @@
 // of Qt routed, and the machine kept on the screen.
 #include "zarn.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -39,8 +40,12 @@ Zarn::Zarn(Services services, QWidget* parent)
       menu_(m_, *this),
       resume_(m_),
       limits_(m_),
-      reminder_(m_) {
-  m_.parts = Parts{&spin_, &present_, &freespins_, &jackpot_, &gamble_, &menu_, &resume_, &recording_, &limits_, &reminder_};
+      reminder_(m_),
+      motion_(m_),
+      access_(m_),
+      keys_(m_) {
+  m_.parts = Parts{&spin_,   &present_,   &freespins_, &jackpot_, &gamble_, &menu_,
+                   &resume_, &recording_, &limits_,    &reminder_, &access_, &motion_};
   setWindowTitle("Slots_Zarn");
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
@@ -48,6 +53,9 @@ Zarn::Zarn(Services services, QWidget* parent)
   limits_.build();
   reminder_.build();
   wire();
+  // Keyboard play and the screen reader's names, once the controls are there.
+  keys_.setup();
+  access_.name();
   setZoom(1.0);
   spin_.begin();
   reminder_.begin();
@@ -163,12 +171,13 @@ bool modifierkey(int key) {
 }  // namespace
 
 void Zarn::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_H && !e->isAutoRepeat() && e->modifiers() == Qt::NoModifier) {
-    menu_.openhistory();
+  if (modifierkey(e->key())) {
     e->accept();
     return;
   }
-  if (modifierkey(e->key())) {
+  // Return, Escape and the letter keys (each holds spinning off until the
+  // next tick, as any key but space does).
+  if (keys_.key(e)) {
     e->accept();
     return;
   }
@@ -198,8 +207,9 @@ void Zarn::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void Zarn::focusOutEvent(QFocusEvent* e) {
-  // A key let go elsewhere is never reported here.
-  spaceheld_ = false;
+  // A key let go in another window is never reported here (one let go over a
+  // button of the machine is: the button passes it on).
+  if (!isAncestorOf(QApplication::focusWidget())) spaceheld_ = false;
   QWidget::focusOutEvent(e);
 }
 

@@ -14,14 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "accessibility.h"
 #include "autoplaylimits.h"
 #include "controls.h"
 #include "freespins.h"
 #include "gamblepanel.h"
 #include "jackpottime.h"
+#include "keyboardplay.h"
 #include "shared.h"
 #include "machinecontrols.h"
 #include "menupages.h"
+#include "motion.h"
 #include "recording.h"
 #include "resume.h"
 #include "sessionreminder.h"
@@ -53,6 +56,8 @@ class Zarn : public QWidget, public OptionsHost {
   Recording& recording() { return recording_; }
   AutoplayLimits& limits() { return limits_; }
   SessionReminder& reminder() { return reminder_; }
+  Accessibility& access() { return access_; }
+  Motion& motion() { return motion_; }
 
   // Zoom (1 = the 800 x 600 machine); re-places every control.
   void setZoom(double zoom);
@@ -142,6 +147,9 @@ class Zarn : public QWidget, public OptionsHost {
   Resume resume_;
   AutoplayLimits limits_;
   SessionReminder reminder_;
+  Motion motion_;
+  Accessibility access_;
+  KeyboardPlay keys_;
 
   // The machine on the screen.
   bool fullscreen_ = false;

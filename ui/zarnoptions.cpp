@@ -1,6 +1,9 @@
 #include "zarnoptions.h"
 
+#include "motion.h"
+
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -227,6 +230,9 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
     amtpayoutbtn[k]->setGeometry(tw(payoutgeom[k][0], 360, payoutgeom[k][1], 300));
     QObject::connect(amtpayoutbtn[k], &QRadioButton::clicked, this, [this, k] { amtpayout(k); });
   }
+  // Reduced motion, the player's own, under the payout.
+  reducedmotion = motionoption(Framemain, tw(4740, 4450, 3660, 330),
+                               [this](bool on) { if (!filling_) host_.playertext().reducedmotion = on; });
   auto* Frame1 = bluegroup("Screen Size", this, tw(6400, 455, 1980, 2070));
   cmdorigonal = pushbutton("Origonal Screen Size", Frame1, tw(50, 300, 1900, 300), this, [this] { origonalscreen(); });
   cmdlargescreen = pushbutton("Large Size 800X600", Frame1, tw(50, 800, 1900, 300), this, [this] { largescreen(); });
@@ -311,6 +317,7 @@ void ZarnOptions::showprefs() {
   selectnone({soundsbtn[1], soundsbtn[2]});
   if (s.soundonoff == -1) soundsbtn[1]->setChecked(true);
   if (s.soundonoff == 0) soundsbtn[2]->setChecked(true);
+  reducedmotion->setChecked(host_.playertext().reducedmotion);
   filling_ = false;
   playlimits->refresh();
 }

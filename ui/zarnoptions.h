@@ -9,6 +9,7 @@
 #include "qtplatform.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -78,6 +79,7 @@ class ZarnOptions : public QDialog {
   std::array<QRadioButton*, 5> setspeedbtn{};
   std::array<QRadioButton*, 3> wincounterbtn{};  // 1..2
   std::array<QRadioButton*, 3> soundsbtn{};      // 1..2
+  QCheckBox* reducedmotion = nullptr;            // the player's reduced motion
   std::array<QRadioButton*, 3> amtpayoutbtn{};   // 0..2
   QPushButton *btnokplayer, *Btndeletedetails, *cmdlargescreen, *cmdorigonal, *btnhistory;
   // Beneath the machine's options: the autoplay limits, the session reminder

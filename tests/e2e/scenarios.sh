@@ -710,6 +710,159 @@ held_space)
   credit_adds_up
   ;;
 
+access)
+  # Played by keys alone and read through the accessibility bus as a screen
+  # reader reads it: every button has a name, the credit meter says the
+  # stored credit, the announcements reach the bus in the order the game
+  # made them, and every page opens and closes from the keyboard.
+  PY=/usr/bin/python3
+  LAUNCHER=/usr/libexec/at-spi-bus-launcher
+  if ! command -v dbus-daemon >/dev/null || [ ! -x "$LAUNCHER" ] || ! "$PY" -c 'import pyatspi' 2>/dev/null; then
+    note "no D-Bus daemon, AT-SPI bus or pyatspi here: skipped"
+    exit 77
+  fi
+  # A D-Bus session of its own, and the accessibility bus on it; both end
+  # with the run.
+  SESSION_PID="" BUS_PID="" LISTEN_PID=""
+  trap 'for p in $LISTEN_PID $BUS_PID $SESSION_PID; do kill -TERM "$p" 2>/dev/null; done; e2e_cleanup' EXIT
+  dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$OUT/session.address" 4>"$OUT/session.pid" ||
+    fail "no D-Bus session"
+  SESSION_PID=$(cat "$OUT/session.pid")
+  SESSION_ADDRESS=$(head -n 1 "$OUT/session.address")
+  export DBUS_SESSION_BUS_ADDRESS=$SESSION_ADDRESS
+  "$LAUNCHER" --launch-immediately >"$OUT/atspi.log" 2>&1 &
+  BUS_PID=$!
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_LOGGING_RULES="zarn.announce.debug=true"
+  a11y() { "$PY" "$HERE/access.py" "$@" 2>>"$OUT/access.log"; }
+  # The credit meter says the stored credit ("Credit, $49.50" for 4950).
+  credit_said() {
+    local said stored
+    said=$(a11y name "Credit, ") || return 1
+    stored=$(awk -v c="$(p1 bank)" 'BEGIN { printf "%.2f", c / 100 }')
+    [ "$(awk -v s="${said#Credit, \$}" 'BEGIN { printf "%.2f", s }')" = "$stored" ]
+  }
+  stored_is() { [ "$(p1 "$1")" = "$2" ]; }
+  stored_from() { [ "$(p1 "$1")" -ge "$2" ] 2>/dev/null; }
+  # A new player asks for reduced motion (stored with the player: the reels
+  # stop after half a second, which keeps the run short), inserts credit,
+  # sets lines and bet and spins once, all by keys.
+  keyboard_game() {
+    export DBUS_SESSION_BUS_ADDRESS=$SESSION_ADDRESS
+    mkdir -p "$(dirname "$INI")"
+    printf '[player1]\nreducedmotion=1\n' >"$INI"
+    begin_play
+    wait_until 10 a11y name "Credit, " >/dev/null || fail "the game is not on the accessibility bus"
+    a11y buttons >"$OUT/buttons.txt" || fail "a button has no name: $(cat "$OUT/buttons.txt")"
+    [ "$(grep -c . "$OUT/buttons.txt")" -ge 24 ] || fail "only $(grep -c . "$OUT/buttons.txt") buttons on the bus"
+    [ -n "$LISTEN_PID" ] || {
+      a11y listen >"$OUT/announced.txt" &
+      LISTEN_PID=$!
+      wait_until 10 grep -q '^listening$' "$OUT/announced.txt" || fail "the listener did not start"
+    }
+    key i
+    wait_until 5 stored_is bank 5000 || fail "I inserted no credit: bank $(p1 bank)"
+    wait_until 5 credit_said || fail "the credit meter says '$(a11y name "Credit, ")', the record $(p1 bank)"
+    sleep 0.15
+    key l l l l # 25 lines go round to 15
+    sleep 0.15
+    key b # 2 a line
+    wait_until 5 a11y name "Lines, 15" >/dev/null || fail "L did not set 15 lines: $(a11y name "Lines, ")"
+    # Tab goes round to SPIN (the sixth stop from the machine itself); Return
+    # presses it.
+    sleep 0.15
+    key Tab Tab Tab Tab Tab
+    for _ in $(seq 1 30); do
+      [ "$(a11y focused)" = SPIN ] && break
+      key Tab
+    done
+    [ "$(a11y focused)" = SPIN ] || fail "Tab never reached SPIN"
+    shot spin.focused
+    key Return
+    wait_until 10 stored_from games 1 || fail "Return on SPIN played no spin"
+    spins=1
+  }
+  # Free spins or jackpot time run on by themselves: the keyboard game goes
+  # on with a new player.
+  feature() { [ "$(p1 freespinmode)" != 0 ] || [ "$(p1 jackpottime)" != 0 ]; }
+  start_x 1024x768
+  start_wm
+  keyboard_game
+  # Spins by the space bar until one wins.
+  total=1
+  while [ "$total" -lt 20 ]; do
+    sleep 0.6
+    if feature; then
+      note "a feature came: a new player goes on"
+      stop_zarn
+      credit_adds_up
+      fresh_home
+      keyboard_game
+      total=$((total + 1))
+      continue
+    fi
+    [ "$(p1 spinwin)" -gt 0 ] && break
+    key space
+    spins=$((spins + 1))
+    total=$((total + 1))
+    wait_until 10 eval 'stored_from games "$spins" || feature' || fail "space played no spin ($spins)"
+  done
+  note "$spins spins, last win $(p1 spinwin)"
+  wait_until 5 credit_said || fail "the credit meter says '$(a11y name "Credit, ")', the record $(p1 bank)"
+  if [ "$(p1 spinwin)" -gt 0 ] && [ "$(p1 freespinmode)" = 0 ]; then
+    sleep 1
+    key g
+    wait_until 5 a11y showing Red || fail "G opened no gamble"
+    key r
+    sleep 1.5
+    # Won: T takes the win. Lost: the panel closes by itself.
+    a11y showing Red && key t
+    wait_until 8 eval '! a11y showing Red' || fail "the gamble panel stayed open"
+    note "gamble played by keys"
+  fi
+  sleep 0.5
+  # Every page opens and closes by keys.
+  key m
+  wait_until 5 a11y showing About || fail "M opened no menu"
+  key Return
+  wait_window '^About slots_zarn$' >/dev/null
+  key Escape
+  wait_gone '^About slots_zarn$' 5
+  key m
+  wait_until 5 a11y showing About || fail "M opened no menu again"
+  key Tab Return
+  wait_until 5 a11y showing "Close pay table" || fail "Return on Pay table opened nothing"
+  shot paytable
+  key Escape
+  wait_until 5 eval '! a11y showing "Close pay table"' || fail "Escape did not close the pay table"
+  key Tab Tab Return
+  wait_until 5 a11y showing "Return to game" || fail "Return on View paylines opened nothing"
+  key Escape
+  wait_until 5 eval '! a11y showing "Return to game"' || fail "Escape did not close the paylines view"
+  key Escape
+  wait_until 5 eval '! a11y showing About' || fail "Escape did not close the menu"
+  sleep 0.2
+  key o
+  wait_window '^Zarn Options$' >/dev/null
+  key Escape
+  wait_gone '^Zarn Options$' 5
+  sleep 0.2
+  key h
+  wait_window '^Game History$' >/dev/null
+  key Escape
+  wait_gone '^Game History$' 5
+  shot keyboard.end
+  stop_zarn
+  kill -TERM "$LISTEN_PID" 2>/dev/null
+  wait "$LISTEN_PID" 2>/dev/null
+  # What the bus carried is what the game announced, in the same order.
+  sed -n 's/^zarn\.announce: "\(.*\)"$/\1/p' "$OUT/zarn.stderr" >"$OUT/made.txt"
+  grep -v '^listening$' "$OUT/announced.txt" >"$OUT/heard.txt"
+  [ "$(grep -c -e '^Win ' -e '^No win$' "$OUT/made.txt")" -ge "$spins" ] || fail "fewer spin results than spins: $(cat "$OUT/made.txt")"
+  diff "$OUT/made.txt" "$OUT/heard.txt" >"$OUT/announce.diff" || fail "the bus heard other announcements: $(cat "$OUT/announce.diff")"
+  note "$(grep -c . "$OUT/heard.txt") announcements heard in order"
+  credit_adds_up
+  ;;
+
 small_screen)
   # A 640 x 480 screen: the window is scaled down to fit with its frame, and
   # every control can be reached.

@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""Reads the game through the accessibility bus, as a screen reader would.
+
+  access.py buttons          every push button: "name<TAB>showing"; fails on one without a name
+  access.py name PREFIX      the name of the first object whose name starts with PREFIX
+  access.py showing NAME     exit 0 when a push button of that name is showing
+  access.py focused          the name of the object that has the keyboard focus
+  access.py listen           prints each announcement (the status bar's new name) as it comes
+
+The game must run on the same D-Bus session with its accessibility on.
+"""
+import signal
+import sys
+
+import pyatspi
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == "zarn":
+            return app
+    sys.exit("no application 'zarn' on the accessibility bus")
+
+
+def walk(node, depth=0):
+    if node is None or depth > 30:
+        return
+    yield node
+    for i in range(node.childCount):
+        yield from walk(node.getChildAtIndex(i), depth + 1)
+
+
+def buttons():
+    unnamed = 0
+    for node in walk(application()):
+        if node.getRole() != pyatspi.ROLE_PUSH_BUTTON:
+            continue
+        showing = node.getState().contains(pyatspi.STATE_SHOWING)
+        print(f"{node.name}\t{'showing' if showing else 'hidden'}")
+        if not node.name:
+            unnamed += 1
+    if unnamed:
+        sys.exit(f"{unnamed} buttons without a name")
+
+
+def name(prefix):
+    for node in walk(application()):
+        if node.name and node.name.startswith(prefix):
+            print(node.name)
+            return
+    sys.exit(f"nothing named '{prefix}...'")
+
+
+def showing(wanted):
+    for node in walk(application()):
+        if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == wanted:
+            sys.exit(0 if node.getState().contains(pyatspi.STATE_SHOWING) else 1)
+    sys.exit(2)
+
+
+def focused():
+    for node in walk(application()):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            print(node.name)
+            return
+    sys.exit("nothing has the focus")
+
+
+def listen():
+    def changed(event):
+        if event.source.getRole() == pyatspi.ROLE_STATUS_BAR:
+            print(event.source.name, flush=True)
+
+    signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())
+    pyatspi.Registry.registerEventListener(changed, "object:property-change:accessible-name")
+    application()  # the game is there before anything is listened for
+    print("listening", flush=True)
+    pyatspi.Registry.start()
+
+
+if __name__ == "__main__":
+    what = sys.argv[1] if len(sys.argv) > 1 else ""
+    if what == "buttons":
+        buttons()
+    elif what == "name":
+        name(sys.argv[2])
+    elif what == "showing":
+        showing(sys.argv[2])
+    elif what == "focused":
+        focused()
+    elif what == "listen":
+        listen()
+    else:
+        sys.exit(__doc__)

@@ -1,0 +1,326 @@
+// Playing without a mouse and with a screen reader: names, the press action,
+// the announcements and their events, the focus order and ring, and the keys.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <cmath>
+#include <set>
+
+#include "about.h"
+#include "window_fixture.h"
+
+using namespace zarn;
+using zarn::testing::Machine;
+
+namespace {
+
+void key(Machine& m, int k, const QString& text = {}) {
+  QWidget* to = QApplication::focusWidget();
+  if (!to || to->window() != m.w.get()) to = m.w.get();
+  QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+  QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+  QApplication::sendEvent(to, &release);
+}
+
+// A letter key, and the tick after it that lets the space bar spin again.
+void letter(Machine& m, char c) {
+  key(m, Qt::Key_A + (c - 'A'), QString(QChar(c).toLower()));
+  m.clock.advance(60);
+}
+
+void focuswindow(Machine& m) {
+  m.w->activateWindow();
+  QApplication::setActiveWindow(m.w.get());
+  m.w->setFocus(Qt::OtherFocusReason);
+}
+
+double luminance(QColor c) {
+  auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double contrast(QColor a, QColor b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::vector<PictureBox*> buttons(Machine& m) {
+  std::vector<PictureBox*> out;
+  // (PictureBox has no meta-object of its own: findChildren cannot tell it.)
+  for (QWidget* w : m.w->findChildren<QWidget*>())
+    if (auto* b = dynamic_cast<PictureBox*>(w); b && b->button()) out.push_back(b);
+  return out;
+}
+
+}  // namespace
+
+TEST(ScreenReader, EveryButtonIsANamedButtonWithAPressAction) {
+  Machine m;
+  const std::vector<PictureBox*> all = buttons(m);
+  EXPECT_EQ(all.size(), 24u);
+  std::set<QString> names;
+  for (PictureBox* b : all) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    const QString name = a->text(QAccessible::Name);
+    EXPECT_FALSE(name.isEmpty()) << b->picture().toStdString();
+    names.insert(name);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  }
+  for (const char* n : {"SPIN", "Insert credit", "Lines", "Bet", "Gamble", "Autoplay", "Options", "Menu", "Red", "Black",
+                        "Take win", "Accept", "Reject", "Pay table", "About", "Exit"})
+    EXPECT_TRUE(names.count(n)) << n;
+  // The press action presses as a click does.
+  QAccessibleInterface* insert = QAccessible::queryAccessibleInterface(m.w->controls().coinsin);
+  insert->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(m.st().bank, 5000);
+}
+
+TEST(ScreenReader, MetersAreNamedWithTheirValues) {
+  Machine m;
+  m.w->spin().insertcredit();
+  m.bet(25, 1);
+  m.w->showstate();
+  auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+  EXPECT_EQ(name(m.w->controls().Lblcredit), "Credit, $50");
+  EXPECT_EQ(name(m.w->controls().panelbank), "Credit in coins, 5000");
+  EXPECT_EQ(name(m.w->controls().lbllines), "Lines, 25");
+  EXPECT_EQ(name(m.w->controls().lblbet), "Bet per line, 1");
+  EXPECT_TRUE(name(m.w->controls().lblgrand).startsWith("Grand jackpot, $"));
+  // The value follows the meter.
+  m.st().bank = 1250;
+  m.w->showplayer();
+  EXPECT_EQ(name(m.w->controls().Lblcredit), "Credit, $12.50");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(m.w->controls().btnspin)->text(QAccessible::Name), "SPIN");
+}
+
+TEST(ScreenReader, ResultsAreAnnouncedInOrderThroughTheStatusObject) {
+  Machine m;
+  StatusLine* status = m.w->access().status();
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(status);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::StatusBar);
+  ASSERT_NE(a->valueInterface(), nullptr);
+  // After every announcement the status object's name is its text and its
+  // value the count, so that a repeated text still changes the value.
+  std::vector<std::pair<QString, int>> seen;
+  auto look = [&] { seen.push_back({a->text(QAccessible::Name), a->valueInterface()->currentValue().toInt()}); };
+  m.w->spin().pressspin();  // no credit
+  look();
+  m.w->spin().insertcredit();
+  m.bet(1, 20);
+  m.script({1, 1, 10, 10, 1});  // 400 on line 1
+  m.w->spin().pressspin();
+  look();
+  m.clock.advance(3000);
+  m.w->gamble().gamblestart();
+  m.rng.push(1);  // hearts
+  m.w->gamble().betcolour(true);
+  look();
+  m.w->gamble().collect();
+  look();
+  m.clock.advance(60);
+  m.bet(1, 1);
+  m.script({3, 3, 3, 3, 3});
+  m.w->spin().pressspin();
+  look();
+  m.clock.advance(60);
+  m.script({3, 3, 3, 3, 3});
+  m.w->spin().pressspin();
+  look();
+  const std::vector<std::pair<QString, int>> expected = {
+      {"Not enough credit for this bet", 1},
+      {"Win 400 coins on 1 line", 2},
+      {"Card: hearts, red. You win: 800 coins at risk", 3},
+      {"Took win: 800 coins", 4},
+      {"No win", 5},
+      {"No win", 6},
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(m.w->access().said().size(), expected.size());
+}
+
+TEST(ScreenReader, FreeSpinsAndJackpotTimeAreAnnounced) {
+  Machine m;
+  m.w->spin().insertcredit();
+  m.bet(25, 1);
+  m.script({10, 7, 4, 1, 1});  // three scatters
+  m.w->spin().pressspin();
+  m.rng.push({2, 3});  // 5 spins, multiplier 3; the free spins lose on the fallback stops
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().btnaccept->isVisible(); }, 20000));
+  m.w->freespins().acceptspins();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->controls().takewin->isVisible(); }, 60000));
+  m.w->freespins().presstakewin();
+  std::vector<QString> said = m.w->access().said();
+  ASSERT_GE(said.size(), 10u);
+  EXPECT_EQ(said[1], "Free spins won");
+  EXPECT_EQ(said[2], "The wheel offers 5 free spins: Accept or Reject");
+  EXPECT_EQ(said[3], "Free spins begin: 5 spins, all wins times 3");
+  EXPECT_TRUE(said[4].startsWith("Free spin 1 of 5: ")) << said[4].toStdString();
+  EXPECT_TRUE(said[8].startsWith("Free spin 5 of 5: ")) << said[8].toStdString();
+  EXPECT_TRUE(said[9].startsWith("Free spins over: ")) << said[9].toStdString();
+  EXPECT_TRUE(said.back().startsWith("Took win: ")) << said.back().toStdString();
+
+  m.clock.advance(1000);
+  m.rng.push(1);
+  m.w->spin().pressspin();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().jackpottime == 0; }, 40000, 50));
+  said = m.w->access().said();
+  EXPECT_EQ(said[said.size() - 2], "Jackpot time");
+  EXPECT_TRUE(said.back().startsWith("Jackpot time prize: ")) << said.back().toStdString();
+}
+
+TEST(KeyboardPlay, TabFollowsTheScreenAndShowsARing) {
+  Machine m;
+  focuswindow(m);
+  m.w->spin().insertcredit();
+  const Controls& c = m.w->controls();
+  std::vector<QWidget*> order;
+  for (int i = 0; i < 9; ++i) {
+    key(m, Qt::Key_Tab);
+    order.push_back(QApplication::focusWidget());
+  }
+  const std::vector<QWidget*> expected = {c.btnoptions, c.btnopenmenu, c.coinsin,    c.payline,   c.btnbet,
+                                          c.btnspin,    c.autoplayon,  m.w.get(), c.btnoptions};
+  EXPECT_EQ(order, expected);
+  // The ring: gold and black inside the focused button's edge. All round it,
+  // across the ring, some pixel changes from the unfocused picture at 3:1 or
+  // more.
+  m.w->menu().openpaytable();  // its close button shows
+  c.menupic->show();
+  for (PictureBox* b : {c.coinsin, c.payline, c.btnbet, c.btnspin, c.autoplayon, c.btnoptions, c.btnopenmenu, c.about,
+                        c.mnuviewpaytable, c.viewpaylines, c.xit, c.btnunloadpays}) {
+    b->setFocus(Qt::TabFocusReason);
+    const QImage on = b->grab().toImage();
+    b->clearFocus();
+    const QImage off = b->grab().toImage();
+    ASSERT_EQ(on.size(), off.size());
+    // In the image's own pixels (two a point on a screen of ratio 2).
+    const int unit = qRound(std::max(1, std::min(b->width(), b->height()) / 40) * on.devicePixelRatio());
+    const int across = 6 * unit;  // the ring's width
+    auto best = [&](QPoint at, QPoint step) {
+      double most = 0;
+      for (int i = 0; i <= across; ++i, at += step) most = std::max(most, contrast(on.pixelColor(at), off.pixelColor(at)));
+      return most;
+    };
+    int checked = 0;
+    for (int x = 6 * unit; x < on.width() - 6 * unit; x += 3) {
+      EXPECT_GE(best({x, 0}, {0, 1}), 3.0) << b->accessibleName().toStdString() << " top at " << x;
+      EXPECT_GE(best({x, on.height() - 1}, {0, -1}), 3.0) << b->accessibleName().toStdString() << " bottom at " << x;
+      checked += 2;
+    }
+    for (int y = 6 * unit; y < on.height() - 6 * unit; y += 3) {
+      EXPECT_GE(best({0, y}, {1, 0}), 3.0) << b->accessibleName().toStdString() << " left at " << y;
+      EXPECT_GE(best({on.width() - 1, y}, {-1, 0}), 3.0) << b->accessibleName().toStdString() << " right at " << y;
+      checked += 2;
+    }
+    EXPECT_GT(checked, 40);
+  }
+  // Both colours of the ring against any colour: one of them stands out.
+  for (QColor art : {QColor(Qt::black), QColor(Qt::white), QColor(0x80, 0x80, 0x80), QColor(0xFF, 0xD2, 0x1F), QColor(0, 0, 0xC0)})
+    EXPECT_GE(std::max(contrast(QColor(kFocusGold), art), contrast(Qt::black, art)), 3.8);
+}
+
+TEST(KeyboardPlay, AWholeGameByKeys) {
+  Machine m;
+  focuswindow(m);
+  const Controls& c = m.w->controls();
+  letter(m, 'I');
+  EXPECT_EQ(m.st().bank, 5000);
+  letter(m, 'L');  // 25 lines go round to 1
+  EXPECT_EQ(m.st().lines, 1);
+  letter(m, 'B');
+  letter(m, 'B');
+  letter(m, 'B');
+  letter(m, 'B');
+  letter(m, 'B');  // 20 a line
+  EXPECT_EQ(m.st().betperline, 20);
+  // Return presses the focused SPIN.
+  c.btnspin->setFocus(Qt::TabFocusReason);
+  m.script({1, 1, 10, 10, 1});  // 400
+  key(m, Qt::Key_Return, "\r");
+  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  m.clock.advance(3000);
+  // Gamble: the panel takes the focus; red wins, Escape takes the win.
+  letter(m, 'G');
+  ASSERT_TRUE(m.w->gamble().open());
+  EXPECT_EQ(QApplication::focusWidget(), c.betred);
+  m.rng.push(3);  // diamonds
+  letter(m, 'R');
+  EXPECT_EQ(m.st().atrisk, 800);
+  key(m, Qt::Key_Escape);
+  EXPECT_FALSE(m.w->gamble().open());
+  EXPECT_EQ(m.st().bank, 5000 - 20 + 800);
+  // The menu and its pages open and close by keys.
+  m.clock.advance(60);
+  letter(m, 'M');
+  EXPECT_TRUE(c.menupic->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), c.about);
+  key(m, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), c.mnuviewpaytable);
+  key(m, Qt::Key_Return, "\r");
+  EXPECT_TRUE(c.btnunloadpays->isVisible());
+  key(m, Qt::Key_Escape);
+  EXPECT_FALSE(c.btnunloadpays->isVisible());
+  EXPECT_TRUE(c.menupic->isVisible());
+  c.viewpaylines->setFocus(Qt::TabFocusReason);
+  key(m, Qt::Key_Return, "\r");
+  EXPECT_TRUE(c.Btnreturn2game->isVisible());
+  key(m, Qt::Key_Escape);
+  EXPECT_FALSE(c.Btnreturn2game->isVisible());
+  letter(m, 'M');
+  c.about->setFocus(Qt::TabFocusReason);
+  key(m, Qt::Key_Return, "\r");
+  auto* about = m.w->findChild<AboutZarn*>();
+  ASSERT_NE(about, nullptr);
+  about->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(m.w->isEnabled());
+  key(m, Qt::Key_Escape);
+  EXPECT_FALSE(c.menupic->isVisible());
+  // Autoplay on and off by its letter.
+  m.clock.advance(60);
+  letter(m, 'P');
+  EXPECT_EQ(m.st().autoplay, 10);
+  letter(m, 'P');
+  EXPECT_EQ(m.st().autoplay, 0);
+}
+
+TEST(KeyboardPlay, ALetterKeyHoldsSpinningOffUntilTheNextTick) {
+  Machine m;
+  focuswindow(m);
+  m.w->spin().insertcredit();
+  for (char c : {'I', 'L', 'B', 'M'}) {
+    key(m, Qt::Key_A + (c - 'A'), QString(QChar(c).toLower()));
+    if (c == 'M') key(m, Qt::Key_Escape);
+    EXPECT_FALSE(m.st().spinready) << c;
+    const int before = m.w->spin().spinsrun();
+    m.w->spin().spacekey(32);
+    EXPECT_EQ(m.w->spin().spinsrun(), before) << c;
+    m.clock.advance(60);
+    m.w->spin().spacekey(32);
+    EXPECT_EQ(m.w->spin().spinsrun(), before + 1) << c;
+    m.clock.advance(3000);
+  }
+}
+
+TEST(KeyboardPlay, TheAboutWindowListsTheKeys) {
+  Machine m;
+  m.w->menu().openabout();
+  auto* about = m.w->findChild<AboutZarn*>();
+  ASSERT_NE(about, nullptr);
+  auto* keys = about->findChild<QLabel*>("keys");
+  ASSERT_NE(keys, nullptr);
+  for (const LetterKey& k : KeyboardPlay::letters())
+    EXPECT_TRUE(keys->text().contains(QString("%1 %2").arg(QChar(k.letter), k.what))) << k.what;
+  // The list fits its room above the separator.
+  EXPECT_LE(keys->geometry().top() + keys->heightForWidth(keys->width()), about->greyline().top());
+  about->close();
+}

@@ -1,0 +1,211 @@
+// The machine for a screen reader: accessible names, the picture buttons as
+// buttons, and the announcements of the game through the status object.
+#include "accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
+#include <QLoggingCategory>
+#include <climits>
+
+#include "bonus.h"
+#include "gamble.h"
+
+Q_LOGGING_CATEGORY(lcSay, "zarn.announce", QtWarningMsg)
+
+namespace zarn {
+
+namespace {
+
+// A picture box that takes the focus is a button: pressing it from the
+// screen reader presses it as a click would. Others are pictures. (Asked as
+// it is read: a box may be asked for before it is made a button.)
+class PictureBoxAccess : public QAccessibleWidget {
+ public:
+  explicit PictureBoxAccess(PictureBox* b) : QAccessibleWidget(b, QAccessible::Graphic) {}
+  QAccessible::Role role() const override { return box()->button() ? QAccessible::Button : QAccessible::Graphic; }
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (box()->button()) names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction() && box()->button()) box()->press();
+    else QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  PictureBox* box() const { return static_cast<PictureBox*>(widget()); }
+};
+
+// The status object: its name is the last announcement, its value their count.
+class StatusAccess : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit StatusAccess(StatusLine* s) : QAccessibleWidget(s, QAccessible::StatusBar) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name || t == QAccessible::Value) return line()->text();
+    return QAccessibleWidget::text(t);
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QVariant currentValue() const override { return line()->count(); }
+  void setCurrentValue(const QVariant&) override {}
+  QVariant maximumValue() const override { return INT_MAX; }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
+
+ private:
+  StatusLine* line() const { return static_cast<StatusLine*>(widget()); }
+};
+
+QAccessibleInterface* accessfactory(const QString&, QObject* o) {
+  if (auto* s = dynamic_cast<StatusLine*>(o)) return new StatusAccess(s);
+  if (auto* b = dynamic_cast<PictureBox*>(o)) return new PictureBoxAccess(b);
+  return nullptr;
+}
+
+QString coins(std::int64_t n) { return QString::number(n) + (n == 1 ? " coin" : " coins"); }
+QString dollars(std::int64_t n) { return QString::fromStdString(dollarmeter(n)).replace("$ ", "$"); }
+
+const char* const kSuitNames[5] = {"", "hearts", "clubs", "diamonds", "spades"};
+
+// Before the first control is named: an interface made for it meanwhile
+// would be kept.
+void installfactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(accessfactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
+StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
+  installfactory();
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  setGeometry(0, 0, 1, 1);
+  setAccessibleName("Announcements");
+}
+
+void StatusLine::say(const QString& text) {
+  text_ = text;
+  ++count_;
+  QAccessibleEvent named(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&named);
+  QAccessibleValueChangeEvent valued(this, count_);
+  QAccessible::updateAccessibility(&valued);
+}
+
+Accessibility::Accessibility(Shared& m) : m_(m), c_(m.c), status_(new StatusLine(&m.window)) {}
+
+void Accessibility::name() {
+  m_.window.setAccessibleName("Zarn video slots");
+  const std::pair<MeterLabel*, const char*> meters[] = {
+      {c_.panelbank, "Credit in coins"},  {c_.Lblcredit, "Credit"},         {c_.lbllines, "Lines"},
+      {c_.lblbet, "Bet per line"},        {c_.lbllast, "Total bet in coins"}, {c_.lbltotallast, "Total bet"},
+      {c_.LABWIN, "Win in coins"},        {c_.lblwin, "Win"},               {c_.lblgrand, "Grand jackpot"},
+      {c_.lblmajor, "Major jackpot"},     {c_.lblminor, "Minor jackpot"},   {c_.spinsleft, "Feature"},
+      {c_.lbljackpotwon, "Jackpot prize"}, {c_.lblwinsx, "Multiplier"},     {c_.lblspinswon, "Free spins offered"},
+      {c_.risklab, "Gamble"},             {c_.lblsuit, "Suit bet"},         {c_.lblblackred, "Colour bet"},
+  };
+  for (const auto& [meter, caption] : meters) meter->setCaption(caption);
+  const std::pair<PictureBox*, const char*> buttons[] = {
+      {c_.coinsin, "Insert credit"},      {c_.payline, "Lines"},          {c_.btnbet, "Bet"},
+      {c_.btnspin, "SPIN"},               {c_.doublebutton, "Gamble"},    {c_.autoplayon, "Autoplay"},
+      {c_.btnoptions, "Options"},         {c_.btnopenmenu, "Menu"},       {c_.takewin, "Take win"},
+      {c_.btnunloadpays, "Close pay table"}, {c_.Btnreturn2game, "Return to game"},
+      {c_.btnaccept, "Accept"},           {c_.btnreject, "Reject"},       {c_.about, "About"},
+      {c_.mnuviewpaytable, "Pay table"},  {c_.viewpaylines, "View paylines"}, {c_.xit, "Exit"},
+      {c_.suitbet[1], "Hearts"},          {c_.suitbet[2], "Clubs"},       {c_.suitbet[3], "Diamonds"},
+      {c_.suitbet[4], "Spades"},          {c_.betred, "Red"},             {c_.cancelbet, "Take win"},
+      {c_.betblack, "Black"},
+  };
+  for (const auto& [button, label] : buttons) {
+    button->setAccessibleName(label);
+    if (!button->toolTip().isEmpty()) button->setAccessibleDescription(button->toolTip());
+  }
+  c_.pannomoney->setAccessibleName("Not enough credit");
+  c_.pansave->setAccessibleName("Saving");
+  for (int r = 1; r <= 5; ++r) c_.Picture[r]->setAccessibleName(QString("Reel %1").arg(r));
+  c_.pandouble->setAccessibleName("Gamble panel");
+  c_.menupic->setAccessibleName("Menu");
+  c_.panfreespin->setAccessibleName("Button bar");
+  m_.refreshcreditmeters();
+}
+
+void Accessibility::announce(const QString& text) {
+  said_.push_back(text);
+  qCDebug(lcSay) << text;
+  status_->say(text);
+}
+
+// ---- What happened ----
+
+void Accessibility::spinsettled(bool freespin, bool nowin) {
+  const MachineState& s = m_.st;
+  QString result;
+  if (nowin || s.spinwin <= 0) {
+    result = "No win";
+  } else {
+    int lines = 0;
+    for (int L = 1; L <= std::min<int>(s.lines, kLines); ++L) lines += s.lineresult[L] >= 1;
+    result = "Win " + coins(s.spinwin);
+    if (lines > 0) result += QString(" on %1 line%2").arg(lines).arg(lines == 1 ? "" : "s");
+    if (s.scattercount >= 2) result += lines > 0 ? " and scatters" : " from scatters";
+  }
+  if (freespin)
+    result = QString("Free spin %1 of %2: %3").arg(s.freespinsplayed).arg(s.freespinsawarded).arg(result.toLower());
+  announce(result);
+}
+
+void Accessibility::freespinswon() { announce("Free spins won"); }
+
+void Accessibility::offer(int spins) {
+  announce(QString("The wheel offers %1 free spins: Accept or Reject").arg(spins));
+}
+
+void Accessibility::seriesstarts() {
+  const MachineState& s = m_.st;
+  announce(QString("Free spins begin: %1 spins, all wins times %2")
+               .arg(s.freespinsawarded - s.freespinsplayed)
+               .arg(s.multiplier));
+}
+
+void Accessibility::seriesends() { announce("Free spins over: " + coins(m_.st.featurewin) + " won. Take win"); }
+
+void Accessibility::tookwin(std::int32_t paid) { announce("Took win: " + coins(paid)); }
+
+void Accessibility::jackpottime() { announce("Jackpot time"); }
+
+void Accessibility::jackpotprize() {
+  const MachineState& s = m_.st;
+  const int cell = s.jackpotcell;
+  const Prize prize = cell >= 1 && cell <= 16 ? boardcells[cell].prize : Prize::betx10;
+  QString what;
+  switch (prize) {
+    case Prize::betx10: what = "bet times 10"; break;
+    case Prize::betx20: what = "bet times 20"; break;
+    case Prize::betx30: what = "bet times 30"; break;
+    case Prize::grand: what = "grand jackpot"; break;
+    case Prize::major: what = "major jackpot"; break;
+    case Prize::minor: what = "minor jackpot"; break;
+  }
+  announce("Jackpot time prize: " + what + ", " + dollars(s.jackpotprize));
+}
+
+void Accessibility::gamblecard(int suit, bool won) {
+  const QString card = QString("Card: %1, %2. ").arg(kSuitNames[suit >= 1 && suit <= 4 ? suit : 0], redsuit(suit) ? "red" : "black");
+  announce(card + (won ? "You win: " + coins(m_.st.atrisk) + " at risk" : QString("You lose")));
+}
+
+void Accessibility::gambletaken(std::int32_t paid) { announce("Took win: " + coins(paid)); }
+
+void Accessibility::nocredit() { announce("Not enough credit for this bet"); }
+
+void Accessibility::refused(const QString& why) { announce(why); }
+
+}  // namespace zarn

@@ -1,0 +1,143 @@
+// Playing without a mouse: the focus order, Return, Escape and the letter keys.
+#include "keyboardplay.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "freespins.h"
+#include "gamblepanel.h"
+#include "menupages.h"
+
+namespace zarn {
+
+namespace {
+const std::vector<LetterKey> kLetters = {
+    {'I', "insert credit"}, {'L', "lines"},    {'B', "bet"},  {'P', "autoplay"}, {'G', "gamble"},  {'R', "red"},
+    {'K', "black"},         {'T', "take win"}, {'M', "menu"}, {'O', "options"},  {'H', "history"},
+};
+}  // namespace
+
+const std::vector<LetterKey>& KeyboardPlay::letters() { return kLetters; }
+
+QString KeyboardPlay::letterlist() {
+  QStringList parts;
+  for (const LetterKey& k : kLetters) parts << QString("%1 %2").arg(QChar(k.letter), k.what);
+  return parts.join(", ");
+}
+
+KeyboardPlay::KeyboardPlay(Shared& m) : m_(m), c_(m.c) {}
+
+void KeyboardPlay::setup() {
+  // The order of the screen: top to bottom, left to right.
+  const std::vector<PictureBox*> order = {
+      c_.btnunloadpays, c_.suitbet[1],  c_.suitbet[2],   c_.suitbet[3],  c_.suitbet[4],   c_.betred,
+      c_.cancelbet,     c_.betblack,    c_.btnaccept,    c_.btnreject,   c_.about,        c_.mnuviewpaytable,
+      c_.viewpaylines,  c_.xit,         c_.btnoptions,   c_.btnopenmenu, c_.coinsin,      c_.payline,
+      c_.btnbet,        c_.btnspin,     c_.takewin,      c_.doublebutton, c_.autoplayon,  c_.Btnreturn2game,
+  };
+  QWidget* before = &m_.window;
+  for (PictureBox* b : order) {
+    b->setButton(true);
+    QWidget::setTabOrder(before, b);
+    before = b;
+    b->installEventFilter(this);
+  }
+  // MENU opens its menu from the keyboard (the pointer opens it by passing over it).
+  c_.btnopenmenu->onPress = [this] {
+    if (!c_.btnopenmenu->isEnabled() || !c_.btnopenmenu->isVisible() || m_.st.freespinmode == -1) return;
+    c_.menupic->show();
+    c_.menupic->raise();
+    c_.about->setFocus(Qt::TabFocusReason);
+  };
+  for (QWidget* panel : {static_cast<QWidget*>(c_.pandouble), static_cast<QWidget*>(c_.menupic)})
+    panel->installEventFilter(this);
+}
+
+// A panel that comes up while the machine is played from the keyboard takes
+// the focus to its first button; a press of the mouse ends that.
+bool KeyboardPlay::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress) keyboarding_ = false;
+  if (e->type() == QEvent::Show && keyboarding_) {
+    if (o == c_.pandouble) c_.betred->setFocus(Qt::OtherFocusReason);
+    else if (o == c_.menupic) c_.about->setFocus(Qt::OtherFocusReason);
+    else if (o == c_.btnaccept || o == c_.btnunloadpays || o == c_.Btnreturn2game || o == c_.takewin)
+      static_cast<QWidget*>(o)->setFocus(Qt::OtherFocusReason);
+  }
+  return QObject::eventFilter(o, e);
+}
+
+bool KeyboardPlay::key(QKeyEvent* e) {
+  keyboarding_ = true;
+  if (!handled(e)) return false;
+  // A key other than space holds spinning off until the next tick; a free
+  // spin series and an open gamble are not the space bar's anyway.
+  if (m_.st.freespinmode != -1 && !m_.parts.gamble->open()) m_.st.spinready = false;
+  return true;
+}
+
+bool KeyboardPlay::handled(QKeyEvent* e) {
+  const int k = e->key();
+  if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+    if (e->isAutoRepeat()) return true;
+    auto* b = dynamic_cast<PictureBox*>(QApplication::focusWidget());
+    if (!b || !b->button() || b->window() != m_.window.window()) return false;
+    b->press();
+    return true;
+  }
+  if (k == Qt::Key_Escape) return escape();
+  if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier) return false;
+  if (k < Qt::Key_A || k > Qt::Key_Z || e->isAutoRepeat()) return false;
+  return letter(k);
+}
+
+bool KeyboardPlay::letter(int key) {
+  switch (key) {
+    case Qt::Key_I: c_.coinsin->press(); return true;
+    case Qt::Key_L: c_.payline->press(); return true;
+    case Qt::Key_B: c_.btnbet->press(); return true;
+    case Qt::Key_P: c_.autoplayon->press(); return true;
+    case Qt::Key_G: c_.doublebutton->press(); return true;
+    case Qt::Key_R: c_.betred->press(); return true;
+    case Qt::Key_K: c_.betblack->press(); return true;
+    case Qt::Key_T:
+      if (c_.pandouble->isVisible()) c_.cancelbet->press();
+      else c_.takewin->press();
+      return true;
+    case Qt::Key_M:
+      if (c_.menupic->isVisible()) escape();
+      else c_.btnopenmenu->press();
+      return true;
+    case Qt::Key_O: c_.btnoptions->press(); return true;
+    case Qt::Key_H: m_.parts.menu->openhistory(); return true;
+    default: return false;
+  }
+}
+
+// Escape leaves what is up: the menu, a page of it, the gamble (taking the
+// win), the panel that asks for credit.
+bool KeyboardPlay::escape() {
+  if (c_.menupic->isVisible()) {
+    c_.menupic->hide();
+    c_.btnopenmenu->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  if (c_.btnunloadpays->isVisible()) {
+    c_.btnunloadpays->press();
+    return true;
+  }
+  if (c_.Btnreturn2game->isVisible()) {
+    c_.Btnreturn2game->press();
+    return true;
+  }
+  if (c_.pandouble->isVisible()) {
+    c_.cancelbet->press();
+    return true;
+  }
+  if (c_.pannomoney->isVisible()) {
+    c_.pannomoney->hide();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zarn
