@@ -2,7 +2,12 @@
 // no sound) and saves a picture of each into DIR, for review, together with a
 // contact sheet of every symbol and animation frame.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QFontInfo>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -11,7 +16,9 @@
 
 #include "about.h"
 #include "art/art.h"
+#include "art/paint.h"
 #include "clock.h"
+#include "controls.h"
 #include "historywindow.h"
 #include "qtplatform.h"
 #include "sound.h"
@@ -24,6 +31,44 @@ struct Silent : zarn::SoundPlayer, zarn::MediaCommands {
   void stop() override {}
   int send(const std::string&) override { return 0; }
 };
+
+// The faces of a scene must be the program's own: a face that falls back to
+// another (a heavier one, wider) makes pictures that are not the program's.
+// Each widget shown must get the family it asks for, and each of the machine's
+// named faces the face meant for it.
+int fellback = 0;
+void fallback(const QString& scene, const QString& what, const QString& asked, const QString& given) {
+  std::printf("FALLBACK %s: %s asks for %s and gets %s\n", qPrintable(scene), qPrintable(what), qPrintable(asked),
+              qPrintable(given));
+  ++fellback;
+}
+void checkfaces(QWidget* top, const QString& scene) {
+  QList<QWidget*> widgets = top->findChildren<QWidget*>();
+  widgets.prepend(top);
+  for (QWidget* w : widgets) {
+    if (!w->isVisibleTo(top) && w != top) continue;
+    // Only what shows text: picture boxes draw none.
+    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QGroupBox*>(w) &&
+        !qobject_cast<QLineEdit*>(w))
+      continue;
+    const QString asked = w->font().family(), given = zarn::givenface(w->font());
+    if (given.compare(asked, Qt::CaseInsensitive) != 0)
+      fallback(scene, QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName(), asked, given);
+  }
+  if (auto* z = dynamic_cast<zarn::Zarn*>(top))
+    for (const auto& [widget, spec] : z->controls().fonts)
+      if (zarn::givenface(widget->font()) != zarn::preferredface(spec.family))
+        fallback(scene, widget->metaObject()->className(), spec.family, zarn::givenface(widget->font()));
+}
+// The faces the pictures are drawn in: each the first of its list.
+void checkartfaces() {
+  namespace paint = zarn::art::paint;
+  const std::pair<QFont, QString> faces[] = {{paint::titleFont(12), "DejaVu Sans"},
+                                             {paint::serifFont(12), "Liberation Serif"},
+                                             {paint::comicFont(12), "Comic Neue"}};
+  for (const auto& [font, meant] : faces)
+    if (QFontInfo(font).family() != meant) fallback("pictures", "drawing face", meant, QFontInfo(font).family());
+}
 
 struct Scene {
   zarn::VirtualClock clock;
@@ -43,7 +88,11 @@ struct Scene {
     for (int k : stops) rng.push(k);
     w.spin().pressspin();
   }
-  bool save(const QString& dir, const QString& name) { return savewidget(&w, dir, name); }
+  bool save(const QString& dir, const QString& name) {
+    const bool ok = savewidget(&w, dir, name);
+    checkfaces(&w, name);  // as painted
+    return ok;
+  }
   // A win of 50 coins offered to the gamble, which opens.
   void opengamble() {
     w.spin().insertcredit();
@@ -288,9 +337,8 @@ int main(int argc, char** argv) {
     s.w.playertext().currentplayer = "Traveller";
     s.w.menu().openoptions();
     if (auto* o = s.w.findChild<zarn::ZarnOptions*>()) {
-      const bool ok = o->grab().toImage().save(dir + "/options.png");
-      std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(dir + "/options.png"));
-      check(ok);
+      check(Scene::savewidget(o, dir, "options"));
+      checkfaces(o, "options");
       o->close();
     }
   }
@@ -345,6 +393,7 @@ int main(int argc, char** argv) {
       s.w.menu().openabout();
       if (auto* a = s.w.findChild<zarn::AboutZarn*>()) {
         check(Scene::savewidget(a, dir, "about" + z));
+        checkfaces(a, "about" + z);
         a->close();
       }
     }
@@ -409,5 +458,7 @@ int main(int argc, char** argv) {
       check(Scene::savewidget(&h, dir, zoom == 1.0 ? "history" : "history-full"));
     }
   }
-  return failed == 0 ? 0 : 1;
+  checkartfaces();
+  if (fellback > 0) std::printf("%d faces fell back to others\n", fellback);
+  return failed == 0 && fellback == 0 ? 0 : 1;
 }
