@@ -290,6 +290,10 @@ void ReelWindow::setPictureVisible(bool v) {
 
 void ReelWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  paintcells(p);
+}
+
+void ReelWindow::paintcells(QPainter& p) const {
   p.fillRect(rect(), Qt::black);
   if (!picturevisible_) return;
   // The strip's cells that lie in the window, each its symbol's picture: the
@@ -359,6 +363,16 @@ void DropShadow::paintEvent(QPaintEvent*) {
     p.setBrush(QColor(0, 0, 0, static_cast<int>(kDarkest * t * t)));
     p.drawPath(box(s * (i + 1.0) / kBands).subtracted(box(s * static_cast<double>(i) / kBands)));
   }
+}
+
+PanelLabel::PanelLabel(QWidget* parent, const QString& picture) : QLabel(parent), picture_(picture) {}
+
+void PanelLabel::paintEvent(QPaintEvent* e) {
+  {
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), artimage(picture_, size(), devicePixelRatioF()));
+  }
+  QLabel::paintEvent(e);
 }
 
 MeterLabel::MeterLabel(QWidget* parent) : QLabel(parent) {

@@ -172,26 +172,25 @@ void Controls::build(QWidget* win) {
   btnstartall->hide();
   btnstartall->setFocusPolicy(Qt::NoFocus);
 
-  menupic = picture(window, QString(), 10215, 4320, 1815, 2655);
-  menupic->setFill(Qt::black);
+  menupic = picture(window, "menu.panel", 10215, 4320, 1815, 2655);
+  menupic->setFill(Qt::black);  // the menu-text colour, under the panel's rounded corners
   menupic->hide();
   about = picture(menupic, "menu.about", 135, 135, 1560, 510);
   mnuviewpaytable = picture(menupic, "menu.paytable", 120, 720, 1560, 510);
   viewpaylines = picture(menupic, "menu.viewpaylines", 120, 1320, 1560, 510);
   xit = picture(menupic, "menu.exit", 135, 1890, 1560, 510);
 
-  pannomoney = new QLabel(window);
+  // A panel of the cabinet, raised over the reels by its shadow.
+  pannomoney = new PanelLabel(window, "panel.nomoney");
   pannomoney->setText(
       "Not enough credit for this bet !, reduce your bet or click the \"Insert Credit Button\" for more credit.");
   pannomoney->setWordWrap(true);
   pannomoney->setAlignment(Qt::AlignCenter);
-  pannomoney->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  pannomoney->setLineWidth(3);
-  pannomoney->setAutoFillBackground(true);
-  pannomoney->setStyleSheet("QLabel { background: #C0C0C0; color: black; border: 3px outset #E8E8E8; }");
+  pannomoney->setStyleSheet("QLabel { background: transparent; color: #FFFFFF; padding: 0px 16px; }");
   fonts.push_back({pannomoney, kPanelFont});
   place(pannomoney, 2700, 2250, 6840, 2220);
   pannomoney->hide();
+  new DropShadow(window, pannomoney, [this] { return zoom; }, 150, 60);
 
   pandouble = picture(window, "gamble", 3015, 380, 4230, 6030);
   pandouble->setFill(QColor(0x00, 0x00, 0xC0));

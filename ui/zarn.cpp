@@ -116,6 +116,7 @@ void Zarn::paintEvent(QPaintEvent*) {
   if (fullscreen_) p.fillRect(rect(), Qt::black);
   p.drawImage(c_.origin, artimage("background", QSize(px(12000, c_.zoom), px(9000, c_.zoom)), devicePixelRatioF()));
   p.translate(c_.origin);
+  if (c_.Btnreturn2game->isVisibleTo(this)) paintpaylinesview(p);
   // The payline segments lie on the window surface beneath every control.
   p.setRenderHint(QPainter::Antialiasing);
   for (int i = 1; i <= 6; ++i) {
@@ -126,6 +127,24 @@ void Zarn::paintEvent(QPaintEvent*) {
     p.drawLine(QPointF(s.a.x() * c_.zoom / 15.0, s.a.y() * c_.zoom / 15.0), QPointF(s.b.x() * c_.zoom / 15.0, s.b.y() * c_.zoom / 15.0));
   }
   if (switching_ && fullscreen_ && size() == screenrect().size()) endswitch();
+}
+
+// The paylines view: the reels as they stood, dimmed, so that the lines read
+// over them; and the bar's backdrop beneath the Return banner, where the light
+// status strip of the free spins would show below it.
+void Zarn::paintpaylinesview(QPainter& p) {
+  for (int r = 1; r <= 5; ++r) {
+    const ReelWindow* reel = c_.Picture[r];
+    p.save();
+    p.translate(reel->geometry().topLeft() - c_.origin);
+    p.setClipRect(reel->rect());
+    reel->paintcells(p);
+    p.fillRect(reel->rect(), QColor(0x06, 0x04, 0x18, 165));
+    p.restore();
+  }
+  const int bartop = px(7740, c_.zoom);
+  p.drawImage(QPoint(0, bartop),
+              artimage("barbackdrop", QSize(px(12000, c_.zoom), px(9000, c_.zoom) - bartop), devicePixelRatioF()));
 }
 
 void Zarn::mouseMoveEvent(QMouseEvent* e) {

@@ -306,6 +306,50 @@ void drawReturn2Game(QPainter& p) {
                Qt::AlignCenter, 1.2);
 }
 
+// An entry of the menu: a blue button in a thin gold rim, so that its words
+// get the most room the button has.
+void menuButton(QPainter& p, QSizeF s, const QString& text) {
+  const QRectF r(QPointF(0, 0), s);
+  const double rad = 6;
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 150));
+  p.drawRoundedRect(r, rad, rad);
+  const QRectF rim = r.adjusted(0.5, 0.5, -0.5, -0.5);
+  p.setBrush(goldGrad(rim));
+  p.setPen(QPen(QColor(0x5A, 0x38, 0x00), 0.8));
+  p.drawRoundedRect(rim, rad, rad);
+  const QRectF face = rim.adjusted(2, 2, -2, -2);
+  const QColor base(0x10, 0x70, 0xE0);
+  glossyPanel(p, face, rad * 0.7, base, base.darker(250), 1.0, false);
+  outlinedText(p, face.adjusted(3, 1.5, -3, -1.5), text, titleFont(14), QColor(255, 255, 255), QColor(0, 0, 0, 200),
+               1.0, Qt::AlignCenter, 1.0);
+}
+
+// A panel of the cabinet laid over the machine: deep blue glass in a gold
+// frame, with a gloss along its top and a faint glow in the middle.
+void cabinetPanel(QPainter& p, QSizeF s, double frame, double radius) {
+  const QRectF all(QPointF(0, 0), s);
+  goldFrame(p, all, frame, radius);
+  const QRectF in = all.adjusted(frame, frame, -frame, -frame);
+  const double r = std::max(1.0, radius - frame);
+  p.setPen(Qt::NoPen);
+  p.setBrush(vgrad(in, QColor(0x2C, 0x1E, 0xA0), QColor(0x0C, 0x06, 0x44)));
+  p.drawRoundedRect(in, r, r);
+  QRadialGradient glow(in.center(), std::max(in.width(), in.height()) * 0.6);
+  glow.setColorAt(0, QColor(0x80, 0x60, 0xFF, 60));
+  glow.setColorAt(1, QColor(0x80, 0x60, 0xFF, 0));
+  p.setBrush(glow);
+  p.drawRoundedRect(in, r, r);
+  QRectF gl = in.adjusted(3, 2, -3, 0);
+  gl.setHeight(std::min(in.height() * 0.4, 40.0));
+  p.setBrush(vgrad(gl, QColor(255, 255, 255, 55), QColor(255, 255, 255, 0)));
+  p.drawRoundedRect(gl, r * 0.8, r * 0.8);
+  // A fine inner line of light just inside the frame.
+  p.setPen(QPen(QColor(0xFF, 0xE8, 0xA0, 90), 0.8));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(in.adjusted(1.5, 1.5, -1.5, -1.5), r * 0.8, r * 0.8);
+}
+
 }  // namespace
 
 void addMachine(Catalogue& c) {
@@ -326,12 +370,19 @@ void addMachine(Catalogue& c) {
   c.push_back({"takewin", QSize(164, 50), [](QPainter& p) { sign(p, {164, 50}, "Take Win", QColor(0x10, 0xA8, 0x30), 20); }, {}});
   c.push_back({"exitpays", QSize(118, 43), [](QPainter& p) { sign(p, {118, 43}, "Exit Pays", QColor(0xD0, 0x20, 0x20), 16); }, {}});
   c.push_back({"return2game", QSize(748, 59), drawReturn2Game, {}});
-  const std::array<std::pair<const char*, const char*>, 4> menus = {
-      {{"menu.about", "ABOUT"}, {"menu.paytable", "PAYTABLE"}, {"menu.viewpaylines", "VIEW PAYLINES"}, {"menu.exit", "EXIT"}}};
+  // The menu: the cabinet's blue buttons on a panel of its own; the long entry
+  // on two lines, all at one size.
+  const std::array<std::pair<const char*, const char*>, 4> menus = {{{"menu.about", "ABOUT"},
+                                                                     {"menu.paytable", "PAYTABLE"},
+                                                                     {"menu.viewpaylines", "VIEW\nPAYLINES"},
+                                                                     {"menu.exit", "EXIT"}}};
   for (const auto& [name, text] : menus) {
     const QString t = QString::fromLatin1(text);
-    c.push_back({name, QSize(104, 34), [t](QPainter& p) { sign(p, {104, 34}, t, QColor(0x80, 0x20, 0xC0), 11); }, {}});
+    c.push_back({name, QSize(104, 34), [t](QPainter& p) { menuButton(p, {104, 34}, t); }, {}});
   }
+  c.push_back({"menu.panel", QSize(121, 177), [](QPainter& p) { cabinetPanel(p, {121, 177}, 3, 7); }, {}});
+  c.push_back({"panel.nomoney", QSize(456, 148), [](QPainter& p) { cabinetPanel(p, {456, 148}, 5, 12); }, {}});
+  c.push_back({"barbackdrop", QSize(800, 84), [](QPainter& p) { barBackdrop(p, QRectF(0, 0, 800, 84)); }, {}});
   c.push_back({"icon", QSize(64, 64), {}, [](QSize s) {
                  const QImage img = renderIcon(std::max(s.width(), s.height()));
                  return img.size() == s ? img : img.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
