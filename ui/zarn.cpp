@@ -116,7 +116,7 @@ void Zarn::paintEvent(QPaintEvent*) {
   if (fullscreen_) p.fillRect(rect(), Qt::black);
   p.drawImage(c_.origin, artimage("background", QSize(px(12000, c_.zoom), px(9000, c_.zoom)), devicePixelRatioF()));
   p.translate(c_.origin);
-  if (c_.Btnreturn2game->isVisibleTo(this)) paintpaylinesview(p);
+  paintpages(p);
   // The payline segments lie on the window surface beneath every control.
   p.setRenderHint(QPainter::Antialiasing);
   for (int i = 1; i <= 6; ++i) {
@@ -129,11 +129,15 @@ void Zarn::paintEvent(QPaintEvent*) {
   if (switching_ && fullscreen_ && size() == screenrect().size()) endswitch();
 }
 
-// The paylines view: the reels as they stood, dimmed, so that the lines read
-// over them; and the bar's backdrop beneath the Return banner, where the light
-// status strip of the free spins would show below it.
-void Zarn::paintpaylinesview(QPainter& p) {
-  for (int r = 1; r <= 5; ++r) {
+// The pages of the menu over the hidden reels and bar. The paylines view shows
+// the reels as they stood, dimmed, so that the lines read over them. Both it
+// and the pay table lay the bar's backdrop where the bar was: the light status
+// strip of the free spins would otherwise show, empty or below the Return
+// banner.
+void Zarn::paintpages(QPainter& p) {
+  const bool lineview = c_.Btnreturn2game->isVisibleTo(this), paytable = c_.btnunloadpays->isVisibleTo(this);
+  if (!lineview && !paytable) return;
+  for (int r = 1; lineview && r <= 5; ++r) {
     const ReelWindow* reel = c_.Picture[r];
     p.save();
     p.translate(reel->geometry().topLeft() - c_.origin);

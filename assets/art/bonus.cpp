@@ -212,8 +212,8 @@ void drawPaytable(QPainter& p) {
   tg.setColorAt(0, QColor(0xFF, 0xFF, 0xC0));
   tg.setColorAt(1, QColor(0xFF, 0xA0, 0x00));
   // The title band leaves its right end free: the window lays the Exit Pays
-  // button over it there.
-  outlinedText(p, QRectF(60, 18, 420, 48), "Pay Schedule", serifFont(40), tg, QColor(0x40, 0x00, 0x10), 1.5,
+  // button over it there. One family for the whole schedule.
+  outlinedText(p, QRectF(60, 22, 420, 40), "Pay Schedule", titleFont(36), tg, QColor(0x40, 0x00, 0x10), 1.5,
                Qt::AlignCenter, 1.5);
   struct Entry { Symbol s; const char* text; };
   const Entry entries[] = {
@@ -223,7 +223,8 @@ void drawPaytable(QPainter& p) {
       {balloon, "5  100\n4  20\n3  10\n2  2"}, {K, "5  175\n4  50\n3  15"},
       {Q, "5  100\n4  20\n3  10"},           {J, "5  100\n4  20\n3  5"},
       {island, "Substitutes\nfor all except\nscatters"},
-      {sunset, "2 scatters 1,\n3 scatters 5,\n4 scatters 10,\n5 scatters 20\ntimes the coins"},
+      // Scatters: 2 pay 1, 3 pay 5, 4 pay 10 and 5 pay 20 times the coins.
+      {sunset, "5  20 x coins\n4  10 x coins\n3  5 x coins\n2  1 x coin"},
   };
   const double colW = 212, rowH = 63, x0 = 14, y0 = 84;
   for (int i = 0; i < 12; ++i) {
@@ -243,9 +244,9 @@ void drawPaytable(QPainter& p) {
     p.restore();
     const QString text = QString::fromLatin1(entries[i].text);
     const QRectF tr(x + 64, y + 2, colW - 70, rowH - 9);
-    if (entries[i].s == island || entries[i].s == sunset) {
-      outlinedText(p, tr, text, titleFont(entries[i].s == island ? 13 : 12), QColor(255, 255, 255),
-                   QColor(0, 0, 0, 180), 0.6, Qt::AlignLeft | Qt::AlignVCenter);
+    if (entries[i].s == island) {
+      outlinedText(p, tr, text, titleFont(14), QColor(255, 255, 255), QColor(0, 0, 0, 180), 0.7,
+                   Qt::AlignLeft | Qt::AlignVCenter);
       continue;
     }
     // Counts in gold, pays in white, one line each.
@@ -254,11 +255,11 @@ void drawPaytable(QPainter& p) {
     const double lh = std::min(16.0, tr.height() / n);
     const double top = tr.center().y() - lh * n / 2;
     for (int k = 0; k < lines.size(); ++k) {
-      const QString count = lines[k].section(' ', 0, 0), pay = lines[k].section(' ', -1);
+      const QString count = lines[k].section(' ', 0, 0), pay = lines[k].section(' ', 2, -1);
       const QRectF lr(tr.left(), top + k * lh, tr.width(), lh);
       outlinedText(p, QRectF(lr.left(), lr.top(), 20, lh - 2), count, titleFont(15), QColor(0xFF, 0xD0, 0x30),
                    QColor(0, 0, 0, 200), 0.7, Qt::AlignRight | Qt::AlignVCenter);
-      outlinedText(p, QRectF(lr.left() + 30, lr.top(), 90, lh - 2), pay, titleFont(15), QColor(255, 255, 255),
+      outlinedText(p, QRectF(lr.left() + 30, lr.top(), tr.width() - 30, lh - 2), pay, titleFont(15), QColor(255, 255, 255),
                    QColor(0, 0, 0, 200), 0.7, Qt::AlignLeft | Qt::AlignVCenter);
     }
   }
