@@ -62,7 +62,7 @@ std::vector<std::pair<const char*, std::pair<QWidget*, QRect>>> table(Zarn& w) {
       {"btnreject", {w.controls().btnreject, {8910, 4000, 1335, 600}}},
       {"imgfreespinswon", {w.controls().imgfreespinswon, {420, 7800, 11175, 840}}},
       {"flashfrees1", {w.controls().flashfrees1, {1980, 3000, 9510, 1230}}},
-      {"winsx1", {w.controls().winsx1, {2050, 2000, 8700, 960}}},
+      {"winsx1", {w.controls().winsx1, {2050, 90, 8700, 960}}},  // above the wheel, clear of its top balls
       {"pannomoney", {w.controls().pannomoney, {2700, 2250, 6840, 2220}}},
   };
 }

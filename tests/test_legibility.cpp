@@ -78,6 +78,17 @@ Ink measure(Zarn& w, QLabel* l) {
   auto coverage = [&](int x, int y) {
     return opaque ? difference(x, y) * 255 / most : qAlpha(alone.pixel(x, y));
   };
+  // An outlined figure is read as its fill against what rims it: for each
+  // pixel of the fill, what lies two pixels past the fill's edge in the four
+  // directions, as seen on the window (the outline, when it is drawn; the
+  // picture behind, when not).
+  auto* meter = dynamic_cast<MeterLabel*>(l);
+  const bool outlined = meter && meter->outline().isValid();
+  const QColor fill = l->palette().color(l->foregroundRole());
+  auto isfill = [&](int x, int y) {
+    const QRgb c = alone.pixel(x, y);
+    return std::abs(qRed(c) - fill.red()) + std::abs(qGreen(c) - fill.green()) + std::abs(qBlue(c) - fill.blue()) < 60;
+  };
   std::vector<double> ratios;
   int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
   for (int y = 0; y < alone.height(); ++y)
@@ -93,6 +104,23 @@ Ink measure(Zarn& w, QLabel* l) {
       left = std::min(left, p.x()), right = std::max(right, p.x());
       top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
       if (a < 250) continue;  // the glyphs' cores: the text's own colour
+      if (outlined) {
+        if (!isfill(x, y)) continue;
+        std::vector<double> around;
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+          QPoint q(x, y);
+          while (alone.rect().contains(q) && qAlpha(alone.pixel(q)) >= 250 && isfill(q.x(), q.y())) q += step;
+          const QPoint past = q + 2 * step;  // past the fill's soft edge
+          if (alone.rect().contains(past) && isfill(past.x(), past.y())) continue;  // a narrow gap: fill again
+          const QPoint seen = at + past;
+          if (with.rect().contains(seen)) around.push_back(contrast(with.pixel(p), with.pixel(seen)));
+        }
+        // Rimmed on all sides but one at least (the one may cross a narrow
+        // gap to the next glyph's soft edge).
+        std::sort(around.begin(), around.end());
+        if (around.size() >= 2) ratios.push_back(around[1]);
+        continue;
+      }
       ratios.push_back(contrast(with.pixel(p), behind.pixel(p)));
     }
   if (right >= 0) ink.box = QRect(QPoint(left, top), QPoint(right, bottom));

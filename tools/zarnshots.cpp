@@ -269,47 +269,86 @@ int main(int argc, char** argv) {
     s.clock.advance(400);
     check(s.save(dir, "jackpot-bet-prize"));
   }
-  {
-    Scene s;
-    s.w.menu().openpaylines();
-    for (int line : {4, 14, 25}) {
-      s.w.menu().markerhover(line);
-      check(s.save(dir, QString("paylines-%1").arg(line)));
+  // The screens of the menu and the panels over the machine, at the window's
+  // size and at the full-screen size of a 1920 x 1080 display (zoom 1.8).
+  for (double zoom : {1.0, 1.8}) {
+    const QString z = zoom > 1 ? "-full" : "";
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.menu().openpaylines();
+      for (int line : {4, 14, 25}) {
+        s.w.menu().markerhover(line);
+        if (zoom == 1.0 || line == 14) check(s.save(dir, QString("paylines-%1").arg(line) + z));
+      }
     }
-  }
-  {
-    Scene s;
-    s.w.spin().insertcredit();
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.menu().openpaytable();
+      check(s.save(dir, "paytable" + z));
+    }
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.controls().btnopenmenu->onMove(nullptr);
+      check(s.save(dir, "menu" + z));
+    }
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.spin().insertcredit();
+      s.spin({3, 3, 3, 3, 3});
+      s.w.playertext().currentplayer = "Traveller";
+      s.w.menu().openoptions();
+      if (auto* o = s.w.findChild<zarn::ZarnOptions*>()) {
+        zarn::zoomwidgets(o, zoom);  // as the machine does in full screen
+        check(Scene::savewidget(o, dir, "options" + z));
+        checkfaces(o, "options" + z);
+        o->close();
+      }
+    }
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.spin().insertcredit();
     s.w.spin().nextlinecount();
     s.w.spin().nextlinecount();  // 5 lines
     s.spin({3, 3, 3, 3, 3});
     s.clock.advance(60);
-    s.w.state().bank = 3;
-    s.w.spin().pressspin();  // too little credit
-    check(s.save(dir, "no-credit"));
+      s.w.state().bank = 3;
+      s.w.spin().pressspin();  // too little credit
+      check(s.save(dir, "no-credit" + z));
+    }
   }
-  {
+  // The free-spins award, at both sizes.
+  for (double zoom : {1.0, 1.8}) {
+    const QString z = zoom > 1 ? "-full" : "";
     Scene s;
+    s.w.setZoom(zoom);
     s.w.spin().insertcredit();
     s.spin({10, 7, 4, 1, 1});  // three scatters: free spins
     s.clock.advance(1000);
-    check(s.save(dir, "free-spins-won"));
+    check(s.save(dir, "free-spins-won" + z));
     s.rng.push({3, 5});
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrchariot"); }, 10000, 10);
-    check(s.save(dir, "free-spins-palms"));
+    check(s.save(dir, "free-spins-palms" + z));
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrdecidespins"); }, 10000, 10);
     s.clock.advance(1500);
-    check(s.save(dir, "free-spins-wheel"));
+    check(s.save(dir, "free-spins-wheel" + z));
+    // The offer as its banner blinks on, then with the buttons.
+    s.clock.advanceUntil([&] { return s.w.controls().flashfrees1->isVisibleTo(&s.w); }, 20000, 10);
+    check(s.w.controls().lblspinswon->isVisibleTo(&s.w) && s.save(dir, "free-spins-offer-banner" + z));
     s.clock.advanceUntil([&] { return s.w.controls().btnaccept->isVisibleTo(&s.w); }, 20000, 10);
     s.clock.advance(200);
-    check(s.save(dir, "free-spins-offer"));
+    check(s.save(dir, "free-spins-offer" + z));
     s.w.freespins().acceptspins();
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrshowmultiplier"); }, 20000, 10);
     s.clock.advance(200);
-    check(s.save(dir, "free-spins-multiplier"));
+    check(s.save(dir, "free-spins-multiplier" + z));
     s.clock.advanceUntil([&] { return s.clock.isRunning("Timerwincounter"); }, 20000, 10);
     s.clock.advance(2500);
-    check(s.save(dir, "free-spins-running"));
+    check(s.save(dir, "free-spins-running" + z));
   }
   {
     Scene s;
@@ -319,28 +358,6 @@ int main(int argc, char** argv) {
     s.clock.advance(3000);
     s.w.gamble().gamblestart();
     check(s.save(dir, "gamble"));
-  }
-  {
-    Scene s;
-    s.w.menu().openpaytable();
-    check(s.save(dir, "paytable"));
-  }
-  {
-    Scene s;
-    s.w.controls().btnopenmenu->onMove(nullptr);
-    check(s.save(dir, "menu"));
-  }
-  {
-    Scene s;
-    s.w.spin().insertcredit();
-    s.spin({3, 3, 3, 3, 3});
-    s.w.playertext().currentplayer = "Traveller";
-    s.w.menu().openoptions();
-    if (auto* o = s.w.findChild<zarn::ZarnOptions*>()) {
-      check(Scene::savewidget(o, dir, "options"));
-      checkfaces(o, "options");
-      o->close();
-    }
   }
   // The gamble at the window's size and at the full-screen size of a
   // 1920 x 1080 display (zoom 1.8).

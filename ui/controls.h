@@ -172,9 +172,17 @@ class MeterLabel : public QLabel {
   explicit MeterLabel(QWidget* parent);
   void setMeter(const QString& text);
   void setMeterFont(const QFont& font, int maxwidth = 0);
+  // Drawn bold in its colour inside an outline of the given colour, with a
+  // soft shadow: for the large figures shown over pictures.
+  void setOutline(const QColor& outline);
+  const QColor& outline() const { return outline_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void fit();
+  QColor outline_;
   QFont base_;
   int maxwidth_ = 0;
 };

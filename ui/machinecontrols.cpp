@@ -110,8 +110,10 @@ void Controls::build(QWidget* win) {
   spinsleft->hide();
   label(lbljackpotwon, 4400, 3400, "#0000FF", kPrizeFont);
   label(lblwinsx, 5650, 2750, "#FFFF00", kBigFont, Qt::AlignHCenter);
+  lblwinsx->setOutline(QColor(0x40, 0x10, 0x00));  // the wheel's hub is dark and busy
   lblwinsx->hide();
   label(lblspinswon, 5500, 2850, "#FFFFFF", kBigFont, Qt::AlignHCenter);
+  lblspinswon->setOutline(QColor(0x40, 0x00, 0x10));  // on the offer's red banner
   lblspinswon->hide();
   // Each meter keeps inside its frame (the inner edge, twips): the next meter
   // in the same frame or the frame's right side.
@@ -247,7 +249,8 @@ void Controls::build(QWidget* win) {
   }
   nefira2 = picture(window, "balloonflight", 1000, 3000, 2985, 3765);
   nefira2->hide();
-  winsx1 = picture(window, "banner.winsx", 2050, 2000, 8700, 960);
+  // Above the wheel, clear of its top balls (num(1) at top 1125).
+  winsx1 = picture(window, "banner.winsx", 2050, 90, 8700, 960);
   winsx1->hide();
   flashfrees1 = picture(window, "banner.bonusspins", 1980, 3000, 9510, 1230);
   flashfrees1->hide();

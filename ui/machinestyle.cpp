@@ -49,9 +49,9 @@ QGroupBox QLabel, QGroupBox QRadioButton { color: #1A1070; background: transpare
 #Framemain > QRadioButton { color: #FFFFFF; }
 #Framemain > QRadioButton:checked { color: #FFD54A; }
 QRadioButton::indicator {
-  width: 10px;
-  height: 10px;
-  border-radius: 6px;
+  width: 0.85em;
+  height: 0.85em;
+  border-radius: 0.5em;
   border: 1px solid #8A6410;
   background: qradialgradient(cx:0.5, cy:0.5, radius:0.6, fx:0.35, fy:0.3, stop:0 #FFFFFF, stop:1 #E4D8B8);
 }

@@ -2,9 +2,11 @@
 // wheel, the pay schedule, banners, and the gamble game's cards and panel.
 #include <QLinearGradient>
 #include <QRadialGradient>
+#include <QFontMetricsF>
 #include <QTransform>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "paint.h"
 #include "pictures.h"
@@ -298,6 +300,36 @@ void bannerText(QPainter& p, const QRectF& r, const QString& t, Qt::Alignment a 
   outlinedText(p, r, t, titleFont(px), bannerGold(r), QColor(0x40, 0x00, 0x10), 1.6, a, 2.0);
 }
 
+// Words on one baseline in the banner's look, each centred in its own part of
+// r and all at one size: the largest at which every one fits its part.
+void bannerWords(QPainter& p, const QRectF& r, const std::vector<std::pair<QString, QRectF>>& words, double px) {
+  const QFont font = titleFont(px);
+  const QFontMetricsF fm(font);
+  double s = std::min(1.0, r.height() / (fm.capHeight() * 1.25));
+  for (const auto& [text, part] : words) s = std::min(s, part.width() / fm.horizontalAdvance(text));
+  const double baseline = r.center().y() + fm.capHeight() * s / 2;
+  QPainterPath path;
+  for (const auto& [text, part] : words) {
+    QPainterPath word;
+    word.addText(0, 0, font, text);
+    QTransform t;
+    t.translate(part.center().x() - fm.horizontalAdvance(text) * s / 2, baseline);
+    t.scale(s, s);
+    path.addPath(t.map(word));
+  }
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 90));
+  p.drawPath(path.translated(2, 2));
+  p.setPen(QPen(QColor(0x40, 0x00, 0x10), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+  p.setPen(Qt::NoPen);
+  p.setBrush(bannerGold(r));
+  p.drawPath(path);
+  p.restore();
+}
+
 // ---------------------------------------------------------------- cards
 QPainterPath suitPath(int suit, const QRectF& r) {
   // suit: 0 hearts, 1 clubs, 2 diamonds, 3 spades; drawn in a unit box.
@@ -568,16 +600,17 @@ void addBonus(Catalogue& c) {
                  banner(p, {745, 56}, [&p](const QRectF& r) { bannerText(p, r, "You Have Won Free Games"); });
                }, {}});
   c.push_back({"banner.bonusspins", QSize(634, 82), [](QPainter& p) {
+                 // The number of spins is written between the two, on their baseline.
                  banner(p, {634, 82}, [&p](const QRectF& r) {
-                   bannerText(p, QRectF(r.left(), r.top(), r.width() * 0.36, r.height()), "You Have", Qt::AlignCenter, 36);
-                   bannerText(p, QRectF(r.right() - r.width() * 0.42, r.top(), r.width() * 0.42, r.height()), "Bonus Spins", Qt::AlignCenter, 36);
+                   bannerWords(p, r,
+                               {{"You Have", QRectF(r.left(), r.top(), r.width() * 0.36, r.height())},
+                                {"Bonus Spins", QRectF(r.right() - r.width() * 0.42, r.top(), r.width() * 0.42, r.height())}},
+                               36);
                  });
                }, {}});
   c.push_back({"banner.winsx", QSize(580, 64), [](QPainter& p) {
-                 banner(p, {580, 64}, [&p](const QRectF& r) {
-                   bannerText(p, QRectF(r.left() + 4, r.top(), r.width() * 0.8, r.height()), "All Wins Multiplied by",
-                              Qt::AlignLeft | Qt::AlignVCenter);
-                 });
+                 // Above the wheel, whose hub shows the multiplier.
+                 banner(p, {580, 64}, [&p](const QRectF& r) { bannerText(p, r, "All Wins Multiplied by"); });
                }, {}});
   c.push_back({"accept", QSize(86, 40), [](QPainter& p) { button(p, QRectF(0, 0, 86, 40), "Accept", QColor(0x10, 0xA8, 0x30), false, 16); }, {}});
   c.push_back({"reject", QSize(89, 40), [](QPainter& p) { button(p, QRectF(0, 0, 89, 40), "Reject", QColor(0xD0, 0x20, 0x20), false, 16); }, {}});
