@@ -194,7 +194,9 @@ void Controls::build(QWidget* win) {
   pannomoney->hide();
   new DropShadow(window, pannomoney, [this] { return zoom; }, 150, 60);
 
-  pandouble = picture(window, "gamble", 3015, 380, 4230, 6030);
+  // Between the title and the jackpot tabs (below 615, above 6366), its
+  // controls where they always were inside it.
+  pandouble = picture(window, "gamble", 3015, 630, 4230, 5700);
   pandouble->setFill(QColor(0x00, 0x00, 0xC0));
   pandouble->hide();
   // The gamble is a card table laid over the machine: it casts a shadow.

@@ -507,7 +507,7 @@ void drawPeel(QPainter& p, double t) {
   p.drawPath(flap);
 }
 
-// The padded rail of a card table round r (inside it): dark red leather with
+// The padded rail of a card table round r (inside it): dark blue leather with
 // a sheen along the top, a stitched seam and a gold bead on the inner edge.
 void cardTableRail(QPainter& p, const QRectF& r, double width, double radius) {
   p.save();
@@ -519,17 +519,17 @@ void cardTableRail(QPainter& p, const QRectF& r, double width, double radius) {
   inner.addRoundedRect(in, rin, rin);
   const QPainterPath rail = outer.subtracted(inner);
   QLinearGradient g(r.topLeft(), r.bottomLeft());
-  g.setColorAt(0, QColor(0x8A, 0x1C, 0x24));
-  g.setColorAt(0.5, QColor(0x5A, 0x0C, 0x14));
-  g.setColorAt(1, QColor(0x38, 0x04, 0x0A));
-  p.setPen(QPen(QColor(0x18, 0x00, 0x04), 1.2));
+  g.setColorAt(0, QColor(0x30, 0x2A, 0x90));
+  g.setColorAt(0.5, QColor(0x1A, 0x14, 0x60));
+  g.setColorAt(1, QColor(0x0C, 0x08, 0x38));
+  p.setPen(QPen(QColor(0x04, 0x02, 0x18), 1.2));
   p.setBrush(g);
   p.drawPath(rail);
   // Padding: a light roll along the rail's middle, brighter at the top.
   const double m = width * 0.42;
   QLinearGradient sheen(r.topLeft(), r.bottomLeft());
-  sheen.setColorAt(0, QColor(255, 200, 200, 120));
-  sheen.setColorAt(1, QColor(255, 160, 160, 30));
+  sheen.setColorAt(0, QColor(200, 200, 255, 110));
+  sheen.setColorAt(1, QColor(160, 160, 255, 25));
   p.setPen(QPen(QBrush(sheen), width * 0.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(r.adjusted(m, m, -m, -m), radius * 0.6, radius * 0.6);
@@ -542,32 +542,26 @@ void cardTableRail(QPainter& p, const QRectF& r, double width, double radius) {
   p.restore();
 }
 
+// The gamble's table: blue baize under a soft light with a faint woven
+// pattern, quiet behind the cards and buttons.
 void drawGamble(QPainter& p) {
-  const QRectF all(0, 0, 282, 402);
+  const QRectF all(0, 0, 282, 380);
   p.save();
   QPainterPath clip;
   clip.addRoundedRect(all, 4, 4);
   p.setClipPath(clip, Qt::IntersectClip);
+  QRadialGradient felt(QPointF(all.center().x(), all.height() * 0.38), all.height() * 0.75);
+  felt.setColorAt(0, QColor(0x24, 0x48, 0xC8));
+  felt.setColorAt(0.6, QColor(0x14, 0x2C, 0x90));
+  felt.setColorAt(1, QColor(0x08, 0x12, 0x58));
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xD0, 0x10, 0x10));
+  p.setBrush(felt);
   p.drawRect(all);
-  p.translate(all.center());
-  for (int i = 0; i < 16; ++i) {
-    QPainterPath ray;
-    const double a0 = (i * 22.5) * kPi / 180, a1 = (i * 22.5 + 11.25) * kPi / 180;
-    ray.moveTo(0, 0);
-    ray.lineTo(400 * std::cos(a0), 400 * std::sin(a0));
-    ray.lineTo(400 * std::cos(a1), 400 * std::sin(a1));
-    ray.closeSubpath();
-    p.setBrush(QColor(0xFF, 0xD8, 0x10));
-    p.drawPath(ray);
+  p.setPen(QPen(QColor(255, 255, 255, 9), 1.0));
+  for (double d = -all.height(); d < all.width(); d += 9) {
+    p.drawLine(QPointF(d, 0), QPointF(d + all.height(), all.height()));
+    p.drawLine(QPointF(d, all.height()), QPointF(d + all.height(), 0));
   }
-  QRadialGradient v(QPointF(0, 0), 260);
-  v.setColorAt(0, QColor(255, 255, 200, 150));
-  v.setColorAt(0.4, QColor(255, 255, 200, 0));
-  v.setColorAt(1, QColor(80, 0, 0, 150));
-  p.setBrush(v);
-  p.drawEllipse(QPointF(0, 0), 300, 300);
   p.restore();
   cardTableRail(p, all, 8, 14);
   // A light plate at the top for the amount at risk and the two win texts.
@@ -623,7 +617,7 @@ void addBonus(Catalogue& c) {
   }
   for (int s = 0; s < 4; ++s)
     c.push_back({QStringLiteral("suit.%1").arg(s + 6), QSize(54, 54), [s](QPainter& p) { drawSuitButton(p, s); }, {}});
-  c.push_back({"gamble", QSize(282, 402), drawGamble, {}});
+  c.push_back({"gamble", QSize(282, 380), drawGamble, {}});
   c.push_back({"gamble.red", QSize(68, 30), [](QPainter& p) { button(p, QRectF(0, 0, 68, 30), "RED", QColor(0xE0, 0x10, 0x10), false, 13); }, {}});
   c.push_back({"gamble.black", QSize(68, 30), [](QPainter& p) { button(p, QRectF(0, 0, 68, 30), "BLACK", QColor(0x30, 0x30, 0x38), false, 13); }, {}});
   c.push_back({"gamble.takewin", QSize(104, 30), [](QPainter& p) { button(p, QRectF(0, 0, 104, 30), "TAKE WIN", QColor(0x10, 0xA8, 0x30), false, 13); }, {}});
