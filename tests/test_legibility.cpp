@@ -195,6 +195,11 @@ void jackpotbetprize(Machine& m) {
 }
 
 const QRect kWindow(0, 0, 800, 600);
+// The glass of the three jackpot windows less two pixels all round (window
+// pixels): an amount must not touch its window.
+const QRect kGrandGlass(QPoint(158, 440), QPoint(289, 459));
+const QRect kMajorGlass(QPoint(401, 440), QPoint(532, 459));
+const QRect kMinorGlass(QPoint(618, 440), QPoint(732, 459));
 
 }  // namespace
 
@@ -238,6 +243,16 @@ TEST(Fit, LongestTextsStayInsideTheirPlaces) {
     showstatus(m, "Freespins Completed          ");
     m.w->controls().takewin->show();
     checkfits(*m.w, m.w->controls().spinsleft, bar.intersected(kWindow), {});
+  }
+  {
+    // The largest amounts the jackpot meters can hold.
+    Machine m;
+    m.st().grand = m.st().major = m.st().minor = 2147483647;
+    m.w->showstate();
+    EXPECT_EQ(m.w->controls().lblgrand->text(), "$ 21474836.47");
+    checkfits(*m.w, m.w->controls().lblgrand, kGrandGlass, {});
+    checkfits(*m.w, m.w->controls().lblmajor, kMajorGlass, {});
+    checkfits(*m.w, m.w->controls().lblminor, kMinorGlass, {});
   }
   {
     Machine m;

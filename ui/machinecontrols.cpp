@@ -116,10 +116,11 @@ void Controls::build(QWidget* win) {
   lblspinswon->setOutline(QColor(0x40, 0x00, 0x10));  // on the offer's red banner
   lblspinswon->hide();
   // Each meter keeps inside its frame (the inner edge, twips): the next meter
-  // in the same frame or the frame's right side.
+  // in the same frame or the frame's right side; the jackpot amounts five
+  // pixels short of their windows' glass.
   meterframes = {{panelbank, 1905}, {Lblcredit, 2955}, {lbllast, 5985},  {lbltotallast, 6855},
-                  {LABWIN, 8160},    {lblwin, 9055},    {lblgrand, 4240}, {lblmajor, 7885},
-                  {lblminor, 11015}};
+                  {LABWIN, 8160},    {lblwin, 9055},    {lblgrand, 4290}, {lblmajor, 7935},
+                  {lblminor, 10945}};
 
   // Boxed controls, above the surface.
   for (int r = 1; r <= 5; ++r) {

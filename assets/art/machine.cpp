@@ -86,10 +86,9 @@ void drawBarButton(QPainter& p, const BarButton& b) {
 constexpr std::array<double, 5> kReelLeft = {1000, 3050, 5075, 7100, 9100};
 constexpr double kReelTop = 722, kReelW = 1875, kReelH = 5644;
 
-void jackpotDisplay(QPainter& p, double centreX, const QString& title, const QColor& color, const QColor& glassTop,
-                    const QColor& glassBottom) {
-  const double w = 124;
-  const QRectF box(centreX - w / 2, tw(6525), w, tw(6900 - 6525));
+void jackpotDisplay(QPainter& p, double centreX, double w, const QString& title, const QColor& color,
+                    const QColor& glassTop, const QColor& glassBottom) {
+  const QRectF box(centreX - w / 2, tw(6525), w, tw(6960 - 6525));  // room below the amount's "$"
   // Title tab hanging from the reel frame.
   const QRectF tab(centreX - 40, tw(6366) + 0.5, 80, box.top() - tw(6366));
   QPainterPath tp;
@@ -210,10 +209,15 @@ void drawBackground(QPainter& p) {
   p.setBrush(vgrad(console, QColor(0x24, 0x18, 0x80), QColor(0x10, 0x08, 0x44)));
   p.drawRect(console);
   // Jackpot displays.
-  // The grand amount is yellow, the major olive, the minor black.
-  jackpotDisplay(p, tw(2655 + 700), "Grand", QColor(0xF0, 0xB0, 0x10), QColor(0x10, 0x08, 0x20), QColor(0x28, 0x18, 0x40));
-  jackpotDisplay(p, tw(6300 + 700), "Major", QColor(0xE0, 0x30, 0x30), QColor(0xFF, 0xFF, 0xFF), QColor(0xFA, 0xF6, 0xEC));
-  jackpotDisplay(p, tw(9630 + 500), "Minor", QColor(0x20, 0xA0, 0x40), QColor(0xF4, 0xFF, 0xF4), QColor(0xD8, 0xF0, 0xD8));
+  // The grand amount is yellow, the major olive, the minor black. The grand
+  // and major windows are wider, for the largest amounts with room to spare;
+  // the minor's ends by the markers.
+  jackpotDisplay(p, tw(2655 + 700), 140, "Grand", QColor(0xF0, 0xB0, 0x10), QColor(0x10, 0x08, 0x20),
+                 QColor(0x28, 0x18, 0x40));
+  jackpotDisplay(p, tw(6300 + 700), 140, "Major", QColor(0xE0, 0x30, 0x30), QColor(0xFF, 0xFF, 0xFF),
+                 QColor(0xFA, 0xF6, 0xEC));
+  jackpotDisplay(p, tw(9630 + 500), 124, "Minor", QColor(0x20, 0xA0, 0x40), QColor(0xF4, 0xFF, 0xF4),
+                 QColor(0xD8, 0xF0, 0xD8));
   // Meters.
   meterBox(p, 700, 3000, "Credit");
   meterBox(p, 3300, 4200, "Lines");
