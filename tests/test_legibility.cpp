@@ -4,7 +4,11 @@
 // is behind it by a contrast of at least 3:1.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
@@ -13,7 +17,9 @@
 #include <vector>
 
 #include "about.h"
+#include "machinestyle.h"
 #include "window_fixture.h"
+#include "zarnoptions.h"
 
 using namespace zarn;
 using zarn::testing::Machine;
@@ -194,6 +200,64 @@ void jackpotbetprize(Machine& m) {
   ASSERT_TRUE(m.w->controls().lbljackpotwon->isVisible());
 }
 
+// The options window of a slot that has played, open over the machine, at
+// the machine's zoom as full screen scales it.
+ZarnOptions* openoptions(Machine& m, double zoom = 1.0) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  MachineState& s = m.st();
+  s.bank = 2147483647;
+  s.games = 123;
+  s.wager = 2147483647;
+  s.total = 5;
+  s.amountinvested = 5000;
+  s.howmanyspins = 30;
+  m.w->menu().openoptions();
+  auto* o = m.w->findChild<ZarnOptions*>();
+  if (o) zoomwidgets(o, zoom);
+  return o;
+}
+
+QList<QLabel*> statrows(ZarnOptions* o) {
+  return {o->lblgames, o->lblwager, o->lbltotalwon, o->lblwinlose, o->lblreturned, o->lblinvested, o->lblfreespins};
+}
+
+// A text of a dialog as drawn: the pixels where the dialog with the text and
+// without it differ; its cores (the strongest tenth of the difference) against
+// what the empty label shows there.
+Ink measureon(QWidget* top, QLabel* l) {
+  Ink ink;
+  const QImage with = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QString text = l->text();
+  l->setText(QString());
+  const QImage behind = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  l->setText(text);
+  const QRect r(l->mapTo(top, QPoint(0, 0)), l->size());
+  auto difference = [&](QPoint p) {
+    const QRgb a = with.pixel(p), b = behind.pixel(p);
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+  };
+  int most = 1;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) most = std::max(most, difference({x, y}));
+  std::vector<double> ratios;
+  int left = INT32_MAX, top_ = INT32_MAX, right = -1, bottom = -1;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const int d = difference({x, y});
+      if (d * 255 / most < 40) continue;
+      left = std::min(left, x), right = std::max(right, x), top_ = std::min(top_, y), bottom = std::max(bottom, y);
+      if (d * 10 >= most * 9) ratios.push_back(contrast(with.pixel(x, y), behind.pixel(x, y)));
+    }
+  if (right >= 0) ink.box = QRect(QPoint(left, top_), QPoint(right, bottom));
+  ink.pixels = static_cast<int>(ratios.size());
+  if (!ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    ink.worst = ratios[ratios.size() / 20];
+    ink.median = ratios[ratios.size() / 2];
+  }
+  return ink;
+}
+
 const QRect kWindow(0, 0, 800, 600);
 // The glass of the three jackpot windows less two pixels all round (window
 // pixels): an amount must not touch its window.
@@ -221,6 +285,27 @@ TEST(Faces, EveryNamedFaceResolvesToItsStandIn) {
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(givenface(about->lblTitle->font()), preferredface("Times New Roman"));
   about->close();
+  // The options window: every text in the face it asks for, the statistics'
+  // captions in the window's Comic face and their figures in the sans face of
+  // the values, at both sizes.
+  for (double zoom : {1.0, 1.8}) {
+    Machine om;
+    ZarnOptions* o = openoptions(om, zoom);
+    ASSERT_NE(o, nullptr);
+    (void)o->grab();  // polished, as shown
+    for (QWidget* w : o->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QGroupBox*>(w) &&
+          !qobject_cast<QLineEdit*>(w))
+        continue;
+      EXPECT_EQ(givenface(w->font()), w->font().family())
+          << w->metaObject()->className() << " " << w->objectName().toStdString() << " at zoom " << zoom;
+    }
+    for (QLabel* l : statrows(o)) {
+      EXPECT_EQ(givenface(l->font()), preferredface("Comic Sans MS"));
+      EXPECT_EQ(givenface(static_cast<StatLabel*>(l)->figurefont()), "Liberation Sans");
+    }
+    o->close();
+  }
   // An unknown family is never taken for there.
   EXPECT_EQ(standinface("Calligraphic"), "Z003");
   EXPECT_NE(givenface(QFont("No Such Face Zarn")), "No Such Face Zarn");
@@ -259,6 +344,38 @@ TEST(Fit, LongestTextsStayInsideTheirPlaces) {
     jackpotbetprize(m);
     EXPECT_EQ(m.w->controls().lbljackpotwon->text(), "BET X 30  = 15000");
     checkfits(*m.w, m.w->controls().lbljackpotwon, m.w->controls().jackpotframe->geometry(), {m.w->controls().jackpotframe});
+  }
+}
+
+TEST(Fit, OptionsFiguresStandInOneColumnAtTheEndOfTheirRows) {
+  for (double zoom : {1.0, 1.8}) {
+    Machine m;
+    ZarnOptions* o = openoptions(m, zoom);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->lblwager->text(), QString("Total Wagered           2147483647"));
+    EXPECT_EQ(StatLabel::split(o->lblreturned->text()), std::make_pair(QString("Returned To Player"), QString("% 0")));
+    EXPECT_EQ(StatLabel::split(o->lblwinlose->text()).second, QString("2147478647"));
+    EXPECT_EQ(StatLabel::split("Winning/Losing -17"), std::make_pair(QString("Winning/Losing"), QString("-17")));
+    EXPECT_EQ(StatLabel::split("Games Played      "), std::make_pair(QString("Games Played"), QString()));
+    int column = -1;
+    for (QLabel* l : statrows(o)) {
+      SCOPED_TRACE(l->text().toStdString() + " at zoom " + std::to_string(zoom));
+      const Ink ink = measureon(o, l);
+      const QRect cell(l->mapTo(o, QPoint(0, 0)), l->size());
+      ASSERT_TRUE(ink.box.isValid());
+      // Inside the cell, clear of its border, and ending where the others end.
+      EXPECT_TRUE(cell.adjusted(2, 2, -2, -2).contains(ink.box));
+      if (column < 0) column = ink.box.right();
+      // The cells from Freespins Won down lie 10 twips further right.
+      EXPECT_NEAR(ink.box.right(), column, 1 + px(10, zoom));
+      EXPECT_GE(ink.box.right(), cell.right() - l->font().pixelSize());
+      // The caption starts the row: the whole of it, not cut short.
+      const QFontMetrics fm(l->font());
+      const auto [caption, figure] = StatLabel::split(l->text());
+      EXPECT_LE(fm.horizontalAdvance(caption) + QFontMetrics(static_cast<StatLabel*>(l)->figurefont()).horizontalAdvance(figure),
+                l->contentsRect().width() - 3 * std::max(3, l->font().pixelSize() / 3));
+    }
+    o->close();
   }
 }
 
@@ -325,5 +442,23 @@ TEST(Contrast, EveryTextStandsOutFromWhatIsBehindIt) {
     m.w->spin().pressspin();
     ASSERT_TRUE(m.w->controls().pannomoney->isVisible());
     checklegible(*m.w, {{"no credit", m.w->controls().pannomoney}});
+  }
+  {
+    // The options window: the statistics on their dark cells, the coloured
+    // texts on their light ones.
+    Machine m;
+    ZarnOptions* o = openoptions(m);
+    ASSERT_NE(o, nullptr);
+    QList<QLabel*> labels = statrows(o);
+    labels << o->lblgrandwon << o->lblplayername << o->lblcurrentplayer << o->speedlab;
+    for (QLabel* l : labels) {
+      SCOPED_TRACE(l->text().toStdString());
+      const Ink ink = measureon(o, l);
+      std::printf("contrast options        %-44s worst %5.2f median %5.2f (%d px)\n",
+                  ('"' + l->text() + '"').toUtf8().constData(), ink.worst, ink.median, ink.pixels);
+      EXPECT_GT(ink.pixels, 8);
+      EXPECT_GE(ink.worst, 3.0);
+    }
+    o->close();
   }
 }
