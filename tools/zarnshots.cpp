@@ -425,10 +425,11 @@ int main(int argc, char** argv) {
     s.clock.advance(100);
     check(s.save(dir, zoom > 1 ? "zoomed-win" : "win-wilds"));
   }
-  {
+  for (double zoom : {1.0, 1.8}) {
     // The largest values the meters can hold: credit, jackpot meters and a
     // held win of 2147483647 coins at the largest bet.
     Scene s;
+    s.w.setZoom(zoom);
     zarn::MachineState& st = s.w.state();
     st.bank = st.grand = st.major = st.minor = st.featurewin = 2147483647;
     for (int i = 0; i < 5; ++i) s.w.spin().nextbetlevel();
@@ -436,7 +437,7 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules("zarn.spin.warning=false");  // the refusal is the scene
     s.w.freespins().presstakewin();  // the credit cannot hold it: it stays held
     QLoggingCategory::setFilterRules({});
-    check(s.w.controls().takewin->isVisibleTo(&s.w) && s.save(dir, "largest-meters"));
+    check(s.w.controls().takewin->isVisibleTo(&s.w) && s.save(dir, zoom > 1 ? "largest-meters-full" : "largest-meters"));
   }
   {
     // A grand jackpot of 2147483647 coins shown and paid into an empty credit.
