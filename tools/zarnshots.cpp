@@ -56,9 +56,9 @@ void checkfaces(QWidget* top, const QString& scene) {
       fallback(scene, QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName(), asked, given);
   }
   if (auto* z = dynamic_cast<zarn::Zarn*>(top))
-    for (const auto& [widget, spec] : z->controls().fonts)
-      if (zarn::givenface(widget->font()) != zarn::preferredface(spec.family))
-        fallback(scene, widget->metaObject()->className(), spec.family, zarn::givenface(widget->font()));
+    for (const auto& [widget, named] : z->controls().fonts)
+      if (zarn::givenface(widget->font()) != zarn::preferredface(named.family))
+        fallback(scene, widget->metaObject()->className(), named.family, zarn::givenface(widget->font()));
 }
 // The faces the pictures are drawn in: each the first of its list.
 void checkartfaces() {
