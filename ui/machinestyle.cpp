@@ -1,5 +1,6 @@
 #include "machinestyle.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QPainter>
 #include <QRegularExpression>
@@ -102,6 +103,26 @@ QPushButton:disabled { color: #A0A4C0; background: #3A3A70; border-color: #8A7A5
 
 const QColor kFigure(0xFF, 0xD5, 0x4A);
 
+// Controls made after the style was applied are polished by the style sheet
+// with the application's face: as the dialog shows, each that has it takes the
+// dialog's face instead.
+class FaceKeeper : public QObject {
+ public:
+  explicit FaceKeeper(QWidget* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == dialog_ && e->type() == QEvent::Show) {
+      const QString fallback = QApplication::font().family();
+      if (dialog_->font().family() != fallback)
+        for (QWidget* w : dialog_->findChildren<QWidget*>())
+          if (!w->isWindow() && w->font().family() == fallback) w->setFont(dialog_->font());
+    }
+    return false;
+  }
+
+ private:
+  QWidget* dialog_;
+};
+
 }  // namespace
 
 QFont valueface(int pixelsize, bool bold) {
@@ -123,6 +144,7 @@ void applymachinestyle(QWidget* dialog) {
   for (QWidget* w : widgets)
     if (w == dialog || !w->isWindow()) w->setFont(w->font());
   dialog->setStyleSheet(QString::fromLatin1(kStyle));
+  new FaceKeeper(dialog);
 }
 
 StatLabel::StatLabel(QWidget* parent) : QLabel(parent) { setProperty("statrow", true); }

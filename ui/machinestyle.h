@@ -16,8 +16,9 @@ namespace zarn {
 QFont valueface(int pixelsize, bool bold = true);
 
 // The style sheet and backdrop of the machine on a dialog and everything in
-// it, called once its controls are made. Colours that a control sets itself (a
-// blue caption, red text) stay, and so does every control's face.
+// it, best called once its controls are made (controls made later, before the
+// dialog shows, take the dialog's face). Colours that a control sets itself
+// (a blue caption, red text) stay, and so does every control's face.
 void applymachinestyle(QWidget* dialog);
 
 // A statistics row: the caption on the left in the label's own face, the
