@@ -53,7 +53,7 @@ std::vector<std::pair<const char*, std::pair<QWidget*, QRect>>> table(Zarn& w) {
       {"btnunloadpays", {w.controls().btnunloadpays, {9000, 1220, 1770, 645}}},
       {"Btnreturn2game", {w.controls().Btnreturn2game, {360, 7785, 11220, 885}}},
       {"takewin", {w.controls().takewin, {6390, 7800, 2460, 750}}},
-      {"pandouble", {w.controls().pandouble, {3015, 380, 4230, 6030}}},
+      {"pandouble", {w.controls().pandouble, {3015, 630, 4230, 5700}}},  // clear of the title and the tabs
       {"piccardholder", {w.controls().piccardholder, {1275, 1080, 1560, 2355}}},
       {"betred", {w.controls().betred, {180, 3480, 1020, 450}}},
       {"num(1)", {w.controls().num[1], {5715, 1125, 600, 600}}},
@@ -62,7 +62,7 @@ std::vector<std::pair<const char*, std::pair<QWidget*, QRect>>> table(Zarn& w) {
       {"btnreject", {w.controls().btnreject, {8910, 4000, 1335, 600}}},
       {"imgfreespinswon", {w.controls().imgfreespinswon, {420, 7800, 11175, 840}}},
       {"flashfrees1", {w.controls().flashfrees1, {1980, 3000, 9510, 1230}}},
-      {"winsx1", {w.controls().winsx1, {2050, 2000, 8700, 960}}},
+      {"winsx1", {w.controls().winsx1, {2050, 90, 8700, 960}}},  // above the wheel, clear of its top balls
       {"pannomoney", {w.controls().pannomoney, {2700, 2250, 6840, 2220}}},
   };
 }

@@ -4,7 +4,11 @@
 // is behind it by a contrast of at least 3:1.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
@@ -13,7 +17,9 @@
 #include <vector>
 
 #include "about.h"
+#include "machinestyle.h"
 #include "window_fixture.h"
+#include "zarnoptions.h"
 
 using namespace zarn;
 using zarn::testing::Machine;
@@ -78,6 +84,17 @@ Ink measure(Zarn& w, QLabel* l) {
   auto coverage = [&](int x, int y) {
     return opaque ? difference(x, y) * 255 / most : qAlpha(alone.pixel(x, y));
   };
+  // An outlined figure is read as its fill against what rims it: for each
+  // pixel of the fill, what lies two pixels past the fill's edge in the four
+  // directions, as seen on the window (the outline, when it is drawn; the
+  // picture behind, when not).
+  auto* meter = dynamic_cast<MeterLabel*>(l);
+  const bool outlined = meter && meter->outline().isValid();
+  const QColor fill = l->palette().color(l->foregroundRole());
+  auto isfill = [&](int x, int y) {
+    const QRgb c = alone.pixel(x, y);
+    return std::abs(qRed(c) - fill.red()) + std::abs(qGreen(c) - fill.green()) + std::abs(qBlue(c) - fill.blue()) < 60;
+  };
   std::vector<double> ratios;
   int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
   for (int y = 0; y < alone.height(); ++y)
@@ -93,6 +110,23 @@ Ink measure(Zarn& w, QLabel* l) {
       left = std::min(left, p.x()), right = std::max(right, p.x());
       top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
       if (a < 250) continue;  // the glyphs' cores: the text's own colour
+      if (outlined) {
+        if (!isfill(x, y)) continue;
+        std::vector<double> around;
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+          QPoint q(x, y);
+          while (alone.rect().contains(q) && qAlpha(alone.pixel(q)) >= 250 && isfill(q.x(), q.y())) q += step;
+          const QPoint past = q + 2 * step;  // past the fill's soft edge
+          if (alone.rect().contains(past) && isfill(past.x(), past.y())) continue;  // a narrow gap: fill again
+          const QPoint seen = at + past;
+          if (with.rect().contains(seen)) around.push_back(contrast(with.pixel(p), with.pixel(seen)));
+        }
+        // Rimmed on all sides but one at least (the one may cross a narrow
+        // gap to the next glyph's soft edge).
+        std::sort(around.begin(), around.end());
+        if (around.size() >= 2) ratios.push_back(around[1]);
+        continue;
+      }
       ratios.push_back(contrast(with.pixel(p), behind.pixel(p)));
     }
   if (right >= 0) ink.box = QRect(QPoint(left, top), QPoint(right, bottom));
@@ -166,7 +200,70 @@ void jackpotbetprize(Machine& m) {
   ASSERT_TRUE(m.w->controls().lbljackpotwon->isVisible());
 }
 
+// The options window of a slot that has played, open over the machine, at
+// the machine's zoom as full screen scales it.
+ZarnOptions* openoptions(Machine& m, double zoom = 1.0) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  MachineState& s = m.st();
+  s.bank = 2147483647;
+  s.games = 123;
+  s.wager = 2147483647;
+  s.total = 5;
+  s.amountinvested = 5000;
+  s.howmanyspins = 30;
+  m.w->menu().openoptions();
+  auto* o = m.w->findChild<ZarnOptions*>();
+  if (o) zoomwidgets(o, zoom);
+  return o;
+}
+
+QList<QLabel*> statrows(ZarnOptions* o) {
+  return {o->lblgames, o->lblwager, o->lbltotalwon, o->lblwinlose, o->lblreturned, o->lblinvested, o->lblfreespins};
+}
+
+// A text of a dialog as drawn: the pixels where the dialog with the text and
+// without it differ; its cores (the strongest tenth of the difference) against
+// what the empty label shows there.
+Ink measureon(QWidget* top, QLabel* l) {
+  Ink ink;
+  const QImage with = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QString text = l->text();
+  l->setText(QString());
+  const QImage behind = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  l->setText(text);
+  const QRect r(l->mapTo(top, QPoint(0, 0)), l->size());
+  auto difference = [&](QPoint p) {
+    const QRgb a = with.pixel(p), b = behind.pixel(p);
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+  };
+  int most = 1;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) most = std::max(most, difference({x, y}));
+  std::vector<double> ratios;
+  int left = INT32_MAX, top_ = INT32_MAX, right = -1, bottom = -1;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const int d = difference({x, y});
+      if (d * 255 / most < 40) continue;
+      left = std::min(left, x), right = std::max(right, x), top_ = std::min(top_, y), bottom = std::max(bottom, y);
+      if (d * 10 >= most * 9) ratios.push_back(contrast(with.pixel(x, y), behind.pixel(x, y)));
+    }
+  if (right >= 0) ink.box = QRect(QPoint(left, top_), QPoint(right, bottom));
+  ink.pixels = static_cast<int>(ratios.size());
+  if (!ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    ink.worst = ratios[ratios.size() / 20];
+    ink.median = ratios[ratios.size() / 2];
+  }
+  return ink;
+}
+
 const QRect kWindow(0, 0, 800, 600);
+// The glass of the three jackpot windows less two pixels all round (window
+// pixels): an amount must not touch its window.
+const QRect kGrandGlass(QPoint(158, 440), QPoint(289, 459));
+const QRect kMajorGlass(QPoint(401, 440), QPoint(532, 459));
+const QRect kMinorGlass(QPoint(618, 440), QPoint(732, 459));
 
 }  // namespace
 
@@ -188,6 +285,27 @@ TEST(Faces, EveryNamedFaceResolvesToItsStandIn) {
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(givenface(about->lblTitle->font()), preferredface("Times New Roman"));
   about->close();
+  // The options window: every text in the face it asks for, the statistics'
+  // captions in the window's Comic face and their figures in the sans face of
+  // the values, at both sizes.
+  for (double zoom : {1.0, 1.8}) {
+    Machine om;
+    ZarnOptions* o = openoptions(om, zoom);
+    ASSERT_NE(o, nullptr);
+    (void)o->grab();  // polished, as shown
+    for (QWidget* w : o->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QGroupBox*>(w) &&
+          !qobject_cast<QLineEdit*>(w))
+        continue;
+      EXPECT_EQ(givenface(w->font()), w->font().family())
+          << w->metaObject()->className() << " " << w->objectName().toStdString() << " at zoom " << zoom;
+    }
+    for (QLabel* l : statrows(o)) {
+      EXPECT_EQ(givenface(l->font()), preferredface("Comic Sans MS"));
+      EXPECT_EQ(givenface(static_cast<StatLabel*>(l)->figurefont()), "Liberation Sans");
+    }
+    o->close();
+  }
   // An unknown family is never taken for there.
   EXPECT_EQ(standinface("Calligraphic"), "Z003");
   EXPECT_NE(givenface(QFont("No Such Face Zarn")), "No Such Face Zarn");
@@ -212,10 +330,52 @@ TEST(Fit, LongestTextsStayInsideTheirPlaces) {
     checkfits(*m.w, m.w->controls().spinsleft, bar.intersected(kWindow), {});
   }
   {
+    // The largest amounts the jackpot meters can hold.
+    Machine m;
+    m.st().grand = m.st().major = m.st().minor = 2147483647;
+    m.w->showstate();
+    EXPECT_EQ(m.w->controls().lblgrand->text(), "$ 21474836.47");
+    checkfits(*m.w, m.w->controls().lblgrand, kGrandGlass, {});
+    checkfits(*m.w, m.w->controls().lblmajor, kMajorGlass, {});
+    checkfits(*m.w, m.w->controls().lblminor, kMinorGlass, {});
+  }
+  {
     Machine m;
     jackpotbetprize(m);
     EXPECT_EQ(m.w->controls().lbljackpotwon->text(), "BET X 30  = 15000");
     checkfits(*m.w, m.w->controls().lbljackpotwon, m.w->controls().jackpotframe->geometry(), {m.w->controls().jackpotframe});
+  }
+}
+
+TEST(Fit, OptionsFiguresStandInOneColumnAtTheEndOfTheirRows) {
+  for (double zoom : {1.0, 1.8}) {
+    Machine m;
+    ZarnOptions* o = openoptions(m, zoom);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->lblwager->text(), QString("Total Wagered           2147483647"));
+    EXPECT_EQ(StatLabel::split(o->lblreturned->text()), std::make_pair(QString("Returned To Player"), QString("% 0")));
+    EXPECT_EQ(StatLabel::split(o->lblwinlose->text()).second, QString("2147478647"));
+    EXPECT_EQ(StatLabel::split("Winning/Losing -17"), std::make_pair(QString("Winning/Losing"), QString("-17")));
+    EXPECT_EQ(StatLabel::split("Games Played      "), std::make_pair(QString("Games Played"), QString()));
+    int column = -1;
+    for (QLabel* l : statrows(o)) {
+      SCOPED_TRACE(l->text().toStdString() + " at zoom " + std::to_string(zoom));
+      const Ink ink = measureon(o, l);
+      const QRect cell(l->mapTo(o, QPoint(0, 0)), l->size());
+      ASSERT_TRUE(ink.box.isValid());
+      // Inside the cell, clear of its border, and ending where the others end.
+      EXPECT_TRUE(cell.adjusted(2, 2, -2, -2).contains(ink.box));
+      if (column < 0) column = ink.box.right();
+      // The cells from Freespins Won down lie 10 twips further right.
+      EXPECT_NEAR(ink.box.right(), column, 1 + px(10, zoom));
+      EXPECT_GE(ink.box.right(), cell.right() - l->font().pixelSize());
+      // The caption starts the row: the whole of it, not cut short.
+      const QFontMetrics fm(l->font());
+      const auto [caption, figure] = StatLabel::split(l->text());
+      EXPECT_LE(fm.horizontalAdvance(caption) + QFontMetrics(static_cast<StatLabel*>(l)->figurefont()).horizontalAdvance(figure),
+                l->contentsRect().width() - 3 * std::max(3, l->font().pixelSize() / 3));
+    }
+    o->close();
   }
 }
 
@@ -282,5 +442,23 @@ TEST(Contrast, EveryTextStandsOutFromWhatIsBehindIt) {
     m.w->spin().pressspin();
     ASSERT_TRUE(m.w->controls().pannomoney->isVisible());
     checklegible(*m.w, {{"no credit", m.w->controls().pannomoney}});
+  }
+  {
+    // The options window: the statistics on their dark cells, the coloured
+    // texts on their light ones.
+    Machine m;
+    ZarnOptions* o = openoptions(m);
+    ASSERT_NE(o, nullptr);
+    QList<QLabel*> labels = statrows(o);
+    labels << o->lblgrandwon << o->lblplayername << o->lblcurrentplayer << o->speedlab;
+    for (QLabel* l : labels) {
+      SCOPED_TRACE(l->text().toStdString());
+      const Ink ink = measureon(o, l);
+      std::printf("contrast options        %-44s worst %5.2f median %5.2f (%d px)\n",
+                  ('"' + l->text() + '"').toUtf8().constData(), ink.worst, ink.median, ink.pixels);
+      EXPECT_GT(ink.pixels, 8);
+      EXPECT_GE(ink.worst, 3.0);
+    }
+    o->close();
   }
 }

@@ -148,3 +148,36 @@ TEST(AboutWindow, SeparatorShowsGreyOverWhiteAndThePictureFillsTheSpaceBelow) {
     box->close();
   }
 }
+
+// The paylines view: the reels as they stood, dimmed under the lines (not a
+// black void), and under the Return banner the bar's backdrop (no strip of the
+// light status panel below it).
+TEST(PaylinesView, ShowsTheReelsDimmedAndNoStatusStripBelowTheBanner) {
+  Machine m;
+  auto brightness = [](const QImage& img, const QRect& r) {
+    double sum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) sum += qGray(img.pixel(x, y));
+    return sum / (r.width() * r.height());
+  };
+  const QRect reels(66, 48, 667, 376);
+  const QImage before = m.w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  m.w->menu().openpaylines();
+  m.w->menu().markerhover(14);
+  const QImage view = m.w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const double was = brightness(before, reels), dimmed = brightness(view, reels);
+  std::printf("reels' brightness %.1f in play, %.1f in the paylines view\n", was, dimmed);
+  EXPECT_GT(dimmed, 25.0);       // the symbols still there
+  EXPECT_LT(dimmed, was * 0.5);  // but dimmed, so the lines read over them
+  // The symbols are those the reels showed: the dimmed view follows them.
+  int follows = 0, samples = 0;
+  for (int y = reels.top(); y <= reels.bottom(); y += 7)
+    for (int x = reels.left(); x <= reels.right(); x += 7, ++samples)
+      follows += (qGray(before.pixel(x, y)) > 128) == (qGray(view.pixel(x, y)) > 40);
+  EXPECT_GT(follows, samples * 3 / 4);
+  // The light strip of the status panel ends at 581; the banner at 578.
+  for (int y = 576; y <= 580; ++y)
+    for (int x = 100; x < 600; x += 25) EXPECT_LT(qGray(view.pixel(x, y)), 120) << x << "," << y;
+  m.w->menu().closepaylines();
+  EXPECT_EQ(m.w->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+}

@@ -2,7 +2,12 @@
 // no sound) and saves a picture of each into DIR, for review, together with a
 // contact sheet of every symbol and animation frame.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QFontInfo>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -11,7 +16,9 @@
 
 #include "about.h"
 #include "art/art.h"
+#include "art/paint.h"
 #include "clock.h"
+#include "controls.h"
 #include "historywindow.h"
 #include "qtplatform.h"
 #include "sound.h"
@@ -24,6 +31,44 @@ struct Silent : zarn::SoundPlayer, zarn::MediaCommands {
   void stop() override {}
   int send(const std::string&) override { return 0; }
 };
+
+// The faces of a scene must be the program's own: a face that falls back to
+// another (a heavier one, wider) makes pictures that are not the program's.
+// Each widget shown must get the family it asks for, and each of the machine's
+// named faces the face meant for it.
+int fellback = 0;
+void fallback(const QString& scene, const QString& what, const QString& asked, const QString& given) {
+  std::printf("FALLBACK %s: %s asks for %s and gets %s\n", qPrintable(scene), qPrintable(what), qPrintable(asked),
+              qPrintable(given));
+  ++fellback;
+}
+void checkfaces(QWidget* top, const QString& scene) {
+  QList<QWidget*> widgets = top->findChildren<QWidget*>();
+  widgets.prepend(top);
+  for (QWidget* w : widgets) {
+    if (!w->isVisibleTo(top) && w != top) continue;
+    // Only what shows text: picture boxes draw none.
+    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QGroupBox*>(w) &&
+        !qobject_cast<QLineEdit*>(w))
+      continue;
+    const QString asked = w->font().family(), given = zarn::givenface(w->font());
+    if (given.compare(asked, Qt::CaseInsensitive) != 0)
+      fallback(scene, QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName(), asked, given);
+  }
+  if (auto* z = dynamic_cast<zarn::Zarn*>(top))
+    for (const auto& [widget, named] : z->controls().fonts)
+      if (zarn::givenface(widget->font()) != zarn::preferredface(named.family))
+        fallback(scene, widget->metaObject()->className(), named.family, zarn::givenface(widget->font()));
+}
+// The faces the pictures are drawn in: each the first of its list.
+void checkartfaces() {
+  namespace paint = zarn::art::paint;
+  const std::pair<QFont, QString> faces[] = {{paint::titleFont(12), "DejaVu Sans"},
+                                             {paint::serifFont(12), "Liberation Serif"},
+                                             {paint::comicFont(12), "Comic Neue"}};
+  for (const auto& [font, meant] : faces)
+    if (QFontInfo(font).family() != meant) fallback("pictures", "drawing face", meant, QFontInfo(font).family());
+}
 
 struct Scene {
   zarn::VirtualClock clock;
@@ -43,7 +88,11 @@ struct Scene {
     for (int k : stops) rng.push(k);
     w.spin().pressspin();
   }
-  bool save(const QString& dir, const QString& name) { return savewidget(&w, dir, name); }
+  bool save(const QString& dir, const QString& name) {
+    const bool ok = savewidget(&w, dir, name);
+    checkfaces(&w, name);  // as painted
+    return ok;
+  }
   // A win of 50 coins offered to the gamble, which opens.
   void opengamble() {
     w.spin().insertcredit();
@@ -220,47 +269,86 @@ int main(int argc, char** argv) {
     s.clock.advance(400);
     check(s.save(dir, "jackpot-bet-prize"));
   }
-  {
-    Scene s;
-    s.w.menu().openpaylines();
-    for (int line : {4, 14, 25}) {
-      s.w.menu().markerhover(line);
-      check(s.save(dir, QString("paylines-%1").arg(line)));
+  // The screens of the menu and the panels over the machine, at the window's
+  // size and at the full-screen size of a 1920 x 1080 display (zoom 1.8).
+  for (double zoom : {1.0, 1.8}) {
+    const QString z = zoom > 1 ? "-full" : "";
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.menu().openpaylines();
+      for (int line : {4, 14, 25}) {
+        s.w.menu().markerhover(line);
+        if (zoom == 1.0 || line == 14) check(s.save(dir, QString("paylines-%1").arg(line) + z));
+      }
     }
-  }
-  {
-    Scene s;
-    s.w.spin().insertcredit();
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.menu().openpaytable();
+      check(s.save(dir, "paytable" + z));
+    }
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.controls().btnopenmenu->onMove(nullptr);
+      check(s.save(dir, "menu" + z));
+    }
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.spin().insertcredit();
+      s.spin({3, 3, 3, 3, 3});
+      s.w.playertext().currentplayer = "Traveller";
+      s.w.menu().openoptions();
+      if (auto* o = s.w.findChild<zarn::ZarnOptions*>()) {
+        zarn::zoomwidgets(o, zoom);  // as the machine does in full screen
+        check(Scene::savewidget(o, dir, "options" + z));
+        checkfaces(o, "options" + z);
+        o->close();
+      }
+    }
+    {
+      Scene s;
+      s.w.setZoom(zoom);
+      s.w.spin().insertcredit();
     s.w.spin().nextlinecount();
     s.w.spin().nextlinecount();  // 5 lines
     s.spin({3, 3, 3, 3, 3});
     s.clock.advance(60);
-    s.w.state().bank = 3;
-    s.w.spin().pressspin();  // too little credit
-    check(s.save(dir, "no-credit"));
+      s.w.state().bank = 3;
+      s.w.spin().pressspin();  // too little credit
+      check(s.save(dir, "no-credit" + z));
+    }
   }
-  {
+  // The free-spins award, at both sizes.
+  for (double zoom : {1.0, 1.8}) {
+    const QString z = zoom > 1 ? "-full" : "";
     Scene s;
+    s.w.setZoom(zoom);
     s.w.spin().insertcredit();
     s.spin({10, 7, 4, 1, 1});  // three scatters: free spins
     s.clock.advance(1000);
-    check(s.save(dir, "free-spins-won"));
+    check(s.save(dir, "free-spins-won" + z));
     s.rng.push({3, 5});
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrchariot"); }, 10000, 10);
-    check(s.save(dir, "free-spins-palms"));
+    check(s.save(dir, "free-spins-palms" + z));
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrdecidespins"); }, 10000, 10);
     s.clock.advance(1500);
-    check(s.save(dir, "free-spins-wheel"));
+    check(s.save(dir, "free-spins-wheel" + z));
+    // The offer as its banner blinks on, then with the buttons.
+    s.clock.advanceUntil([&] { return s.w.controls().flashfrees1->isVisibleTo(&s.w); }, 20000, 10);
+    check(s.w.controls().lblspinswon->isVisibleTo(&s.w) && s.save(dir, "free-spins-offer-banner" + z));
     s.clock.advanceUntil([&] { return s.w.controls().btnaccept->isVisibleTo(&s.w); }, 20000, 10);
     s.clock.advance(200);
-    check(s.save(dir, "free-spins-offer"));
+    check(s.save(dir, "free-spins-offer" + z));
     s.w.freespins().acceptspins();
     s.clock.advanceUntil([&] { return s.clock.isRunning("tmrshowmultiplier"); }, 20000, 10);
     s.clock.advance(200);
-    check(s.save(dir, "free-spins-multiplier"));
+    check(s.save(dir, "free-spins-multiplier" + z));
     s.clock.advanceUntil([&] { return s.clock.isRunning("Timerwincounter"); }, 20000, 10);
     s.clock.advance(2500);
-    check(s.save(dir, "free-spins-running"));
+    check(s.save(dir, "free-spins-running" + z));
   }
   {
     Scene s;
@@ -270,29 +358,6 @@ int main(int argc, char** argv) {
     s.clock.advance(3000);
     s.w.gamble().gamblestart();
     check(s.save(dir, "gamble"));
-  }
-  {
-    Scene s;
-    s.w.menu().openpaytable();
-    check(s.save(dir, "paytable"));
-  }
-  {
-    Scene s;
-    s.w.controls().btnopenmenu->onMove(nullptr);
-    check(s.save(dir, "menu"));
-  }
-  {
-    Scene s;
-    s.w.spin().insertcredit();
-    s.spin({3, 3, 3, 3, 3});
-    s.w.playertext().currentplayer = "Traveller";
-    s.w.menu().openoptions();
-    if (auto* o = s.w.findChild<zarn::ZarnOptions*>()) {
-      const bool ok = o->grab().toImage().save(dir + "/options.png");
-      std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(dir + "/options.png"));
-      check(ok);
-      o->close();
-    }
   }
   // The gamble at the window's size and at the full-screen size of a
   // 1920 x 1080 display (zoom 1.8).
@@ -345,6 +410,7 @@ int main(int argc, char** argv) {
       s.w.menu().openabout();
       if (auto* a = s.w.findChild<zarn::AboutZarn*>()) {
         check(Scene::savewidget(a, dir, "about" + z));
+        checkfaces(a, "about" + z);
         a->close();
       }
     }
@@ -359,10 +425,11 @@ int main(int argc, char** argv) {
     s.clock.advance(100);
     check(s.save(dir, zoom > 1 ? "zoomed-win" : "win-wilds"));
   }
-  {
+  for (double zoom : {1.0, 1.8}) {
     // The largest values the meters can hold: credit, jackpot meters and a
     // held win of 2147483647 coins at the largest bet.
     Scene s;
+    s.w.setZoom(zoom);
     zarn::MachineState& st = s.w.state();
     st.bank = st.grand = st.major = st.minor = st.featurewin = 2147483647;
     for (int i = 0; i < 5; ++i) s.w.spin().nextbetlevel();
@@ -370,7 +437,7 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules("zarn.spin.warning=false");  // the refusal is the scene
     s.w.freespins().presstakewin();  // the credit cannot hold it: it stays held
     QLoggingCategory::setFilterRules({});
-    check(s.w.controls().takewin->isVisibleTo(&s.w) && s.save(dir, "largest-meters"));
+    check(s.w.controls().takewin->isVisibleTo(&s.w) && s.save(dir, zoom > 1 ? "largest-meters-full" : "largest-meters"));
   }
   {
     // A grand jackpot of 2147483647 coins shown and paid into an empty credit.
@@ -458,5 +525,7 @@ int main(int argc, char** argv) {
     s.clock.advance(500);
     check(s.w.limits().laststop() == zarn::AutoplayLimits::Stop::loss && s.save(dir, "autoplay-stopped"));
   }
-  return failed == 0 ? 0 : 1;
+  checkartfaces();
+  if (fellback > 0) std::printf("%d faces fell back to others\n", fellback);
+  return failed == 0 && fellback == 0 ? 0 : 1;
 }

@@ -13,12 +13,9 @@ AutoplayLimits::AutoplayLimits(Shared& m) : m_(m), c_(m.c) {
 void AutoplayLimits::build() {
   // The look of the machine's other panels (pansave), over the top row of
   // the reels.
-  panstopped = new QLabel(c_.window);
+  panstopped = new PanelLabel(c_.window, "panel.stopped");
   panstopped->setAlignment(Qt::AlignCenter);
-  panstopped->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panstopped->setLineWidth(3);
-  panstopped->setAutoFillBackground(true);
-  panstopped->setStyleSheet("QLabel { background: #C0C0C0; color: #800000; border: 3px outset #E8E8E8; }");
+  panstopped->setStyleSheet("QLabel { background: transparent; color: #FFFFFF; }");
   c_.fonts.push_back({panstopped, FontSpec{"Comic Sans MS", 14.25, true}});
   c_.placed.push_back({panstopped, QRect(2100, 900, 8040, 700)});
   panstopped->hide();

@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include <cmath>
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -333,6 +335,10 @@ void ReelWindow::setPictureVisible(bool v) {
 
 void ReelWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  paintcells(p);
+}
+
+void ReelWindow::paintcells(QPainter& p) const {
   p.fillRect(rect(), Qt::black);
   if (!picturevisible_) return;
   // The strip's cells that lie in the window, each its symbol's picture: the
@@ -404,6 +410,16 @@ void DropShadow::paintEvent(QPaintEvent*) {
   }
 }
 
+PanelLabel::PanelLabel(QWidget* parent, const QString& picture) : QLabel(parent), picture_(picture) {}
+
+void PanelLabel::paintEvent(QPaintEvent* e) {
+  {
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), artimage(picture_, size(), devicePixelRatioF()));
+  }
+  QLabel::paintEvent(e);
+}
+
 MeterLabel::MeterLabel(QWidget* parent) : QLabel(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
@@ -436,12 +452,59 @@ void MeterLabel::setMeterFont(const QFont& font, int maxwidth) {
   fit();
 }
 
+namespace {
+// The outline's width and the added weight of an outlined figure, in pixels
+// of its font's size.
+double outlinewidth(const QFont& f) { return std::max(1.5, f.pixelSize() / 13.0); }
+double addedweight(const QFont& f) { return std::max(0.5, f.pixelSize() / 28.0); }
+}  // namespace
+
+void MeterLabel::setOutline(const QColor& outline) {
+  outline_ = outline;
+  fit();
+  update();
+}
+
+void MeterLabel::paintEvent(QPaintEvent* e) {
+  if (!outline_.isValid()) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFont f = font();
+  const QFontMetricsF fm(f);
+  const QRectF r = contentsRect();
+  double x = r.left();
+  if (alignment() & Qt::AlignHCenter) x = r.center().x() - fm.horizontalAdvance(text()) / 2;
+  else if (alignment() & Qt::AlignRight) x = r.right() - fm.horizontalAdvance(text());
+  const double baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
+  QPainterPath path;
+  path.addText(x, baseline, f, text());
+  const double o = outlinewidth(f), b = addedweight(f);
+  const QColor fill = palette().color(foregroundRole());
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 100));
+  p.drawPath(path.translated(o * 0.8, o * 0.8));
+  p.setPen(QPen(outline_, 2 * (o + b), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+  p.setPen(QPen(fill, 2 * b, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(fill);
+  p.drawPath(path);
+}
+
 void MeterLabel::fit() {
   QFont f = base_;
   if (maxwidth_ > 0 && f.pixelSize() > 0) {
     while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(text()) > maxwidth_) f.setPixelSize(f.pixelSize() - 1);
   }
   if (font() != f) setFont(f);
+  if (outline_.isValid()) {
+    // Room for the outline and the slant of the face on every side.
+    const int m = static_cast<int>(std::ceil(outlinewidth(f) + addedweight(f) + 1));
+    setContentsMargins(m, 0, m + f.pixelSize() / 6, 0);
+  }
   adjustSize();
   // A smaller size keeps the height of the meter's own, centred on its line.
   if (f != base_) resize(width(), height() + QFontMetrics(base_).height() - QFontMetrics(f).height());

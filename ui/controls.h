@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -133,6 +134,9 @@ class ReelWindow : public PictureBox {
   int top() const { return top_; }
   void setZoom(double z);
   void setPictureVisible(bool v);
+  // The symbols the window shows, on a painter whose origin is the window's
+  // corner (the paylines view draws them dimmed while the window is hidden).
+  void paintcells(QPainter& p) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -168,6 +172,18 @@ class DropShadow : public QWidget {
 // A transparent label that sizes itself to its text. Given a width, a text
 // too long for it is set in a smaller size of the same face, so that the
 // largest amounts stay inside the meter's frame.
+// A label on a picture: the picture stretched over the label, the text on it.
+class PanelLabel : public QLabel {
+ public:
+  PanelLabel(QWidget* parent, const QString& picture);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QString picture_;
+};
+
 class MeterLabel : public QLabel {
  public:
   explicit MeterLabel(QWidget* parent);
@@ -176,11 +192,19 @@ class MeterLabel : public QLabel {
   // shows, "Credit, $12.50".
   void setCaption(const QString& caption);
   void setMeterFont(const QFont& font, int maxwidth = 0);
+  // Drawn bold in its colour inside an outline of the given colour, with a
+  // soft shadow: for the large figures shown over pictures.
+  void setOutline(const QColor& outline);
+  const QColor& outline() const { return outline_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void fit();
   void name();
   QString caption_;
+  QColor outline_;
   QFont base_;
   int maxwidth_ = 0;
 };

@@ -110,14 +110,17 @@ void Controls::build(QWidget* win) {
   spinsleft->hide();
   label(lbljackpotwon, 4400, 3400, "#0000FF", kPrizeFont);
   label(lblwinsx, 5650, 2750, "#FFFF00", kBigFont, Qt::AlignHCenter);
+  lblwinsx->setOutline(QColor(0x40, 0x10, 0x00));  // the wheel's hub is dark and busy
   lblwinsx->hide();
   label(lblspinswon, 5500, 2850, "#FFFFFF", kBigFont, Qt::AlignHCenter);
+  lblspinswon->setOutline(QColor(0x40, 0x00, 0x10));  // on the offer's red banner
   lblspinswon->hide();
   // Each meter keeps inside its frame (the inner edge, twips): the next meter
-  // in the same frame or the frame's right side.
+  // in the same frame or the frame's right side; the jackpot amounts five
+  // pixels short of their windows' glass.
   meterframes = {{panelbank, 1905}, {Lblcredit, 2955}, {lbllast, 5985},  {lbltotallast, 6855},
-                  {LABWIN, 8160},    {lblwin, 9055},    {lblgrand, 4240}, {lblmajor, 7885},
-                  {lblminor, 11015}};
+                  {LABWIN, 8160},    {lblwin, 9055},    {lblgrand, 4290}, {lblmajor, 7935},
+                  {lblminor, 10945}};
 
   // Boxed controls, above the surface.
   for (int r = 1; r <= 5; ++r) {
@@ -172,28 +175,29 @@ void Controls::build(QWidget* win) {
   btnstartall->hide();
   btnstartall->setFocusPolicy(Qt::NoFocus);
 
-  menupic = picture(window, QString(), 10215, 4320, 1815, 2655);
-  menupic->setFill(Qt::black);
+  menupic = picture(window, "menu.panel", 10215, 4320, 1815, 2655);
+  menupic->setFill(Qt::black);  // the menu-text colour, under the panel's rounded corners
   menupic->hide();
   about = picture(menupic, "menu.about", 135, 135, 1560, 510);
   mnuviewpaytable = picture(menupic, "menu.paytable", 120, 720, 1560, 510);
   viewpaylines = picture(menupic, "menu.viewpaylines", 120, 1320, 1560, 510);
   xit = picture(menupic, "menu.exit", 135, 1890, 1560, 510);
 
-  pannomoney = new QLabel(window);
+  // A panel of the cabinet, raised over the reels by its shadow.
+  pannomoney = new PanelLabel(window, "panel.nomoney");
   pannomoney->setText(
       "Not enough credit for this bet !, reduce your bet or click the \"Insert Credit Button\" for more credit.");
   pannomoney->setWordWrap(true);
   pannomoney->setAlignment(Qt::AlignCenter);
-  pannomoney->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  pannomoney->setLineWidth(3);
-  pannomoney->setAutoFillBackground(true);
-  pannomoney->setStyleSheet("QLabel { background: #C0C0C0; color: black; border: 3px outset #E8E8E8; }");
+  pannomoney->setStyleSheet("QLabel { background: transparent; color: #FFFFFF; padding: 0px 16px; }");
   fonts.push_back({pannomoney, kPanelFont});
   place(pannomoney, 2700, 2250, 6840, 2220);
   pannomoney->hide();
+  new DropShadow(window, pannomoney, [this] { return zoom; }, 150, 60);
 
-  pandouble = picture(window, "gamble", 3015, 380, 4230, 6030);
+  // Between the title and the jackpot tabs (below 615, above 6366), its
+  // controls where they always were inside it.
+  pandouble = picture(window, "gamble", 3015, 630, 4230, 5700);
   pandouble->setFill(QColor(0x00, 0x00, 0xC0));
   pandouble->hide();
   // The gamble is a card table laid over the machine: it casts a shadow.
@@ -248,22 +252,21 @@ void Controls::build(QWidget* win) {
   }
   nefira2 = picture(window, "balloonflight", 1000, 3000, 2985, 3765);
   nefira2->hide();
-  winsx1 = picture(window, "banner.winsx", 2050, 2000, 8700, 960);
+  // Above the wheel, clear of its top balls (num(1) at top 1125).
+  winsx1 = picture(window, "banner.winsx", 2050, 90, 8700, 960);
   winsx1->hide();
   flashfrees1 = picture(window, "banner.bonusspins", 1980, 3000, 9510, 1230);
   flashfrees1->hide();
 
   // Saving: while the store cannot save, this panel over the reels says why.
-  pansave = new QLabel(window);
+  pansave = new PanelLabel(window, "panel.save");
   pansave->setWordWrap(true);
   pansave->setAlignment(Qt::AlignCenter);
-  pansave->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  pansave->setLineWidth(3);
-  pansave->setAutoFillBackground(true);
-  pansave->setStyleSheet("QLabel { background: #C0C0C0; color: #800000; border: 3px outset #E8E8E8; }");
+  pansave->setStyleSheet("QLabel { background: transparent; color: #FFFFFF; padding: 0px 12px; }");
   fonts.push_back({pansave, kSavePanelFont});
   place(pansave, 2100, 900, 8040, 1300);
   pansave->hide();
+  new DropShadow(window, pansave, [this] { return zoom; }, 150, 60);
 }
 
 

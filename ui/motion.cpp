@@ -10,9 +10,9 @@
 namespace zarn {
 
 QCheckBox* motionoption(QWidget* parent, const QRect& place, std::function<void(bool)> changed) {
-  auto* box = new QCheckBox("Reduce motion: still pictures, reels stop at once", parent);
+  auto* box = new QCheckBox("Reduce motion", parent);
   box->setGeometry(place);
-  box->setToolTip("Blinking and moving pictures stand still; sounds and wins stay the same");
+  box->setToolTip("Still pictures, and reels that stop at once; sounds and wins stay the same");
   QObject::connect(box, &QCheckBox::toggled, box, [changed = std::move(changed)](bool on) { changed(on); });
   return box;
 }

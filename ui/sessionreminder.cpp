@@ -3,6 +3,7 @@
 #include "freespins.h"
 #include "gamblepanel.h"
 #include "jackpottime.h"
+#include "machinestyle.h"
 #include "menupages.h"
 #include "speeds.h"
 #include "spincycle.h"
@@ -31,24 +32,24 @@ void SessionReminder::build() {
   cover_ = new QWidget(window);
   c_.placed.push_back({cover_, QRect(0, 0, 12000, 9000)});
   cover_->hide();
-  panel_ = new QLabel(cover_);
-  panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel_->setLineWidth(3);
-  panel_->setAutoFillBackground(true);
-  panel_->setStyleSheet("QLabel { background: #C0C0C0; color: black; border: 3px outset #E8E8E8; }");
-  c_.placed.push_back({panel_, QRect(2580, 1650, 6840, 3900)});
+  // The cabinet's blue glass in gold, as the no-credit panel.
+  panel_ = new PanelLabel(cover_, "panel.reminder");
+  place(panel_, QRect(2580, 1650, 6840, 3900), kBodyFont);
+  new DropShadow(cover_, panel_, [this] { return c_.zoom; }, 150, 60);
+  panel_->raise();  // the panel never shows or hides itself (the cover does): over its shadow from the start
   title_ = new QLabel("SESSION REMINDER", panel_);
   title_->setAlignment(Qt::AlignCenter);
-  title_->setStyleSheet("QLabel { border: none; color: #800000; }");
+  title_->setStyleSheet("QLabel { background: transparent; color: #FFD54A; }");
   place(title_, QRect(60, 150, 6720, 480), kTitleFont);
   body_ = new QLabel(panel_);
   body_->setAlignment(Qt::AlignCenter);
-  body_->setStyleSheet("QLabel { border: none; }");
+  body_->setStyleSheet("QLabel { background: transparent; color: #FFFFFF; }");
   place(body_, QRect(60, 720, 6720, 2100), kBodyFont);
   btncontinue_ = new QPushButton("CONTINUE", panel_);
   place(btncontinue_, QRect(600, 3000, 2580, 600), kButtonFont);
   btnstop_ = new QPushButton("STOP AUTOPLAY", panel_);
   place(btnstop_, QRect(3660, 3000, 2580, 600), kButtonFont);
+  for (QPushButton* b : {btncontinue_, btnstop_}) b->setStyleSheet(machinebuttonstyle());
   QObject::connect(btncontinue_, &QPushButton::clicked, window, [this] { answercontinue(); });
   QObject::connect(btnstop_, &QPushButton::clicked, window, [this] { answerstop(); });
 }

@@ -129,6 +129,7 @@ void Zarn::paintEvent(QPaintEvent*) {
   if (fullscreen_) p.fillRect(rect(), Qt::black);
   p.drawImage(c_.origin, artimage("background", QSize(px(12000, c_.zoom), px(9000, c_.zoom)), devicePixelRatioF()));
   p.translate(c_.origin);
+  paintpages(p);
   // The payline segments lie on the window surface beneath every control.
   p.setRenderHint(QPainter::Antialiasing);
   for (int i = 1; i <= 6; ++i) {
@@ -139,6 +140,28 @@ void Zarn::paintEvent(QPaintEvent*) {
     p.drawLine(QPointF(s.a.x() * c_.zoom / 15.0, s.a.y() * c_.zoom / 15.0), QPointF(s.b.x() * c_.zoom / 15.0, s.b.y() * c_.zoom / 15.0));
   }
   if (switching_ && fullscreen_ && size() == screenrect().size()) endswitch();
+}
+
+// The pages of the menu over the hidden reels and bar. The paylines view shows
+// the reels as they stood, dimmed, so that the lines read over them. Both it
+// and the pay table lay the bar's backdrop where the bar was: the light status
+// strip of the free spins would otherwise show, empty or below the Return
+// banner.
+void Zarn::paintpages(QPainter& p) {
+  const bool lineview = c_.Btnreturn2game->isVisibleTo(this), paytable = c_.btnunloadpays->isVisibleTo(this);
+  if (!lineview && !paytable) return;
+  for (int r = 1; lineview && r <= 5; ++r) {
+    const ReelWindow* reel = c_.Picture[r];
+    p.save();
+    p.translate(reel->geometry().topLeft() - c_.origin);
+    p.setClipRect(reel->rect());
+    reel->paintcells(p);
+    p.fillRect(reel->rect(), QColor(0x06, 0x04, 0x18, 165));
+    p.restore();
+  }
+  const int bartop = px(7740, c_.zoom);
+  p.drawImage(QPoint(0, bartop),
+              artimage("barbackdrop", QSize(px(12000, c_.zoom), px(9000, c_.zoom) - bartop), devicePixelRatioF()));
 }
 
 void Zarn::mouseMoveEvent(QMouseEvent* e) {

@@ -132,6 +132,7 @@ class Zarn : public QWidget, public OptionsHost {
   void followscreen();
   void watchscreen(QScreen* sc);
   void placestep();
+  void paintpages(QPainter& p);
 
   // The parts, in the order they are made: the controls, what the features
   // share, then the features (each makes its timers as it is made).

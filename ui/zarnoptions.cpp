@@ -1,5 +1,6 @@
 #include "zarnoptions.h"
 
+#include "machinestyle.h"
 #include "motion.h"
 
 #include <QButtonGroup>
@@ -45,7 +46,7 @@ QPushButton* pushbutton(const QString& text, QWidget* parent, const QRect& r, QO
 QGroupBox* bluegroup(const QString& caption, QWidget* parent, const QRect& r) {
   auto* g = new QGroupBox(caption, parent);
   g->setGeometry(r);
-  g->setStyleSheet("QGroupBox { color: blue; }");
+  g->setProperty("bluecaption", true);  // the dialog's style writes its caption in blue
   return g;
 }
 
@@ -153,10 +154,12 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   setFont(small);
 
   auto* Framemain = new QGroupBox("Zarn Options", this);
+  Framemain->setObjectName("Framemain");
   Framemain->setGeometry(tw(0, 120, 8595, 5415));
 
   lblplayername = new QLabel("Input Players Name                                    Then Enter", Framemain);
   lblplayername->move(px(240), px(360));
+  lblplayername->setObjectName("lblplayername");
   lblplayername->setStyleSheet("color: blue;");
   lblplayername->setFont(serif(9.75));
   lblplayername->adjustSize();  // the name box lies over its blanks
@@ -165,7 +168,8 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   player1->installEventFilter(this);
   lblcurrentplayer = new QLabel(Framemain);
   lblcurrentplayer->setGeometry(tw(100, 720, 3375, 300));
-  lblcurrentplayer->setStyleSheet("color: red; border: 1px solid gray;");
+  lblcurrentplayer->setObjectName("lblcurrentplayer");
+  lblcurrentplayer->setStyleSheet("color: red;");
 
   auto* slotgroup = new QButtonGroup(this);
   for (int n = 1; n <= 6; ++n) {
@@ -177,15 +181,15 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   QLabel** stats[] = {&lblgames, &lblwager, &lbltotalwon, &lblwinlose, &lblreturned, &lblinvested,
                       &lblfreespins, &lblgrandwon, &lblmajorwon, &lblminorwon};
   for (int i = 0; i < 10; ++i) {
-    *stats[i] = new QLabel(Framemain);
+    *stats[i] = new StatLabel(Framemain);
     (*stats[i])->setGeometry(i < 6 ? tw(2000, 1200 + 360 * i, 2500, 300) : tw(2010, 3360 + 360 * (i - 6), 2500, 300));
-    (*stats[i])->setStyleSheet("border: 1px solid gray;");
     (*stats[i])->setFont(comic());
   }
   auto* Label1 = new QLabel("    Total won does not include any funds from jackpots.", Framemain);
   Label1->setGeometry(tw(120, 3360, 1695, 855));
   Label1->setWordWrap(true);
-  Label1->setStyleSheet("background: yellow; border: 1px solid gray;");
+  Label1->setObjectName("Label1");
+  Label1->setStyleSheet("background: yellow;");
   // In the free room under the jackpot note: the player's game history.
   btnhistory = pushbutton("Game History", Framemain, tw(120, 4290, 1695, 405), this, [this] { host_.openhistory(this); });
   btnokplayer = pushbutton("O.K. Close and save changes", Framemain, tw(120, 4800, 4335, 435), this, [this] { okclose(); });
@@ -197,6 +201,7 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   Framecounter->setFont(serif(11.25));
   for (int k = 1; k <= 2; ++k) {
     wincounterbtn[k] = new QRadioButton("", Framecounter);
+    wincounterbtn[k]->setFont(font());  // the frame's serif is for its caption
     wincounterbtn[k]->setGeometry(tw(105, k == 1 ? 285 : 600, 1200, 250));
     QObject::connect(wincounterbtn[k], &QRadioButton::clicked, this, [this, k] { wincounter(k); });
   }
@@ -246,10 +251,12 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   QFont note("Liberation Sans");
   note.setPixelSize(10);
   Text1->setFont(note);
-  Text1->setStyleSheet("background: yellow; color: red; border: 1px solid gray; padding: 1px;");
+  Text1->setObjectName("Text1");
+  Text1->setStyleSheet("background: yellow; color: red;");
 
   playlimits = new PlayLimitsOptions(this, tw(60, 5600, 8460, kPlayLimitsTwips - 60), host_.playertext(), host_.record(),
                                      {amtpayoutbtn[0], amtpayoutbtn[1], amtpayoutbtn[2]});
+  applymachinestyle(this);
 }
 
 // A name too long for its button is set smaller, down to half the button's

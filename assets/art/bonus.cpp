@@ -2,9 +2,11 @@
 // wheel, the pay schedule, banners, and the gamble game's cards and panel.
 #include <QLinearGradient>
 #include <QRadialGradient>
+#include <QFontMetricsF>
 #include <QTransform>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "paint.h"
 #include "pictures.h"
@@ -212,8 +214,8 @@ void drawPaytable(QPainter& p) {
   tg.setColorAt(0, QColor(0xFF, 0xFF, 0xC0));
   tg.setColorAt(1, QColor(0xFF, 0xA0, 0x00));
   // The title band leaves its right end free: the window lays the Exit Pays
-  // button over it there.
-  outlinedText(p, QRectF(60, 18, 420, 48), "Pay Schedule", serifFont(40), tg, QColor(0x40, 0x00, 0x10), 1.5,
+  // button over it there. One family for the whole schedule.
+  outlinedText(p, QRectF(60, 22, 420, 40), "Pay Schedule", titleFont(36), tg, QColor(0x40, 0x00, 0x10), 1.5,
                Qt::AlignCenter, 1.5);
   struct Entry { Symbol s; const char* text; };
   const Entry entries[] = {
@@ -223,7 +225,8 @@ void drawPaytable(QPainter& p) {
       {balloon, "5  100\n4  20\n3  10\n2  2"}, {K, "5  175\n4  50\n3  15"},
       {Q, "5  100\n4  20\n3  10"},           {J, "5  100\n4  20\n3  5"},
       {island, "Substitutes\nfor all except\nscatters"},
-      {sunset, "2 scatters 1,\n3 scatters 5,\n4 scatters 10,\n5 scatters 20\ntimes the coins"},
+      // Scatters: 2 pay 1, 3 pay 5, 4 pay 10 and 5 pay 20 times the coins.
+      {sunset, "5  20 x coins\n4  10 x coins\n3  5 x coins\n2  1 x coin"},
   };
   const double colW = 212, rowH = 63, x0 = 14, y0 = 84;
   for (int i = 0; i < 12; ++i) {
@@ -243,9 +246,9 @@ void drawPaytable(QPainter& p) {
     p.restore();
     const QString text = QString::fromLatin1(entries[i].text);
     const QRectF tr(x + 64, y + 2, colW - 70, rowH - 9);
-    if (entries[i].s == island || entries[i].s == sunset) {
-      outlinedText(p, tr, text, titleFont(entries[i].s == island ? 13 : 12), QColor(255, 255, 255),
-                   QColor(0, 0, 0, 180), 0.6, Qt::AlignLeft | Qt::AlignVCenter);
+    if (entries[i].s == island) {
+      outlinedText(p, tr, text, titleFont(14), QColor(255, 255, 255), QColor(0, 0, 0, 180), 0.7,
+                   Qt::AlignLeft | Qt::AlignVCenter);
       continue;
     }
     // Counts in gold, pays in white, one line each.
@@ -254,11 +257,11 @@ void drawPaytable(QPainter& p) {
     const double lh = std::min(16.0, tr.height() / n);
     const double top = tr.center().y() - lh * n / 2;
     for (int k = 0; k < lines.size(); ++k) {
-      const QString count = lines[k].section(' ', 0, 0), pay = lines[k].section(' ', -1);
+      const QString count = lines[k].section(' ', 0, 0), pay = lines[k].section(' ', 2, -1);
       const QRectF lr(tr.left(), top + k * lh, tr.width(), lh);
       outlinedText(p, QRectF(lr.left(), lr.top(), 20, lh - 2), count, titleFont(15), QColor(0xFF, 0xD0, 0x30),
                    QColor(0, 0, 0, 200), 0.7, Qt::AlignRight | Qt::AlignVCenter);
-      outlinedText(p, QRectF(lr.left() + 30, lr.top(), 90, lh - 2), pay, titleFont(15), QColor(255, 255, 255),
+      outlinedText(p, QRectF(lr.left() + 30, lr.top(), tr.width() - 30, lh - 2), pay, titleFont(15), QColor(255, 255, 255),
                    QColor(0, 0, 0, 200), 0.7, Qt::AlignLeft | Qt::AlignVCenter);
     }
   }
@@ -295,6 +298,36 @@ QLinearGradient bannerGold(const QRectF& r) {
 
 void bannerText(QPainter& p, const QRectF& r, const QString& t, Qt::Alignment a = Qt::AlignCenter, double px = 40) {
   outlinedText(p, r, t, titleFont(px), bannerGold(r), QColor(0x40, 0x00, 0x10), 1.6, a, 2.0);
+}
+
+// Words on one baseline in the banner's look, each centred in its own part of
+// r and all at one size: the largest at which every one fits its part.
+void bannerWords(QPainter& p, const QRectF& r, const std::vector<std::pair<QString, QRectF>>& words, double px) {
+  const QFont font = titleFont(px);
+  const QFontMetricsF fm(font);
+  double s = std::min(1.0, r.height() / (fm.capHeight() * 1.25));
+  for (const auto& [text, part] : words) s = std::min(s, part.width() / fm.horizontalAdvance(text));
+  const double baseline = r.center().y() + fm.capHeight() * s / 2;
+  QPainterPath path;
+  for (const auto& [text, part] : words) {
+    QPainterPath word;
+    word.addText(0, 0, font, text);
+    QTransform t;
+    t.translate(part.center().x() - fm.horizontalAdvance(text) * s / 2, baseline);
+    t.scale(s, s);
+    path.addPath(t.map(word));
+  }
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 90));
+  p.drawPath(path.translated(2, 2));
+  p.setPen(QPen(QColor(0x40, 0x00, 0x10), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+  p.setPen(Qt::NoPen);
+  p.setBrush(bannerGold(r));
+  p.drawPath(path);
+  p.restore();
 }
 
 // ---------------------------------------------------------------- cards
@@ -511,7 +544,7 @@ void drawPeel(QPainter& p, double t) {
   p.drawPath(flap);
 }
 
-// The padded rail of a card table round r (inside it): dark red leather with
+// The padded rail of a card table round r (inside it): dark blue leather with
 // a sheen along the top, a stitched seam and a gold bead on the inner edge.
 void cardTableRail(QPainter& p, const QRectF& r, double width, double radius) {
   p.save();
@@ -523,17 +556,17 @@ void cardTableRail(QPainter& p, const QRectF& r, double width, double radius) {
   inner.addRoundedRect(in, rin, rin);
   const QPainterPath rail = outer.subtracted(inner);
   QLinearGradient g(r.topLeft(), r.bottomLeft());
-  g.setColorAt(0, QColor(0x8A, 0x1C, 0x24));
-  g.setColorAt(0.5, QColor(0x5A, 0x0C, 0x14));
-  g.setColorAt(1, QColor(0x38, 0x04, 0x0A));
-  p.setPen(QPen(QColor(0x18, 0x00, 0x04), 1.2));
+  g.setColorAt(0, QColor(0x30, 0x2A, 0x90));
+  g.setColorAt(0.5, QColor(0x1A, 0x14, 0x60));
+  g.setColorAt(1, QColor(0x0C, 0x08, 0x38));
+  p.setPen(QPen(QColor(0x04, 0x02, 0x18), 1.2));
   p.setBrush(g);
   p.drawPath(rail);
   // Padding: a light roll along the rail's middle, brighter at the top.
   const double m = width * 0.42;
   QLinearGradient sheen(r.topLeft(), r.bottomLeft());
-  sheen.setColorAt(0, QColor(255, 200, 200, 120));
-  sheen.setColorAt(1, QColor(255, 160, 160, 30));
+  sheen.setColorAt(0, QColor(200, 200, 255, 110));
+  sheen.setColorAt(1, QColor(160, 160, 255, 25));
   p.setPen(QPen(QBrush(sheen), width * 0.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(r.adjusted(m, m, -m, -m), radius * 0.6, radius * 0.6);
@@ -546,32 +579,26 @@ void cardTableRail(QPainter& p, const QRectF& r, double width, double radius) {
   p.restore();
 }
 
+// The gamble's table: blue baize under a soft light with a faint woven
+// pattern, quiet behind the cards and buttons.
 void drawGamble(QPainter& p) {
-  const QRectF all(0, 0, 282, 402);
+  const QRectF all(0, 0, 282, 380);
   p.save();
   QPainterPath clip;
   clip.addRoundedRect(all, 4, 4);
   p.setClipPath(clip, Qt::IntersectClip);
+  QRadialGradient felt(QPointF(all.center().x(), all.height() * 0.38), all.height() * 0.75);
+  felt.setColorAt(0, QColor(0x24, 0x48, 0xC8));
+  felt.setColorAt(0.6, QColor(0x14, 0x2C, 0x90));
+  felt.setColorAt(1, QColor(0x08, 0x12, 0x58));
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xD0, 0x10, 0x10));
+  p.setBrush(felt);
   p.drawRect(all);
-  p.translate(all.center());
-  for (int i = 0; i < 16; ++i) {
-    QPainterPath ray;
-    const double a0 = (i * 22.5) * kPi / 180, a1 = (i * 22.5 + 11.25) * kPi / 180;
-    ray.moveTo(0, 0);
-    ray.lineTo(400 * std::cos(a0), 400 * std::sin(a0));
-    ray.lineTo(400 * std::cos(a1), 400 * std::sin(a1));
-    ray.closeSubpath();
-    p.setBrush(QColor(0xFF, 0xD8, 0x10));
-    p.drawPath(ray);
+  p.setPen(QPen(QColor(255, 255, 255, 9), 1.0));
+  for (double d = -all.height(); d < all.width(); d += 9) {
+    p.drawLine(QPointF(d, 0), QPointF(d + all.height(), all.height()));
+    p.drawLine(QPointF(d, all.height()), QPointF(d + all.height(), 0));
   }
-  QRadialGradient v(QPointF(0, 0), 260);
-  v.setColorAt(0, QColor(255, 255, 200, 150));
-  v.setColorAt(0.4, QColor(255, 255, 200, 0));
-  v.setColorAt(1, QColor(80, 0, 0, 150));
-  p.setBrush(v);
-  p.drawEllipse(QPointF(0, 0), 300, 300);
   p.restore();
   cardTableRail(p, all, 8, 14);
   // A light plate at the top for the amount at risk and the two win texts.
@@ -604,16 +631,17 @@ void addBonus(Catalogue& c) {
                  banner(p, {745, 56}, [&p](const QRectF& r) { bannerText(p, r, "You Have Won Free Games"); });
                }, {}});
   c.push_back({"banner.bonusspins", QSize(634, 82), [](QPainter& p) {
+                 // The number of spins is written between the two, on their baseline.
                  banner(p, {634, 82}, [&p](const QRectF& r) {
-                   bannerText(p, QRectF(r.left(), r.top(), r.width() * 0.36, r.height()), "You Have", Qt::AlignCenter, 36);
-                   bannerText(p, QRectF(r.right() - r.width() * 0.42, r.top(), r.width() * 0.42, r.height()), "Bonus Spins", Qt::AlignCenter, 36);
+                   bannerWords(p, r,
+                               {{"You Have", QRectF(r.left(), r.top(), r.width() * 0.36, r.height())},
+                                {"Bonus Spins", QRectF(r.right() - r.width() * 0.42, r.top(), r.width() * 0.42, r.height())}},
+                               36);
                  });
                }, {}});
   c.push_back({"banner.winsx", QSize(580, 64), [](QPainter& p) {
-                 banner(p, {580, 64}, [&p](const QRectF& r) {
-                   bannerText(p, QRectF(r.left() + 4, r.top(), r.width() * 0.8, r.height()), "All Wins Multiplied by",
-                              Qt::AlignLeft | Qt::AlignVCenter);
-                 });
+                 // Above the wheel, whose hub shows the multiplier.
+                 banner(p, {580, 64}, [&p](const QRectF& r) { bannerText(p, r, "All Wins Multiplied by"); });
                }, {}});
   c.push_back({"accept", QSize(86, 40), [](QPainter& p) { button(p, QRectF(0, 0, 86, 40), "Accept", QColor(0x10, 0xA8, 0x30), false, 16); }, {}});
   c.push_back({"reject", QSize(89, 40), [](QPainter& p) { button(p, QRectF(0, 0, 89, 40), "Reject", QColor(0xD0, 0x20, 0x20), false, 16); }, {}});
@@ -626,7 +654,7 @@ void addBonus(Catalogue& c) {
   }
   for (int s = 0; s < 4; ++s)
     c.push_back({QStringLiteral("suit.%1").arg(s + 6), QSize(54, 54), [s](QPainter& p) { drawSuitButton(p, s); }, {}});
-  c.push_back({"gamble", QSize(282, 402), drawGamble, {}});
+  c.push_back({"gamble", QSize(282, 380), drawGamble, {}});
   c.push_back({"gamble.red", QSize(68, 30), [](QPainter& p) { button(p, QRectF(0, 0, 68, 30), "RED", QColor(0xE0, 0x10, 0x10), false, 13); }, {}});
   c.push_back({"gamble.black", QSize(68, 30), [](QPainter& p) { button(p, QRectF(0, 0, 68, 30), "BLACK", QColor(0x30, 0x30, 0x38), false, 13); }, {}});
   c.push_back({"gamble.takewin", QSize(104, 30), [](QPainter& p) { button(p, QRectF(0, 0, 104, 30), "TAKE WIN", QColor(0x10, 0xA8, 0x30), false, 13); }, {}});

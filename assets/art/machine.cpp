@@ -86,10 +86,9 @@ void drawBarButton(QPainter& p, const BarButton& b) {
 constexpr std::array<double, 5> kReelLeft = {1000, 3050, 5075, 7100, 9100};
 constexpr double kReelTop = 722, kReelW = 1875, kReelH = 5644;
 
-void jackpotDisplay(QPainter& p, double centreX, const QString& title, const QColor& color, const QColor& glassTop,
-                    const QColor& glassBottom) {
-  const double w = 124;
-  const QRectF box(centreX - w / 2, tw(6525), w, tw(6900 - 6525));
+void jackpotDisplay(QPainter& p, double centreX, double w, const QString& title, const QColor& color,
+                    const QColor& glassTop, const QColor& glassBottom) {
+  const QRectF box(centreX - w / 2, tw(6525), w, tw(6960 - 6525));  // room below the amount's "$"
   // Title tab hanging from the reel frame.
   const QRectF tab(centreX - 40, tw(6366) + 0.5, 80, box.top() - tw(6366));
   QPainterPath tp;
@@ -210,10 +209,15 @@ void drawBackground(QPainter& p) {
   p.setBrush(vgrad(console, QColor(0x24, 0x18, 0x80), QColor(0x10, 0x08, 0x44)));
   p.drawRect(console);
   // Jackpot displays.
-  // The grand amount is yellow, the major olive, the minor black.
-  jackpotDisplay(p, tw(2655 + 700), "Grand", QColor(0xF0, 0xB0, 0x10), QColor(0x10, 0x08, 0x20), QColor(0x28, 0x18, 0x40));
-  jackpotDisplay(p, tw(6300 + 700), "Major", QColor(0xE0, 0x30, 0x30), QColor(0xFF, 0xFF, 0xFF), QColor(0xFA, 0xF6, 0xEC));
-  jackpotDisplay(p, tw(9630 + 500), "Minor", QColor(0x20, 0xA0, 0x40), QColor(0xF4, 0xFF, 0xF4), QColor(0xD8, 0xF0, 0xD8));
+  // The grand amount is yellow, the major olive, the minor black. The grand
+  // and major windows are wider, for the largest amounts with room to spare;
+  // the minor's ends by the markers.
+  jackpotDisplay(p, tw(2655 + 700), 140, "Grand", QColor(0xF0, 0xB0, 0x10), QColor(0x10, 0x08, 0x20),
+                 QColor(0x28, 0x18, 0x40));
+  jackpotDisplay(p, tw(6300 + 700), 140, "Major", QColor(0xE0, 0x30, 0x30), QColor(0xFF, 0xFF, 0xFF),
+                 QColor(0xFA, 0xF6, 0xEC));
+  jackpotDisplay(p, tw(9630 + 500), 124, "Minor", QColor(0x20, 0xA0, 0x40), QColor(0xF4, 0xFF, 0xF4),
+                 QColor(0xD8, 0xF0, 0xD8));
   // Meters.
   meterBox(p, 700, 3000, "Credit");
   meterBox(p, 3300, 4200, "Lines");
@@ -306,6 +310,50 @@ void drawReturn2Game(QPainter& p) {
                Qt::AlignCenter, 1.2);
 }
 
+// An entry of the menu: a blue button in a thin gold rim, so that its words
+// get the most room the button has.
+void menuButton(QPainter& p, QSizeF s, const QString& text) {
+  const QRectF r(QPointF(0, 0), s);
+  const double rad = 6;
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 150));
+  p.drawRoundedRect(r, rad, rad);
+  const QRectF rim = r.adjusted(0.5, 0.5, -0.5, -0.5);
+  p.setBrush(goldGrad(rim));
+  p.setPen(QPen(QColor(0x5A, 0x38, 0x00), 0.8));
+  p.drawRoundedRect(rim, rad, rad);
+  const QRectF face = rim.adjusted(2, 2, -2, -2);
+  const QColor base(0x10, 0x70, 0xE0);
+  glossyPanel(p, face, rad * 0.7, base, base.darker(250), 1.0, false);
+  outlinedText(p, face.adjusted(3, 1.5, -3, -1.5), text, titleFont(14), QColor(255, 255, 255), QColor(0, 0, 0, 200),
+               1.0, Qt::AlignCenter, 1.0);
+}
+
+// A panel of the cabinet laid over the machine: deep blue glass in a gold
+// frame, with a gloss along its top and a faint glow in the middle.
+void cabinetPanel(QPainter& p, QSizeF s, double frame, double radius) {
+  const QRectF all(QPointF(0, 0), s);
+  goldFrame(p, all, frame, radius);
+  const QRectF in = all.adjusted(frame, frame, -frame, -frame);
+  const double r = std::max(1.0, radius - frame);
+  p.setPen(Qt::NoPen);
+  p.setBrush(vgrad(in, QColor(0x2C, 0x1E, 0xA0), QColor(0x0C, 0x06, 0x44)));
+  p.drawRoundedRect(in, r, r);
+  QRadialGradient glow(in.center(), std::max(in.width(), in.height()) * 0.6);
+  glow.setColorAt(0, QColor(0x80, 0x60, 0xFF, 60));
+  glow.setColorAt(1, QColor(0x80, 0x60, 0xFF, 0));
+  p.setBrush(glow);
+  p.drawRoundedRect(in, r, r);
+  QRectF gl = in.adjusted(3, 2, -3, 0);
+  gl.setHeight(std::min(in.height() * 0.4, 40.0));
+  p.setBrush(vgrad(gl, QColor(255, 255, 255, 55), QColor(255, 255, 255, 0)));
+  p.drawRoundedRect(gl, r * 0.8, r * 0.8);
+  // A fine inner line of light just inside the frame.
+  p.setPen(QPen(QColor(0xFF, 0xE8, 0xA0, 90), 0.8));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(in.adjusted(1.5, 1.5, -1.5, -1.5), r * 0.8, r * 0.8);
+}
+
 }  // namespace
 
 void addMachine(Catalogue& c) {
@@ -326,12 +374,24 @@ void addMachine(Catalogue& c) {
   c.push_back({"takewin", QSize(164, 50), [](QPainter& p) { sign(p, {164, 50}, "Take Win", QColor(0x10, 0xA8, 0x30), 20); }, {}});
   c.push_back({"exitpays", QSize(118, 43), [](QPainter& p) { sign(p, {118, 43}, "Exit Pays", QColor(0xD0, 0x20, 0x20), 16); }, {}});
   c.push_back({"return2game", QSize(748, 59), drawReturn2Game, {}});
-  const std::array<std::pair<const char*, const char*>, 4> menus = {
-      {{"menu.about", "ABOUT"}, {"menu.paytable", "PAYTABLE"}, {"menu.viewpaylines", "VIEW PAYLINES"}, {"menu.exit", "EXIT"}}};
+  // The menu: the cabinet's blue buttons on a panel of its own; the long entry
+  // on two lines, all at one size.
+  const std::array<std::pair<const char*, const char*>, 4> menus = {{{"menu.about", "ABOUT"},
+                                                                     {"menu.paytable", "PAYTABLE"},
+                                                                     {"menu.viewpaylines", "VIEW\nPAYLINES"},
+                                                                     {"menu.exit", "EXIT"}}};
   for (const auto& [name, text] : menus) {
     const QString t = QString::fromLatin1(text);
-    c.push_back({name, QSize(104, 34), [t](QPainter& p) { sign(p, {104, 34}, t, QColor(0x80, 0x20, 0xC0), 11); }, {}});
+    c.push_back({name, QSize(104, 34), [t](QPainter& p) { menuButton(p, {104, 34}, t); }, {}});
   }
+  c.push_back({"menu.panel", QSize(121, 177), [](QPainter& p) { cabinetPanel(p, {121, 177}, 3, 7); }, {}});
+  c.push_back({"panel.nomoney", QSize(456, 148), [](QPainter& p) { cabinetPanel(p, {456, 148}, 5, 12); }, {}});
+  // The same glass for the notices over the reels (a failed save, a limit's
+  // stop) and for the session reminder, each at its own size.
+  c.push_back({"panel.save", QSize(536, 87), [](QPainter& p) { cabinetPanel(p, {536, 87}, 4, 10); }, {}});
+  c.push_back({"panel.stopped", QSize(536, 47), [](QPainter& p) { cabinetPanel(p, {536, 47}, 3, 8); }, {}});
+  c.push_back({"panel.reminder", QSize(456, 260), [](QPainter& p) { cabinetPanel(p, {456, 260}, 5, 12); }, {}});
+  c.push_back({"barbackdrop", QSize(800, 84), [](QPainter& p) { barBackdrop(p, QRectF(0, 0, 800, 84)); }, {}});
   c.push_back({"icon", QSize(64, 64), {}, [](QSize s) {
                  const QImage img = renderIcon(std::max(s.width(), s.height()));
                  return img.size() == s ? img : img.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -63,7 +63,7 @@ TEST(Art, CatalogueIsCompleteAndUnique) {
       {"return2game", 748, 59},   {"menu.exit", 104, 34},      {"icon", 64, 64},         {"scatter.23", 125, 125},
       {"wild.6", 125, 125},       {"board", 675, 380},         {"star.1", 124, 148},     {"star.3", 139, 94},
       {"jackpotwon.12", 429, 162}, {"ball.17", 40, 40},        {"wheel", 675, 380},      {"paytable", 675, 380},
-      {"card.5", 104, 157},       {"peel.24", 104, 157},       {"suit.9", 54, 54},       {"gamble", 282, 402},
+      {"card.5", 104, 157},       {"peel.24", 104, 157},       {"suit.9", 54, 54},       {"gamble", 282, 380},
   };
   for (const Expect& e : table) {
     EXPECT_TRUE(all.contains(e.name)) << e.name;
