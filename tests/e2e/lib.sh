@@ -317,6 +317,12 @@ differing_pct() {
   h=${h%%+*}
   echo $((n * 100 / (w * h)))
 }
+# Per cent of an area of a screenshot in the deep blue of the cabinet's glass
+# panels, which the reels' light cells under them show little of.
+glass_pct() {
+  convert "$OUT/$1.png[$2]" -fx '(b>0.2 && b>r+0.15 && b>g+0.15 && r<0.45) ? 1 : 0' \
+    -format '%[fx:int(mean*100)]' info: 2>/dev/null
+}
 # Mean brightness 0..255 of an area of a screenshot.
 brightness() { convert "$OUT/$1.png[$2]" -colorspace Gray -format '%[fx:int(mean*255)]' info: 2>/dev/null; }
 # Colour "r g b" (0..255) of one screen pixel.

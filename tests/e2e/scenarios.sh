@@ -94,15 +94,14 @@ minimised() { net_wm_state "$WID" | grep -q _NET_WM_STATE_HIDDEN; }
 shown_in_front() { ! minimised && active_is "$WID"; }
 series_played() { [ "$(p1 freespinsplayed)" -ge 1 ]; }
 SAVE_PANEL="2100 900 8040 1300"
-# The panel is the grey of the machine's panels: most of its area is that
-# grey, which the reels under it never are.
-save_panel_grey() {
+# The panel is the cabinet's blue glass: most of its area is that blue, of
+# which the reels under it show at most a seventh.
+save_panel_glass() {
   shot panel
-  convert "$OUT/panel.png[$(area $SAVE_PANEL)]" -fuzz 4% -fill black +opaque "#C0C0C0" -fill white -opaque "#C0C0C0" \
-    -format '%[fx:int(mean*100)]' info: 2>/dev/null
+  glass_pct panel "$(area $SAVE_PANEL)"
 }
-save_panel_shown() { [ "$(save_panel_grey)" -gt 50 ]; }
-save_panel_gone() { [ "$(save_panel_grey)" -lt 10 ]; }
+save_panel_shown() { [ "$(save_panel_glass)" -gt 50 ]; }
+save_panel_gone() { [ "$(save_panel_glass)" -lt 30 ]; }
 
 # Clicks the window manager's close box of a window (right end of its title).
 click_close_box() {
@@ -890,10 +889,11 @@ small_screen)
 
 autoplay_limits)
   # Autoplay limits from a crafted record: a loss limit of 500 on a credit
-  # of 1000 at 250 a spin stops autoplay, told on the grey panel over the
+  # of 1000 at 250 a spin stops autoplay, told on the panel over the
   # reels. After a restart the limit is still stored and autoplay stays off.
-  # (The games limit and the stop on a feature take longer to reach than a
-  # scenario may run: the window tests hold them.)
+  # Then a games limit of ten stops after ten games, or a feature that comes
+  # first stops it with the stop on a feature. (A feature cannot be called up
+  # at will: the window tests hold that stop at each feature.)
   start_x 1024x768
   start_wm
   mkdir -p "$XDG_CONFIG_HOME/zarn"
@@ -916,8 +916,7 @@ INI
   STOP_PANEL="2100 900 8040 700"
   stop_panel_shown() {
     shot stop
-    [ "$(convert "$OUT/stop.png[$(area $STOP_PANEL)]" -fuzz 4% -fill black +opaque "#C0C0C0" -fill white \
-      -opaque "#C0C0C0" -format '%[fx:int(mean*100)]' info: 2>/dev/null)" -gt 50 ]
+    [ "$(glass_pct stop "$(area $STOP_PANEL)")" -gt 50 ]
   }
   begin_play
   # 10 coins a line: four presses of BET PER LINE (1, 2, 3, 5, 10).
@@ -945,6 +944,34 @@ INI
   [ "$(p1 games)" = "$games" ] || fail "autoplay started by itself after the restart"
   stop_zarn
   [ "$(p1 autoloss)" = "500" ] || fail "the loss limit was not kept: '$(p1 autoloss)'"
+
+  # A games limit of 10 with the stop on a feature, at 1 coin a line: exactly
+  # ten games, unless free spins or jackpot time come first and stop it there.
+  sed -i -e 's/^autoloss=.*/autoloss=0/' -e 's/^betlevel=.*/betlevel=1/' \
+    -e '/^\[player1\]/a autogames=10\nautofeature=-1' "$INI"
+  games=$(p1 games)
+  wager=$(p1 wager)
+  feature_begun() { [ "$(p1 freespinmode)" = "-1" ] || [ "$(p1 awardpending)" = "-1" ] || [ "$(p1 jackpottime)" = "-1" ]; }
+  stopped_or_feature() { stop_panel_shown || feature_begun; }
+  begin_play
+  click_twips $AUTO
+  wait_until 120 stopped_or_feature || fail "autoplay did not stop after ten games"
+  if feature_begun; then
+    # Free spins stop autoplay as they are won; jackpot time once it has paid.
+    wait_until 60 stop_panel_shown || fail "a feature under autoplay did not stop it"
+    played=$(($(p1 games) - games))
+    note "games limit: a feature came after $played games and stopped autoplay"
+    [ "$played" -le 10 ] || fail "$played games were played under a games limit of 10"
+  else
+    played=$(($(p1 games) - games))
+    note "games limit: stopped after $played games"
+    [ "$played" -eq 10 ] || fail "a games limit of 10 stopped after $played games"
+    [ $(($(p1 wager) - wager)) -eq 250 ] || fail "ten games at 25 coins wagered $(($(p1 wager) - wager))"
+  fi
+  sleep 2.5
+  [ $(($(p1 games) - games)) -eq "$played" ] || fail "a game was played after the games limit's stop"
+  stop_zarn
+  [ "$(p1 autogames)" = "10" ] || fail "the games limit was not kept: '$(p1 autogames)'"
   ;;
 
 *) fail "no scenario '$SCENARIO'" ;;
