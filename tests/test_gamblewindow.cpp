@@ -354,7 +354,7 @@ TEST(GambleWindow, ThePanelCastsAShadowOverTheMachineWhileOpen) {
   win50(m);
   QWidget* shadow = nullptr;
   for (QWidget* c : m.w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (dynamic_cast<DropShadow*>(c)) shadow = c;
+    if (auto* s = dynamic_cast<DropShadow*>(c); s && s->panel() == m.w->controls().pandouble) shadow = c;
   ASSERT_NE(shadow, nullptr);
   EXPECT_FALSE(shadow->isVisible());
   m.w->gamble().gamblestart();

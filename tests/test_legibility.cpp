@@ -444,6 +444,42 @@ TEST(Contrast, EveryTextStandsOutFromWhatIsBehindIt) {
     checklegible(*m.w, {{"no credit", m.w->controls().pannomoney}});
   }
   {
+    // The notices over the reels on the same glass: a failed save, and a
+    // limit that stopped autoplay.
+    Machine m;
+    m.st().bank = 1000;
+    m.bet(25, 20);
+    m.script({10, 6, 1, 1, 1});
+    m.w->playertext().limits.loss = 500;
+    m.w->spin().autoplayswitch();
+    ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().autoplay == 0; }, 60000, 50));
+    QLabel* stopped = nullptr;
+    for (QLabel* l : m.w->findChildren<QLabel*>())
+      if (l->text() == "Autoplay stopped: loss limit 500") stopped = l;
+    ASSERT_NE(stopped, nullptr);
+    QLabel* save = m.w->controls().pansave;  // as a failed save shows it, out of the stop's way
+    save->setText("Your game cannot be saved: the disk is full.\nPlay stops until it can be saved.");
+    save->move(save->x(), stopped->geometry().bottom() + 20);
+    save->show();
+    checklegible(*m.w, {{"save failed", save}, {"autoplay", stopped}});
+  }
+  {
+    // The session reminder's title and figures.
+    Machine m;
+    m.w->playertext().limits.reminder = 15;
+    m.w->spin().insertcredit();
+    m.clock.advance(15 * 60 * 1000 + 1000);
+    ASSERT_TRUE(m.w->reminder().showing());
+    QLabel *title = nullptr, *body = nullptr;
+    for (QLabel* l : m.w->findChildren<QLabel*>()) {
+      if (l->text() == "SESSION REMINDER") title = l;
+      if (!l->text().isEmpty() && l->text() == m.w->reminder().text()) body = l;
+    }
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(body, nullptr);
+    checklegible(*m.w, {{"reminder", title}, {"reminder", body}});
+  }
+  {
     // The options window: the statistics on their dark cells, the coloured
     // texts on their light ones.
     Machine m;

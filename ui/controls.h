@@ -156,6 +156,7 @@ class DropShadow : public QWidget {
  public:
   // spread and offset in twips, at the window's zoom.
   DropShadow(QWidget* parent, QWidget* panel, std::function<double()> zoom, int spreadTwips, int offsetTwips);
+  QWidget* panel() const { return panel_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
