@@ -51,11 +51,24 @@ struct Ink {
   double median = 0;
 };
 
+// The figures of the glyph pixels found: their box (none when right < 0) and
+// the contrast at the 5th percentile and the median.
+Ink inked(std::vector<double>& ratios, int left, int top, int right, int bottom) {
+  Ink ink;
+  if (right >= 0) ink.box = QRect(QPoint(left, top), QPoint(right, bottom));
+  ink.pixels = static_cast<int>(ratios.size());
+  if (!ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    ink.worst = ratios[ratios.size() / 20];
+    ink.median = ratios[ratios.size() / 2];
+  }
+  return ink;
+}
+
 // The glyph pixels are those the label's own rendering covers (rendered alone
 // on a transparent picture); the text as seen and what lies behind it come
 // from two pictures of the window, with the text and with the label emptied.
 Ink measure(Zarn& w, QLabel* l) {
-  Ink ink;
   QImage alone(l->size(), QImage::Format_ARGB32_Premultiplied);
   alone.fill(Qt::transparent);
   l->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -129,14 +142,7 @@ Ink measure(Zarn& w, QLabel* l) {
       }
       ratios.push_back(contrast(with.pixel(p), behind.pixel(p)));
     }
-  if (right >= 0) ink.box = QRect(QPoint(left, top), QPoint(right, bottom));
-  ink.pixels = static_cast<int>(ratios.size());
-  if (!ratios.empty()) {
-    std::sort(ratios.begin(), ratios.end());
-    ink.worst = ratios[ratios.size() / 20];
-    ink.median = ratios[ratios.size() / 2];
-  }
-  return ink;
+  return inked(ratios, left, top, right, bottom);
 }
 
 // Every visible control of the window other than the label, the labels of no
@@ -225,7 +231,6 @@ QList<QLabel*> statrows(ZarnOptions* o) {
 // without it differ; its cores (the strongest tenth of the difference) against
 // what the empty label shows there.
 Ink measureon(QWidget* top, QLabel* l) {
-  Ink ink;
   const QImage with = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QString text = l->text();
   l->setText(QString());
@@ -248,14 +253,7 @@ Ink measureon(QWidget* top, QLabel* l) {
       left = std::min(left, x), right = std::max(right, x), top_ = std::min(top_, y), bottom = std::max(bottom, y);
       if (d * 10 >= most * 9) ratios.push_back(contrast(with.pixel(x, y), behind.pixel(x, y)));
     }
-  if (right >= 0) ink.box = QRect(QPoint(left, top_), QPoint(right, bottom));
-  ink.pixels = static_cast<int>(ratios.size());
-  if (!ratios.empty()) {
-    std::sort(ratios.begin(), ratios.end());
-    ink.worst = ratios[ratios.size() / 20];
-    ink.median = ratios[ratios.size() / 2];
-  }
-  return ink;
+  return inked(ratios, left, top_, right, bottom);
 }
 
 const QRect kWindow(0, 0, 800, 600);
