@@ -13,12 +13,7 @@ AutoplayLimits::AutoplayLimits(Shared& m) : m_(m), c_(m.c) {
 void AutoplayLimits::build() {
   // The look of the machine's other panels (pansave), over the top row of
   // the reels.
-  panstopped = new PanelLabel(c_.window, "panel.stopped");
-  panstopped->setAlignment(Qt::AlignCenter);
-  panstopped->setStyleSheet("QLabel { background: transparent; color: #FFFFFF; }");
-  c_.fonts.push_back({panstopped, FontSpec{"Comic Sans MS", 14.25, true}});
-  c_.placed.push_back({panstopped, QRect(2100, 900, 8040, 700)});
-  panstopped->hide();
+  panstopped = c_.glasspanel("panel.stopped", FontSpec{"Comic Sans MS", 14.25, true}, 0, 2100, 900, 8040, 700);
 }
 
 QString AutoplayLimits::message() const {

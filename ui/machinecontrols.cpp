@@ -72,6 +72,18 @@ PictureBox* Controls::picture(QWidget* parent, const QString& pic, int l, int t,
   return b;
 }
 
+PanelLabel* Controls::glasspanel(const QString& pic, const FontSpec& font, int padding, int l, int t, int w, int h) {
+  auto* p = new PanelLabel(window, pic);
+  p->setWordWrap(true);
+  p->setAlignment(Qt::AlignCenter);
+  p->setStyleSheet(QString("QLabel { background: transparent; color: #FFFFFF; padding: 0px %1px; }").arg(padding));
+  fonts.push_back({p, font});
+  place(p, l, t, w, h);
+  p->hide();
+  new DropShadow(window, p, [this] { return zoom; }, 150, 60);
+  return p;
+}
+
 void Controls::build(QWidget* win) {
   window = win;
   // Plain graphical items first: they lie beneath every boxed control.
@@ -184,16 +196,9 @@ void Controls::build(QWidget* win) {
   xit = picture(menupic, "menu.exit", 135, 1890, 1560, 510);
 
   // A panel of the cabinet, raised over the reels by its shadow.
-  pannomoney = new PanelLabel(window, "panel.nomoney");
+  pannomoney = glasspanel("panel.nomoney", kPanelFont, 16, 2700, 2250, 6840, 2220);
   pannomoney->setText(
       "Not enough credit for this bet !, reduce your bet or click the \"Insert Credit Button\" for more credit.");
-  pannomoney->setWordWrap(true);
-  pannomoney->setAlignment(Qt::AlignCenter);
-  pannomoney->setStyleSheet("QLabel { background: transparent; color: #FFFFFF; padding: 0px 16px; }");
-  fonts.push_back({pannomoney, kPanelFont});
-  place(pannomoney, 2700, 2250, 6840, 2220);
-  pannomoney->hide();
-  new DropShadow(window, pannomoney, [this] { return zoom; }, 150, 60);
 
   // Between the title and the jackpot tabs (below 615, above 6366), its
   // controls where they always were inside it.
@@ -259,14 +264,7 @@ void Controls::build(QWidget* win) {
   flashfrees1->hide();
 
   // Saving: while the store cannot save, this panel over the reels says why.
-  pansave = new PanelLabel(window, "panel.save");
-  pansave->setWordWrap(true);
-  pansave->setAlignment(Qt::AlignCenter);
-  pansave->setStyleSheet("QLabel { background: transparent; color: #FFFFFF; padding: 0px 12px; }");
-  fonts.push_back({pansave, kSavePanelFont});
-  place(pansave, 2100, 900, 8040, 1300);
-  pansave->hide();
-  new DropShadow(window, pansave, [this] { return zoom; }, 150, 60);
+  pansave = glasspanel("panel.save", kSavePanelFont, 12, 2100, 900, 8040, 1300);
 }
 
 

@@ -74,6 +74,9 @@ struct Controls {
   void movetwips(QWidget* w, int left, int top);
   // A picture box made and placed in twips.
   PictureBox* picture(QWidget* parent, const QString& pic, int l, int t, int w, int h);
+  // A hidden panel of the cabinet's glass over the machine, its white text
+  // wrapped and centred, raised by a shadow.
+  PanelLabel* glasspanel(const QString& pic, const FontSpec& font, int padding, int l, int t, int w, int h);
   void showreels(bool on);
   void hideflashers();
 
