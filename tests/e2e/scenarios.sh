@@ -794,7 +794,10 @@ access)
       note "a feature came: a new player goes on"
       stop_zarn
       credit_adds_up
-      fresh_home
+      # A new record, in the same home: its runtime folder holds the
+      # accessibility bus.
+      rm -rf "$(dirname "$INI")"
+      BET_PRIZES=0
       keyboard_game
       total=$((total + 1))
       continue
