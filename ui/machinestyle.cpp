@@ -1,8 +1,11 @@
 #include "machinestyle.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QPainter>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <algorithm>
@@ -122,18 +125,43 @@ const QColor kFigure(0xFF, 0xD5, 0x4A);
 // dialog's face instead.
 class FaceKeeper : public QObject {
  public:
-  explicit FaceKeeper(QWidget* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+  explicit FaceKeeper(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
+    dialog->installEventFilter(this);
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+      if (ismarked(b)) b->installEventFilter(this);
+  }
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::FontChange && o != dialog_)
+      if (auto* b = qobject_cast<QAbstractButton*>(o); b && ismarked(b)) sizemark(b);
     if (o == dialog_ && e->type() == QEvent::Show) {
       const QString fallback = QApplication::font().family();
       if (dialog_->font().family() != fallback)
         for (QWidget* w : dialog_->findChildren<QWidget*>())
           if (!w->isWindow() && w->font().family() == fallback) w->setFont(dialog_->font());
+      // The style's em sizes are taken once, at the face the dialog was made
+      // with: a dialog scaled since gets its marks sized to its faces now.
+      for (QAbstractButton* b : dialog_->findChildren<QAbstractButton*>())
+        if (ismarked(b)) sizemark(b);
     }
     return false;
   }
 
  private:
+  static bool ismarked(QAbstractButton* b) { return qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b); }
+  static void sizemark(QAbstractButton* b) {
+    const int size = std::max(8, static_cast<int>(QFontInfo(b->font()).pixelSize() * 0.85 + 0.5));
+    if (b->property("marksize").toInt() == size) return;
+    b->setProperty("marksize", size);
+    const char* kind = qobject_cast<QRadioButton*>(b) ? "QRadioButton" : "QCheckBox";
+    const int radius = qobject_cast<QRadioButton*>(b) ? size / 2 : 2;
+    const QFont keep = b->font();
+    b->setStyleSheet(QStringLiteral("%1::indicator { width: %2px; height: %2px; border-radius: %3px; }")
+                         .arg(QLatin1String(kind))
+                         .arg(size)
+                         .arg(radius));
+    b->setFont(keep);
+  }
+
   QWidget* dialog_;
 };
 
