@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -373,6 +378,32 @@ TEST(Fit, OptionsFiguresStandInOneColumnAtTheEndOfTheirRows) {
       EXPECT_LE(fm.horizontalAdvance(caption) + QFontMetrics(static_cast<StatLabel*>(l)->figurefont()).horizontalAdvance(figure),
                 l->contentsRect().width() - 3 * std::max(3, l->font().pixelSize() / 3));
     }
+    o->close();
+  }
+}
+
+TEST(Fit, OptionsMarksGrowWithTheWindow) {
+  // The radio and check marks keep their size beside their captions when
+  // the window is scaled: about 0.85 of the caption's face, and a rim, at both sizes.
+  for (double zoom : {1.0, 1.8}) {
+    Machine m;
+    ZarnOptions* o = openoptions(m, zoom);
+    ASSERT_NE(o, nullptr);
+    int marks = 0;
+    for (QAbstractButton* b : o->findChildren<QAbstractButton*>()) {
+      const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+      if (!radio && !qobject_cast<QCheckBox*>(b)) continue;
+      SCOPED_TRACE(b->text().toStdString() + " at zoom " + std::to_string(zoom));
+      QStyleOptionButton opt;
+      opt.initFrom(b);
+      const QRect mark =
+          b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b);
+      const int face = QFontInfo(b->font()).pixelSize();
+      EXPECT_NEAR(mark.height(), face * 0.85 + 2, 1.5) << "face " << face;  // with its 1-px rim
+      EXPECT_EQ(mark.width(), mark.height());
+      ++marks;
+    }
+    EXPECT_GE(marks, 15);
     o->close();
   }
 }
