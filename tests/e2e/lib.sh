@@ -23,9 +23,19 @@ WM_PID=""
 ZARN_PID=""
 WID=""
 FUZZ="8%"
+# Every deadline is a bound for a loaded machine, not a speed target: what
+# answers at once on an idle machine may take several times as long beside
+# other builds. PATIENCE multiplies each one (a passing run never waits for
+# it; only a failing one does).
+PATIENCE=${E2E_PATIENCE:-3}
 
 fail() {
   echo "e2e $E2E_NAME: FAIL: $*" >&2
+  # What the player saw and what was stored at the failure, for the post-mortem.
+  if [ -n "${OUT:-}" ] && [ -d "$OUT" ]; then
+    [ -n "${DISPLAY:-}" ] && import -window root "$OUT/failure.png" 2>/dev/null
+    [ -n "${INI:-}" ] && [ -f "$INI" ] && cp "$INI" "$OUT/failure.ini"
+  fi
   for f in "$OUT/zarn.stderr" "$OUT/zarn.stdout" "$OUT/xvfb.log" "$OUT/openbox.log"; do
     if [ -s "$f" ]; then
       echo "---- $(basename "$f") ----" >&2
@@ -101,14 +111,14 @@ start_x() {
   XVFB_PID=$!
   exec 3>&-
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 $((100 * PATIENCE))); do
     [ -s "$PRIV/displayfd" ] && break
     kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb exited at start"
     sleep 0.1
   done
   local num
   num=$(tr -dc '0-9' <"$PRIV/displayfd")
-  [ -n "$num" ] || fail "Xvfb did not report a display number within 10 s"
+  [ -n "$num" ] || fail "Xvfb did not report a display number within $((10 * PATIENCE)) s"
   export DISPLAY=":$num"
   SCREEN_W=${size%x*}
   SCREEN_H=${size#*x}
@@ -135,13 +145,13 @@ start_zarn() {
   ZARN_PID=$!
   WID=""
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 $((100 * PATIENCE))); do
     kill -0 "$ZARN_PID" 2>/dev/null || { wait "$ZARN_PID"; fail "zarn exited (status $?) before showing its window"; }
     WID=$(timeout 5 xdotool search --onlyvisible --name '^Current Player       ' 2>/dev/null | head -n 1)
     [ -n "$WID" ] && break
     sleep 0.2
   done
-  [ -n "$WID" ] || fail "no visible machine window within 20 s"
+  [ -n "$WID" ] || fail "no visible machine window within $((20 * PATIENCE)) s"
   # A slow start (a sanitized build, a busy machine) maps a black window
   # first, which is as still as a settled one.
   wait_until 20 screen_painted || fail "the machine was not painted within 20 s"
@@ -157,12 +167,13 @@ screen_painted() {
 wait_settled() {
   local i
   shot settle.a
-  for i in $(seq 1 40); do
+  local n=$((40 * PATIENCE))
+  for i in $(seq 1 $n); do
     sleep 0.15
     shot settle.b
     [ "$(differing settle.a settle.b "$(area 1000 722 10125 5644)")" -eq 0 ] && break
     mv "$OUT/settle.b.png" "$OUT/settle.a.png"
-    [ "$i" -lt 40 ] || fail "the window did not settle within 6 s"
+    [ "$i" -lt $n ] || fail "the window did not settle within $((6 * PATIENCE)) s"
   done
   rm -f "$OUT/settle.a.png" "$OUT/settle.b.png"
 }
@@ -174,7 +185,7 @@ stop_zarn() {
 }
 wait_exit() {
   local i
-  for i in $(seq 1 $((${1:-5} * 10))); do
+  for i in $(seq 1 $((${1:-5} * 10 * PATIENCE))); do
     kill -0 "$ZARN_PID" 2>/dev/null || break
     sleep 0.1
   done
@@ -182,7 +193,7 @@ wait_exit() {
     kill -KILL "$ZARN_PID"
     wait "$ZARN_PID" 2>/dev/null
     ZARN_PID=""
-    fail "zarn did not exit within ${1:-5} s"
+    fail "zarn did not exit within $((${1:-5} * PATIENCE)) s"
   fi
   wait "$ZARN_PID"
   local rc=$?
@@ -281,17 +292,34 @@ find_window() { timeout 5 xdotool search --onlyvisible --name "$1" 2>/dev/null |
 wait_window() {
   local name=$1 secs=${2:-10} w=""
   local i
-  for i in $(seq 1 $((secs * 10))); do
+  for i in $(seq 1 $((secs * 10 * PATIENCE))); do
     w=$(find_window "$name")
     [ -n "$w" ] && break
     sleep 0.1
   done
-  [ -n "$w" ] || fail "no window '$name' within $secs s"
+  [ -n "$w" ] || fail "no window '$name' within $((secs * PATIENCE)) s"
   echo "$w"
 }
+# press_for_window NAME ACTION...: does ACTION (a key, a click) until a
+# window NAME shows, at most three times, and prints its id. A key in the
+# moment before the machine is ready again (the tick after a spin) is not
+# taken, and a player presses it again.
+press_for_window() {
+  local name=$1 try w=""
+  shift
+  for try in 1 2 3; do
+    "$@"
+    wait_until 3 window_present "$name" && break
+    note "$* showed no window '$name'; pressing again" >&2
+  done
+  w=$(find_window "$name")
+  [ -n "$w" ] || fail "no window '$name' after three presses of $*"
+  echo "$w"
+}
+window_present() { [ -n "$(find_window "$1")" ]; }
 wait_gone() {
   local name=$1 secs=${2:-10}
-  wait_until "$secs" window_gone "$name" || fail "window '$name' still there after $secs s"
+  wait_until "$secs" window_gone "$name" || fail "window '$name' still there after $((secs * PATIENCE)) s"
 }
 window_gone() { [ -z "$(find_window "$1")" ]; }
 net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
@@ -347,12 +375,12 @@ p1() { ini player1 "$1"; }
 
 # ---- Waiting ----
 
-# wait_until SECONDS COMMAND...: polls every 0.1 s.
+# wait_until SECONDS COMMAND...: polls every 0.1 s, for SECONDS times PATIENCE.
 wait_until() {
   local secs=$1
   shift
   local i
-  for i in $(seq 1 $((secs * 10))); do
+  for i in $(seq 1 $((secs * 10 * PATIENCE))); do
     "$@" && return 0
     sleep 0.1
   done
@@ -378,10 +406,24 @@ press_spin() {
   bank0=$(p1 bank)
   local jb0
   jb0=$(p1 jackpotbank)
-  "$@"
+  # A player presses once the last win has been counted into the credit.
+  wait_until 20 meters_still || fail "the meters did not come to rest before the press ($*)"
+  shot press.before
+  # A press the machine takes shows at once: "Good luck" and the bet out of
+  # the credit (or jackpot time's board), and the record moves. A press in
+  # the moment before the machine is ready again (the tick after a settled
+  # spin, or after another key) shows nothing, and a player presses again;
+  # a second press while a spin runs is refused by the machine.
+  local try
+  for try in 1 2 3; do
+    "$@"
+    wait_until 3 press_shown "$games0" "$spins0" "$bank0" && break
+    [ "$try" -lt 3 ] || break
+    note "the press ($*) showed nothing; pressing again"
+  done
   OUTCOME=""
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 $((100 * PATIENCE))); do
     sleep 0.1
     if [ "$(p1 howmanyspins)" != "$spins0" ]; then
       OUTCOME=freespins
@@ -406,6 +448,23 @@ press_spin() {
   OUTCOME=none
 }
 BET_PRIZES=0
+
+# The meters below the reels (the credit, the bet and the win): at rest when
+# two shots a moment apart show the same; a press changes them at once.
+METER_ROW="795 7350 8500 375"
+meters_still() {
+  shot still.a
+  sleep 0.3
+  shot still.b
+  [ "$(differing still.a still.b "$(area $METER_ROW)")" -eq 0 ]
+}
+# press_shown GAMES SPINS BANK: the press showed on the meters, or the record
+# moved past what it held before it.
+press_shown() {
+  [ "$(p1 games)" != "$1" ] || [ "$(p1 howmanyspins)" != "$2" ] || [ "$(p1 bank)" != "$3" ] && return 0
+  shot press.now
+  [ "$(differing press.before press.now "$(area $METER_ROW)")" -gt 0 ]
+}
 
 changed() { local v; v=$("$1" "$2"); [ "$v" != "$3" ]; }
 

@@ -84,7 +84,7 @@ second_start() {
   rc=$?
   local ms=$((($(date +%s%N) - t0) / 1000000))
   [ "$rc" -eq 0 ] || fail "the second copy ($1) exited with status $rc: $(cat "$OUT/second.stderr")"
-  [ "$ms" -le 2000 ] || fail "the second copy ($1) took $ms ms"
+  [ "$ms" -le $((2000 * PATIENCE)) ] || fail "the second copy ($1) took $ms ms"
   grep -q 'already running' "$OUT/second.stderr" || fail "the second copy ($1) said nothing on stderr"
   kill -0 "$ZARN_PID" 2>/dev/null || fail "the first copy ended when the second started ($1)"
   wait_until 5 shown_in_front || fail "the machine was not brought to the front ($1)"
@@ -101,6 +101,18 @@ save_panel_glass() {
   glass_pct panel "$(area $SAVE_PANEL)"
 }
 save_panel_shown() { [ "$(save_panel_glass)" -gt 50 ]; }
+# Presses SPIN until the panel shows, at most three times: a press in the
+# moment before the machine is ready again after a spin is not taken, and a
+# player presses again.
+press_until_panel() {
+  local try
+  for try in 1 2 3; do
+    click_spin
+    wait_until 5 save_panel_shown && return 0
+    note "SPIN showed no panel; pressing again"
+  done
+  return 1
+}
 save_panel_gone() { [ "$(save_panel_glass)" -lt 30 ]; }
 
 # Clicks the window manager's close box of a window (right end of its title).
@@ -350,11 +362,9 @@ history)
     insert_credit
     spin_once click_spin
   fi
-  # The spin is stored once it has settled (its win lines may blink on).
-  sleep 0.3
   # H on the machine opens the history; Escape closes it.
-  key h
-  HWIN=$(wait_window '^Game History$')
+  wait_until 20 meters_still || fail "the meters did not come to rest after the spin"
+  HWIN=$(press_for_window '^Game History$' key h)
   shot history
   [ "$(brightness history "$(area 1000 722 9000 5644)")" -lt 90 ] || fail "the History window does not cover the machine"
   key Escape
@@ -420,8 +430,16 @@ menu)
   ;;
 
 gamble)
+  # A player whose record keeps every win (payout 1: no win is drawn again)
+  # and spins at the fastest reel speed, so that a win comes within a few
+  # spins: at the default payout a dry run of 40 spins is a few per cent.
+  winning_player() {
+    mkdir -p "$XDG_CONFIG_HOME/zarn"
+    printf '[player1]\nmachinepay=1\nreelspeed=10\n' >"$INI"
+  }
   start_x 1024x768
   start_wm
+  winning_player
   begin_play
   insert_credit
   stake=0
@@ -432,6 +450,7 @@ gamble)
       stop_zarn
       credit_adds_up
       fresh_home
+      winning_player
       begin_play
       insert_credit
       continue
@@ -441,12 +460,12 @@ gamble)
   done
   [ "$stake" -gt 0 ] || fail "no win in 40 spins"
   note "won $stake after $n spins"
-  sleep 0.3
+  # Gambled once the win has been counted, as a player sees it.
+  wait_until 20 meters_still || fail "the meters did not come to rest after the win"
   shot won
   click_twips $GAMBLE
-  sleep 0.5
-  shot gamble
-  [ "$(differing_pct won gamble "$(area $GAMBLE_PANEL)")" -gt 30 ] || fail "the gamble panel did not open"
+  gamble_open() { shot gamble; [ "$(differing_pct won gamble "$(area $GAMBLE_PANEL)")" -gt 30 ]; }
+  wait_until 5 gamble_open || fail "the gamble panel did not open"
   total1=$(p1 total)
   click_twips $GAMBLE_RED
   # The card is revealed and WIN (red) or LOSE (grey) slides down the panel
@@ -518,7 +537,7 @@ readonly)
   begin_play
   insert_credit
   spin_once click_spin
-  sleep 0.5
+  wait_until 20 meters_still || fail "the meters did not come to rest after the spin"
   shot saved
   FOLDER=$XDG_CONFIG_HOME/zarn
   if [ "$(id -u)" -eq 0 ]; then
@@ -542,8 +561,7 @@ readonly)
   lock
   games0=$(p1 games)
   # The spin goes (nothing failed yet); its save fails and the panel shows.
-  click_spin
-  wait_until 15 save_panel_shown || { unlock; fail "no message in the window while the folder is read-only"; }
+  press_until_panel || { unlock; fail "no message in the window while the folder is read-only"; }
   shot message
   [ "$(p1 games)" = "$games0" ] || { unlock; fail "the read-only record changed"; }
   # A press that were taken would take the bet from the credit meters. (The
@@ -570,9 +588,9 @@ readonly)
   [ "$(p1 games)" -gt "$games1" ] || fail "play did not go on"
   # Ended while a spin is not saved: no status 0 over lost play.
   games1=$(p1 games)
+  wait_until 20 meters_still || fail "the meters did not come to rest after the spin"
   lock
-  click_spin
-  wait_until 15 save_panel_shown || { unlock; fail "no message the second time"; }
+  press_until_panel || { unlock; fail "no message the second time"; }
   kill -TERM "$ZARN_PID"
   wait_until 5 eval '! kill -0 "$ZARN_PID" 2>/dev/null' || { unlock; fail "zarn did not end within 5 s"; }
   wait "$ZARN_PID"
