@@ -466,6 +466,28 @@ press_shown() {
   [ "$(differing press.before press.now "$(area $METER_ROW)")" -gt 0 ]
 }
 
+# retry CHECK ACTION...: does ACTION (a key, a click) and waits for CHECK (a
+# command line, evaluated) to hold; at most three times. A key or press in the
+# moment before the machine is ready again (the tick after a spin, or after
+# another key) is not taken, and a player who sees nothing happen presses
+# again. CHECK may use meters_moved: the meters below the reels differ from
+# how they stood before the action.
+retry() {
+  local check=$1 try
+  shift
+  for try in 1 2 3; do
+    shot press.before
+    "$@"
+    wait_until 3 eval "$check" && return 0
+    note "$* showed nothing; pressing again"
+  done
+  return 1
+}
+meters_moved() {
+  shot press.now
+  [ "$(differing press.before press.now "$(area $METER_ROW)")" -gt 0 ]
+}
+
 changed() { local v; v=$("$1" "$2"); [ "$v" != "$3" ]; }
 
 # Two of the bar's buttons are compared with the shot "bar" taken while they

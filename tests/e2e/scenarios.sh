@@ -776,7 +776,7 @@ access)
       LISTEN_PID=$!
       wait_until 10 grep -q '^listening$' "$OUT/announced.txt" || fail "the listener did not start"
     }
-    key i
+    retry meters_moved key i || fail "I showed no credit on the meters"
     wait_until 5 stored_is bank 5000 || fail "I inserted no credit: bank $(p1 bank)"
     wait_until 5 credit_said || fail "the credit meter says '$(a11y name "Credit, ")', the record $(p1 bank)"
     sleep 0.15
@@ -807,7 +807,7 @@ access)
   # Spins by the space bar until one wins.
   total=1
   while [ "$total" -lt 20 ]; do
-    sleep 0.6
+    wait_until 20 meters_still || fail "the meters did not come to rest after a spin"
     if feature; then
       note "a feature came: a new player goes on"
       stop_zarn
@@ -821,25 +821,25 @@ access)
       continue
     fi
     [ "$(p1 spinwin)" -gt 0 ] && break
-    key space
     spins=$((spins + 1))
     total=$((total + 1))
+    retry 'meters_moved || stored_from games "$spins" || feature' key space || fail "space showed nothing ($spins)"
     wait_until 10 eval 'stored_from games "$spins" || feature' || fail "space played no spin ($spins)"
   done
   note "$spins spins, last win $(p1 spinwin)"
   wait_until 5 credit_said || fail "the credit meter says '$(a11y name "Credit, ")', the record $(p1 bank)"
   if [ "$(p1 spinwin)" -gt 0 ] && [ "$(p1 freespinmode)" = 0 ]; then
-    sleep 1
-    key g
-    wait_until 5 a11y showing Red || fail "G opened no gamble"
+    retry 'a11y showing Red' key g || fail "G opened no gamble"
     key r
-    sleep 1.5
-    # Won: T takes the win. Lost: the panel closes by itself.
-    a11y showing Red && key t
+    # The card is told once it has been revealed. Won: T takes the win.
+    # Lost: the panel closes by itself.
+    card_told() { grep -q -e '^zarn\.announce: ".*You win' -e '^zarn\.announce: ".*You lose' "$OUT/zarn.stderr"; }
+    wait_until 10 card_told || fail "no gamble card was told after R"
+    grep -q '^zarn\.announce: ".*You win' "$OUT/zarn.stderr" && key t
     wait_until 8 eval '! a11y showing Red' || fail "the gamble panel stayed open"
     note "gamble played by keys"
   fi
-  sleep 0.5
+  wait_until 20 meters_still || fail "the meters did not come to rest"
   # Every page opens and closes by keys.
   key m
   wait_until 5 a11y showing About || fail "M opened no menu"
