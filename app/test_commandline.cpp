@@ -103,7 +103,9 @@ TEST(CommandLine, NeedsADisplayOrANamedPlatform) {
     EXPECT_EQ(cli.exitcode, c.exitcode);
     EXPECT_TRUE(startsAs(cli.err, c.errStart)) << cli.err.toStdString();
     EXPECT_FALSE(cli.err.contains('\n'));
-    if (c.exitcode == 1) EXPECT_TRUE(cli.out.isEmpty());
+    if (c.exitcode == 1) {
+      EXPECT_TRUE(cli.out.isEmpty());
+    }
   }
 }
 
