@@ -82,7 +82,7 @@ marked_pids() {
         echo "$pid"
         break
       fi
-    done <"$f" 2>/dev/null
+    done 2>/dev/null <"$f"
   done
 }
 end_marked() {
