@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The manual's KEYS section names exactly the keys the game handles:
-#   test_manual_keys.sh <source folder> <zarn.6>
+#   test_manual_keys.sh <source folder> <zarn.6> [help page]
 # The game's keys are read from the windows' code: every key it compares with
 # or switches on (modifier keys aside, which are no key press of their own),
 # and Tab with Shift+Tab wherever it sets a focus order. A key added to the game
 # and not to the manual fails, and so does a key the manual lists that the game
-# no longer handles.
+# no longer handles. The help page, when given, names every one of them too.
 set -euo pipefail
 
 SRC=${1:?usage: test_manual_keys.sh <source> <zarn.6>}
 MAN=${2:?}
+HELP=${3:-}
 
 fail() { echo "test_manual_keys: FAIL: $*" >&2; exit 1; }
 note() { echo "test_manual_keys: $*"; }
@@ -57,4 +58,12 @@ missing=$(comm -23 <(echo "$game") <(echo "$manual"))
 extra=$(comm -13 <(echo "$game") <(echo "$manual"))
 [ -z "$missing" ] || fail "keys the game handles that the manual's KEYS section lacks: $(echo $missing)"
 [ -z "$extra" ] || fail "keys the manual lists that the game does not handle: $(echo $extra)"
+if [ -n "$HELP" ]; then
+  helpkeys=$(grep -o '<kbd>[^<]*</kbd>' "$HELP" | sed 's/<[^>]*>//g' | sort -u)
+  for k in $game; do
+    for part in ${k//+/ }; do
+      echo "$helpkeys" | grep -qxF "$part" || fail "the help page $(basename "$HELP") does not name the key $k"
+    done
+  done
+fi
 note "PASS: $(echo "$game" | wc -l) keys, the same in the game and the manual: $(echo $game)"
