@@ -53,6 +53,12 @@ CommandLine readCommandLine(const QStringList& args, const QString& version) {
     return cli;
   };
   if (!parser.parse(args.isEmpty() ? QStringList{"zarn"} : args)) return wrong(parser.errorText());
+  // An option given twice is a mistake, not a choice of the last one.
+  for (const auto& names : {QStringList{"h", "help"}, QStringList{"v", "version"}}) {
+    qsizetype n = 0;
+    for (const QString& name : names) n += parser.optionNames().count(name);
+    if (n > 1) return wrong("Option '--" + names.last() + "' is given more than once.");
+  }
   if (!parser.positionalArguments().isEmpty())
     return wrong("Unexpected argument '" + parser.positionalArguments().constFirst() + "'.");
   if (parser.isSet(help)) {
@@ -128,7 +134,15 @@ CommandLine requireDisplay(const CommandLine& cli, const QProcessEnvironment& en
 }
 
 int finish(const CommandLine& cli) {
-  if (!cli.out.isEmpty()) std::fputs(cli.out.toLocal8Bit().constData(), stdout);
+  if (!cli.out.isEmpty()) {
+    std::fputs(cli.out.toLocal8Bit().constData(), stdout);
+    // Help or a version that did not reach standard output (a full disk, a
+    // closed pipe) is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "zarn: cannot write to standard output\n");
+      return cli.exitcode == 0 ? 1 : cli.exitcode;
+    }
+  }
   if (!cli.err.isEmpty()) std::fprintf(stderr, "%s\n", cli.err.toLocal8Bit().constData());
   return cli.exitcode;
 }

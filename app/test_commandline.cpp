@@ -37,6 +37,9 @@ TEST(CommandLine, HelpVersionAndWrongArguments) {
       {{"-x"}, false, 2, "", "zarn: Unknown option 'x'."},
       {{"stray"}, false, 2, "", "zarn: Unexpected argument 'stray'."},
       {{"--version", "stray"}, false, 2, "", "zarn: Unexpected argument 'stray'."},
+      {{"--help", "-h"}, false, 2, "", "zarn: Option '--help' is given more than once."},
+      {{"--version", "--version"}, false, 2, "", "zarn: Option '--version' is given more than once."},
+      {{"--help", "--version"}, false, 0, "Usage: zarn [options]\n", ""},
       // Qt's own window options stay QApplication's.
       {{"-platform", "offscreen"}, true, 0, "", ""},
       {{"-style=fusion", "-reverse"}, true, 0, "", ""},

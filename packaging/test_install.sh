@@ -133,6 +133,9 @@ set +e
 rc=$?
 set -e
 [ "$rc" -eq 2 ] || fail "a wrong option exits $rc, not 2"
+rc=0
+"${ENVRUN[@]}" "$P/bin/zarn" --help >/dev/full 2>"$TMP/err" || rc=$?
+[ "$rc" -ne 0 ] && has "cannot write to standard output" "$TMP/err" || fail "zarn --help > /dev/full exits $rc"
 [ ! -s "$TMP/out" ] && [ "$(wc -l <"$TMP/err")" -eq 1 ] || fail "a wrong option does not print one line"
 # Without a display (and no platform named) one line and exit 1, not Qt's abort.
 set +e
