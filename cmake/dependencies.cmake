@@ -10,7 +10,31 @@ set(zarn_debian_packages
   "SDL2_mixer=libsdl2-mixer-dev"
   "fluidsynth=libfluidsynth-dev"
   "GTest=libgtest-dev"
-  "benchmark=libbenchmark-dev")
+  "benchmark=libbenchmark-dev"
+  # What those require in turn (pkg-config names the first one missing).
+  "xau=libxau-dev"
+  "xdmcp=libxdmcp-dev"
+  "glib-2.0=libglib2.0-dev"
+  "gthread-2.0=libglib2.0-dev"
+  "gmodule-2.0=libglib2.0-dev"
+  "sndfile=libsndfile1-dev"
+  "libpulse-simple=libpulse-dev"
+  "libpulse=libpulse-dev"
+  "alsa=libasound2-dev"
+  "jack=libjack-dev"
+  "libsystemd=libsystemd-dev"
+  "dbus-1=libdbus-1-dev"
+  "libinstpatch-1.0=libinstpatch-dev"
+  "readline=libreadline-dev"
+  "libmodplug=libmodplug-dev"
+  "vorbisfile=libvorbis-dev"
+  "flac=libflac-dev"
+  "libmpg123=libmpg123-dev"
+  "opusfile=libopusfile-dev"
+  "ogg=libogg-dev"
+  "vorbis=libvorbis-dev"
+  "vorbisenc=libvorbis-dev"
+  "opus=libopus-dev")
 
 function(zarn_debian_package name out)
   set(found "")

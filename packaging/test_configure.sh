@@ -5,7 +5,8 @@
 #     from CMake, builds only the zarn target and starts that zarn;
 #   test_configure.sh missing-library <source folder> <build folder>
 #     hides one library's pkg-config file at a time and checks that configuring
-#     fails naming it and its Debian package.
+#     fails naming it and its Debian package, also for a module that another
+#     one requires (xau behind xcb).
 # The game-only build sits beside the build folder, at the same depth, so that
 # ccache serves it from the main build's objects; it is kept for the next run.
 set -euo pipefail
@@ -96,6 +97,8 @@ missing_library() {
 SDL2_mixer SDL2_mixer libsdl2-mixer-dev
 fluidsynth fluidsynth libfluidsynth-dev
 sdl2 sdl2 libsdl2-dev
+xau xau libxau-dev
+sndfile sndfile libsndfile1-dev
 CASES
   note "PASS"
 }

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Installs the built game into a temporary prefix and checks what a desktop and
 # a distribution see:
-#   test_install.sh <build folder> <source folder> <application id> <version> <screenshots folder>
+#   test_install.sh <build folder> <source folder> <application id> <version> <screenshots folder> <screenshots URL>
 # the exact file set; icons of the right sizes; desktop-file-validate and
-# appstreamcli validate without a remark; the entry, metainfo and icon naming
-# each other; the manual pages formatting without warnings; no path into the
+# appstreamcli validate --pedantic without a remark; the entry, metainfo and
+# icon naming each other; the metainfo's screenshots kept in the repository
+# among the scenes zarnshots takes; the help page; the manual pages formatting without warnings; no path into the
 # source or build tree in the programs; --version, --help and a wrong option of
-# the installed zarn; and a real start of the installed zarn on its own Xvfb
+# the installed zarn, without a display and with one that does not answer;
+# and a real start of the installed zarn on its own Xvfb
 # (window class as the entry says, window icon, settings written, clean exit).
 set -euo pipefail
 
-BUILD=${1:?usage: test_install.sh <build> <source> <id> <version> <screenshots>}
+BUILD=${1:?usage: test_install.sh <build> <source> <id> <version> <screenshots> <screenshots URL>}
 SRC=${2:?}
 ID=${3:?}
 VERSION=${4:?}
 SHOTS=${5:?}
+SHOTS_URL=${6:?}
 
 fail() { echo "test_install: FAIL: $*" >&2; exit 1; }
 # grep that reads all of its input (grep -q would end a pipe early under pipefail).
@@ -49,6 +52,7 @@ expected=(
   share/man/man6/zarnsim.6
   share/doc/zarn/copyright
   share/doc/zarn/changelog
+  share/help/C/zarn/index.html
 )
 for px in 16 22 24 32 48 64 128 256 512; do expected+=("share/icons/hicolor/${px}x${px}/apps/$ID.png"); done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$P" && find . ! -type d | sed 's|^\./||' | sort) \
@@ -68,22 +72,37 @@ desktop="$P/share/applications/$ID.desktop"
 metainfo="$P/share/metainfo/$ID.metainfo.xml"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate remarks: $out"
-out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 echo "$out" | has "Validation was successful\.$" || fail "appstreamcli validate remarks: $out"
 
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Icon)" = "$ID" ] || fail "Icon= is not $ID"
 [ "$(key Exec)" = "zarn" ] || fail "Exec= is not zarn"
+# One window per player folder: desktops offer no "new window" for it. Debian
+# 12's validator knows no SingleMainWindow yet; its desktop reads this key.
+[ "$(key X-GNOME-SingleWindow)" = "true" ] || fail "X-GNOME-SingleWindow= is not true"
 grep -q "<id>$ID</id>" "$metainfo" || fail "metainfo id is not $ID"
 grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$metainfo" || fail "metainfo launchable"
 grep -q "<release version=\"$VERSION\"" "$metainfo" || fail "metainfo has no release $VERSION"
 grep -q '<content_attribute id="money-gambling">moderate</content_attribute>' "$metainfo" \
   || fail "metainfo does not rate the play-money gambling"
-shots=$(sed -n 's|.*<image[^>]*>.*/\([^/<]*\.png\)</image>.*|\1|p' "$metainfo")
-[ "$(echo "$shots" | wc -l)" -ge 2 ] || fail "fewer than two screenshots in the metainfo"
-for s in $shots; do
-  file "$SHOTS/$s" | has "PNG image data, 800 x 600" \
-    || fail "screenshot $s is not among the scenes zarnshots took"
+for type in homepage bugtracker help vcs-browser; do
+  grep -q "<url type=\"$type\">https://" "$metainfo" || fail "metainfo has no $type URL"
+done
+# The screenshots are files of the repository, named by their raw address.
+urls=$(sed -n 's|.*<image[^>]*>\([^<]*\)</image>.*|\1|p' "$metainfo")
+[ "$(echo "$urls" | wc -l)" -ge 2 ] || fail "fewer than two screenshots in the metainfo"
+for u in $urls; do
+  [ "${u%/*}" = "$SHOTS_URL" ] || fail "screenshot $u is not under $SHOTS_URL"
+  s=${u##*/}
+  file "$SRC/docs/screenshots/$s" | has "PNG image data, 800 x 600" \
+    || fail "screenshot $s is not an 800 x 600 picture in docs/screenshots/"
+  [ -f "$SHOTS/$s" ] || fail "screenshot $s is not among the scenes zarnshots took"
+done
+help="$P/share/help/C/zarn/index.html"
+grep -q '<title>Zarn help</title>' "$help" || fail "the help page has no title"
+for part in play features options limits keys access; do
+  grep -q "id=\"$part\"" "$help" || fail "the help page has no part '$part'"
 done
 
 # ---- Manual pages ----
@@ -114,6 +133,9 @@ set +e
 rc=$?
 set -e
 [ "$rc" -eq 2 ] || fail "a wrong option exits $rc, not 2"
+rc=0
+"${ENVRUN[@]}" "$P/bin/zarn" --help >/dev/full 2>"$TMP/err" || rc=$?
+[ "$rc" -ne 0 ] && has "cannot write to standard output" "$TMP/err" || fail "zarn --help > /dev/full exits $rc"
 [ ! -s "$TMP/out" ] && [ "$(wc -l <"$TMP/err")" -eq 1 ] || fail "a wrong option does not print one line"
 # Without a display (and no platform named) one line and exit 1, not Qt's abort.
 set +e
@@ -123,6 +145,21 @@ set -e
 [ "$rc" -eq 1 ] || fail "zarn without a display exits $rc, not 1"
 [ ! -s "$TMP/out" ] && [ "$(wc -l <"$TMP/err")" -eq 1 ] && has "^zarn: no display: set DISPLAY or WAYLAND_DISPLAY" "$TMP/err" \
   || fail "zarn without a display does not say so in one line: $(cat "$TMP/err")"
+# A display left over from a session that ended (an X display nobody serves,
+# a Wayland socket nobody listens on): one line and exit 1 as well.
+n=150
+while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1])' "$TMP/wayland-dead"
+for stale in "DISPLAY=:$n" "WAYLAND_DISPLAY=$TMP/wayland-dead" "DISPLAY=:$n WAYLAND_DISPLAY=wayland-none"; do
+  set +e
+  # shellcheck disable=SC2086  # the variables of the case
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$TMP" $stale "$P/bin/zarn" >"$TMP/out" 2>"$TMP/err"
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || fail "zarn with $stale exits $rc, not 1: $(cat "$TMP/err")"
+  [ ! -s "$TMP/out" ] && [ "$(wc -l <"$TMP/err")" -eq 1 ] && has "^zarn: cannot open the display: " "$TMP/err" \
+    || fail "zarn with $stale does not say so in one line: $(cat "$TMP/err")"
+done
 # zarnsim: --help and --version exit 0, a wrong use exits 2.
 [ "$("$P/bin/zarnsim" --version)" = "zarnsim $VERSION" ] || fail "zarnsim --version"
 "$P/bin/zarnsim" --help | has "^usage: zarnsim exact" || fail "zarnsim --help"
@@ -134,7 +171,7 @@ for wrong in "" "--bogus" "exact --bogus" "play" "--help extra"; do
   set -e
   [ "$rc" -eq 2 ] && [ ! -s "$TMP/out" ] && [ -s "$TMP/err" ] || fail "zarnsim '$wrong' exits $rc, not 2 with a message"
 done
-note "command line: --version, --help, wrong option, no display; zarnsim --help, --version, wrong use"
+note "command line: --version, --help, wrong option, no display, a stale display; zarnsim --help, --version, wrong use"
 
 # ---- A real start of the installed program on its own X server ----
 mkdir -m 700 "$TMP/home" "$TMP/runtime"

@@ -56,6 +56,7 @@ expected=(
   ./usr/share/man/man6/zarnsim.6.gz
   ./usr/share/doc/zarn/copyright
   ./usr/share/doc/zarn/changelog.gz
+  ./usr/share/help/C/zarn/index.html
 )
 for px in 16 22 24 32 48 64 128 256 512; do expected+=("./usr/share/icons/hicolor/${px}x${px}/apps/$ID.png"); done
 dpkg-deb -c "$DEB" >"$TMP/contents"

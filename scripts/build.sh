@@ -2,15 +2,22 @@
 # Installs what is missing and configures and builds in ./build (Release with
 # debug info, hardened; through ccache when it is installed):
 #   build.sh        everything: the game, the simulator, the tests and benchmarks
-#   build.sh game   the game alone (no test libraries needed)
+#   build.sh game   what `cmake --install build` installs: the game, the
+#                   simulator and the icons (no test libraries needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-all}
 case "$what" in
-  game) bash scripts/setup.sh play; tests=OFF; target=(--target zarn) ;;
+  game) bash scripts/setup.sh play; tests=OFF; target=(--target zarn zarnsim zarn_icons) ;;
   all) bash scripts/setup.sh test; tests=ON; target=() ;;
   *) echo "usage: build.sh [game]" >&2; exit 2 ;;
 esac
+
+# A clean clone may land in a new folder every time: ccache compares paths
+# relative to it, so that a kept cache still serves it.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+
 mkdir -p build
 # Configure's output is kept, and shown when it fails.
 if ! cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_BUILD_TESTS="$tests" >build/configure.log 2>&1; then

@@ -15,12 +15,17 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 stages=()
-stage() {  # stage NAME COMMAND...: runs it and notes its time
-  local name=$1 start=$SECONDS
+stage() {  # stage NAME COMMAND...: runs it and notes its time; a failed stage ends the run
+  local name=$1 start=$SECONDS rc=0
   shift
   echo "==== $name"
-  "$@"
+  "$@" || rc=$?
   local took=$((SECONDS - start))
+  if [ "$rc" -ne 0 ]; then
+    stages+=("$(printf '%-22s %4d s  FAILED (status %d)' "$name" "$took" "$rc")")
+    echo "==== $name: FAILED (status $rc) after $took s"
+    exit "$rc"
+  fi
   stages+=("$(printf '%-22s %4d s' "$name" "$took")")
   echo "==== $name: $took s"
 }

@@ -2,6 +2,7 @@
 // no sound) and saves a picture of each into DIR, for review, together with a
 // contact sheet of every symbol and animation frame.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QAbstractButton>
 #include <QDir>
 #include <QGroupBox>
@@ -193,21 +194,63 @@ void withoutPlatformNotes(QtMsgType type, const QMessageLogContext& context, con
   qtMessages(type, context, text);
 }
 
+const char* const kHelp =
+    "Usage: zarnshots DIR\n"
+    "Plays scripted scenes on the machine window (virtual clock, no sound) and\n"
+    "saves a picture of each into DIR, with contact sheets of every symbol and\n"
+    "animation frame; -full pictures are at the full screen of 1920 x 1080.\n"
+    "Needs no display: without one the scenes are drawn offscreen.\n"
+    "\n"
+    "  -h, --help   show this help and exit\n"
+    "\n"
+    "Exit status: 0 when every picture was written with the program's own faces,\n"
+    "1 when one failed or a face fell back to another, 2 for a wrong command line.\n";
+
+int wrong(const QString& what) {
+  std::fprintf(stderr, "zarnshots: %s\nTry 'zarnshots --help'.\n", qPrintable(what));
+  return 2;
+}
+
+// Standard output must have taken what was printed (a full disk, a closed pipe).
+int flushed(int rc) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "zarnshots: cannot write to standard output\n");
+    return rc == 0 ? 1 : rc;
+  }
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: zarnshots DIR\n");
-    return 2;
+  // Read before the application object exists: --help needs no display, and
+  // nothing is written for a wrong command line.
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser parser;
+  const QCommandLineOption helpOpt({"h", "help"}, "");
+  parser.addOption(helpOpt);
+  if (!parser.parse(args)) return wrong(parser.errorText());
+  if (parser.optionNames().size() > 1) return wrong("--help is given more than once.");
+  if (parser.isSet(helpOpt)) {
+    if (!parser.positionalArguments().isEmpty()) return wrong("--help takes no other argument.");
+    std::fputs(kHelp, stdout);
+    return flushed(0);
   }
+  if (parser.positionalArguments().isEmpty()) return wrong("No folder given.");
+  if (parser.positionalArguments().size() > 1)
+    return wrong("Unexpected argument '" + parser.positionalArguments().at(1) + "'.");
+  const QString dir = parser.positionalArguments().constFirst();
   // The scenes need no screen: without a display Qt draws offscreen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   qtMessages = qInstallMessageHandler(withoutPlatformNotes);
   QApplication app(argc, argv);
-  const QString dir = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(dir);
+  if (!QDir().mkpath(dir)) {
+    std::fprintf(stderr, "zarnshots: cannot make %s\n", qPrintable(dir));
+    return 1;
+  }
   int failed = 0;
   auto check = [&](bool ok) { failed += ok ? 0 : 1; };
 
@@ -527,5 +570,5 @@ int main(int argc, char** argv) {
   }
   checkartfaces();
   if (fellback > 0) std::printf("%d faces fell back to others\n", fellback);
-  return failed == 0 && fellback == 0 ? 0 : 1;
+  return flushed(failed == 0 && fellback == 0 ? 0 : 1);
 }

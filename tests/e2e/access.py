@@ -5,14 +5,22 @@
   access.py name PREFIX      the name of the first object whose name starts with PREFIX
   access.py showing NAME     exit 0 when a push button of that name is showing
   access.py focused          the name of the object that has the keyboard focus
-  access.py listen           prints each announcement (the status bar's new name) as it comes
+  access.py listen           prints each announcement (the status bar's new name) as it comes,
+                             until SIGTERM, SIGINT or SIGHUP, the end of the process that
+                             started it, or 15 minutes
 
 The game must run on the same D-Bus session with its accessibility on.
 """
+import ctypes
+import os
 import signal
 import sys
 
 import pyatspi
+from gi.repository import GLib
+
+PR_SET_PDEATHSIG = 1
+LISTEN_LIMIT_S = 900
 
 
 def application():
@@ -67,12 +75,34 @@ def focused():
     sys.exit("nothing has the focus")
 
 
+def end_with_parent():
+    """Asks the kernel for SIGTERM when the process that started this one ends,
+    so that a listener never outlives its scenario, however that ends."""
+    try:
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+    except (OSError, AttributeError):
+        pass
+    if os.getppid() == 1:  # the parent was gone already
+        sys.exit("the scenario that started the listener has ended")
+
+
 def listen():
     def changed(event):
         if event.source.getRole() == pyatspi.ROLE_STATUS_BAR:
             print(event.source.name, flush=True)
 
-    signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())
+    def stop(*_):
+        pyatspi.Registry.stop()
+        return GLib.SOURCE_REMOVE
+
+    end_with_parent()
+    # The registry runs a GLib main loop, which Python's own signal handlers
+    # do not interrupt: the loop itself watches for the end.
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        GLib.unix_signal_add(GLib.PRIORITY_HIGH, signum, stop)
+    # A listener forgotten by its scenario ends by itself.
+    GLib.timeout_add_seconds(LISTEN_LIMIT_S, stop)
     pyatspi.Registry.registerEventListener(changed, "object:property-change:accessible-name")
     application()  # the game is there before anything is listened for
     print("listening", flush=True)

@@ -50,8 +50,71 @@ pass() {
   exit 0
 }
 
+# ---- Helpers in the background (listeners, buses) ----
+#
+# A helper is started as its own process (never a subshell that would leave
+# it behind when ended) and ended with the run. Everything else a run starts,
+# a daemon that forked away or a service a bus started for it, carries the
+# run's mark ZARN_E2E_RUN in its environment and is ended by it too.
+HELPER_PIDS=""
+# start_helper OUTFILE COMMAND...: starts COMMAND with its output in OUTFILE
+# (standard error goes to the run's helpers.log); its PID is in HELPER_PID.
+start_helper() {
+  local out=$1
+  shift
+  "$@" >"$out" 2>>"$OUT/helpers.log" &
+  HELPER_PID=$!
+  HELPER_PIDS="$HELPER_PIDS $HELPER_PID"
+}
+# track_pid PID: a process started otherwise (a daemon's own PID) ends with the run.
+track_pid() { HELPER_PIDS="$HELPER_PIDS $1"; }
+# stop_helper PID: SIGTERM, then SIGKILL after 5 s.
+stop_helper() {
+  local pid=$1 i
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for i in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+# The processes other than this shell that carry the run's mark.
+marked_pids() {
+  local f pid e
+  for f in /proc/[0-9]*/environ; do
+    pid=${f#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ] && continue
+    while IFS= read -r -d '' e; do
+      if [ "$e" = "ZARN_E2E_RUN=$PRIV" ]; then
+        echo "$pid"
+        break
+      fi
+    done 2>/dev/null <"$f"
+  done
+}
+end_marked() {
+  local left i
+  left=$(marked_pids)
+  [ -z "$left" ] && return 0
+  # shellcheck disable=SC2086
+  kill -TERM $left 2>/dev/null
+  for i in $(seq 1 30); do
+    left=$(marked_pids)
+    [ -z "$left" ] && return 0
+    sleep 0.1
+  done
+  # shellcheck disable=SC2086
+  kill -KILL $left 2>/dev/null
+  return 0
+}
+
 # shellcheck disable=SC2317  # called through the EXIT trap
 e2e_cleanup() {
+  local pid
+  for pid in $HELPER_PIDS; do stop_helper "$pid"; done
   if [ -n "$ZARN_PID" ] && kill -0 "$ZARN_PID" 2>/dev/null; then
     kill -KILL "$ZARN_PID" 2>/dev/null
     wait "$ZARN_PID" 2>/dev/null
@@ -64,6 +127,7 @@ e2e_cleanup() {
     kill -TERM "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
   fi
+  [ -n "$PRIV" ] && end_marked
   [ -n "$PRIV" ] && rm -rf "$PRIV"
 }
 
@@ -79,6 +143,7 @@ e2e_begin() {
   rm -f "$OUT"/*.png "$OUT"/*.log "$OUT"/zarn.stdout "$OUT"/zarn.stderr "$OUT"/*.ini
   PRIV=$(mktemp -d "${TMPDIR:-/tmp}/zarn-e2e.XXXXXX") || fail "mktemp failed"
   chmod 700 "$PRIV"
+  export ZARN_E2E_RUN=$PRIV
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
   fresh_home

@@ -739,16 +739,14 @@ access)
     exit 77
   fi
   # A D-Bus session of its own, and the accessibility bus on it; both end
-  # with the run.
-  SESSION_PID="" BUS_PID="" LISTEN_PID=""
-  trap 'for p in $LISTEN_PID $BUS_PID $SESSION_PID; do kill -TERM "$p" 2>/dev/null; done; e2e_cleanup' EXIT
+  # with the run, as does the listener.
+  LISTEN_PID=""
   dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$OUT/session.address" 4>"$OUT/session.pid" ||
     fail "no D-Bus session"
-  SESSION_PID=$(cat "$OUT/session.pid")
+  track_pid "$(cat "$OUT/session.pid")"
   SESSION_ADDRESS=$(head -n 1 "$OUT/session.address")
   export DBUS_SESSION_BUS_ADDRESS=$SESSION_ADDRESS
-  "$LAUNCHER" --launch-immediately >"$OUT/atspi.log" 2>&1 &
-  BUS_PID=$!
+  start_helper "$OUT/atspi.log" "$LAUNCHER" --launch-immediately
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_LOGGING_RULES="zarn.announce.debug=true"
   a11y() { "$PY" "$HERE/access.py" "$@" 2>>"$OUT/access.log"; }
   # The credit meter says the stored credit ("Credit, $49.50" for 4950).
@@ -772,8 +770,8 @@ access)
     a11y buttons >"$OUT/buttons.txt" || fail "a button has no name: $(cat "$OUT/buttons.txt")"
     [ "$(grep -c . "$OUT/buttons.txt")" -ge 24 ] || fail "only $(grep -c . "$OUT/buttons.txt") buttons on the bus"
     [ -n "$LISTEN_PID" ] || {
-      a11y listen >"$OUT/announced.txt" &
-      LISTEN_PID=$!
+      start_helper "$OUT/announced.txt" "$PY" "$HERE/access.py" listen
+      LISTEN_PID=$HELPER_PID
       wait_until 10 grep -q '^listening$' "$OUT/announced.txt" || fail "the listener did not start"
     }
     retry meters_moved key i || fail "I showed no credit on the meters"
@@ -872,8 +870,7 @@ access)
   wait_gone '^Game History$' 5
   shot keyboard.end
   stop_zarn
-  kill -TERM "$LISTEN_PID" 2>/dev/null
-  wait "$LISTEN_PID" 2>/dev/null
+  stop_helper "$LISTEN_PID"
   # What the bus carried is what the game announced, in the same order.
   sed -n 's/^zarn\.announce: "\(.*\)"$/\1/p' "$OUT/zarn.stderr" >"$OUT/made.txt"
   grep -v '^listening$' "$OUT/announced.txt" >"$OUT/heard.txt"
