@@ -469,6 +469,7 @@ IniSettings::Values& IniSettings::valuesFor(const std::string& app) {
     const QStringList keys = store.allKeys();
     damaged = id.exists && store.status() == QSettings::FormatError;
     for (const QString& key : keys) {
+      if (key.isEmpty()) continue;  // only damage makes one
       const QString value = store.value(key).toString();
       if (!damaged || wellformed(key, value)) values[key.toStdString()] = value.toStdString();
     }
