@@ -157,16 +157,16 @@ FileId statid(const QString& path) {
 }
 
 // The whole identity: the stat of the file opened and the hash of the bytes
-// read from it (kept in *bytes when asked). A file that cannot be read counts
-// as missing.
+// read from it (kept in *bytes when asked). A file that cannot be read is
+// known by its stat alone.
 FileId contentid(const QString& path, QByteArray* bytes = nullptr) {
   QFile f(path);
-  if (!f.open(QFile::ReadOnly)) return {};
+  if (!f.open(QFile::ReadOnly)) return statid(path);
   struct stat st {};
-  if (::fstat(f.handle(), &st) != 0) return {};
+  if (::fstat(f.handle(), &st) != 0) return statid(path);
   FileId id = fromstat(st);
   const QByteArray data = f.readAll();
-  if (f.error() != QFile::NoError) return {};
+  if (f.error() != QFile::NoError) return id;
   id.hash = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
   if (bytes) *bytes = data;
   return id;
@@ -180,7 +180,7 @@ bool unchanged(const QString& path, FileId& known) {
   if (!now.exists || now.samestat(known)) return true;
   if (!known.exists) return false;
   const FileId content = contentid(path);
-  if (!content.exists || content.hash != known.hash) return false;
+  if (content.hash.isEmpty() || content.hash != known.hash) return false;
   known = content;
   return true;
 }
@@ -246,7 +246,7 @@ QByteArray soundlines(const QByteArray& bytes) {
       if (insection) out += line + '\n';
       continue;
     }
-    const qsizetype eq = line.indexOf('=');
+    const qsizetype eq = text.indexOf('=');
     if (!insection || !printable || eq <= 0 || !plainname(text.left(eq).trimmed())) continue;
     if (line.count('"') % 2 != 0 || line.endsWith('\\')) continue;
     out += line + '\n';
