@@ -382,10 +382,12 @@ struct IniSettings::Writer {
 
   // One atomic rewrite of an application's file with the values set.
   bool writefile(const QString& file, const Values& values) {
-    // QSettings keeps the status of its first read: a file with a malformed
-    // line reports a format error after every later sync, written or not.
-    // Such a file is rewritten without that line, and a second, fresh object
-    // then tells whether the file now stands as written.
+    // A file damaged when it was read has been mended (mendfile) before it
+    // gets here. Should one still hold a malformed line: QSettings keeps the
+    // status of its first read after every later sync, written or not, so a
+    // second, fresh object tells whether the file now stands as written.
+    // (That object may come from QSettings' cache of parsed files, which
+    // takes only files of up to about 360 keys; a larger one is read again.)
     for (int attempt = 0; attempt < 2; ++attempt) {
       QSettings store(file, QSettings::IniFormat);
       for (const auto& [key, value] : values) store.setValue(QString::fromStdString(key), QString::fromStdString(value));

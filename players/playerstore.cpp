@@ -336,8 +336,8 @@ bool samerecord(const MachineState& a, const PlayerText& at, const MachineState&
 
 std::string damagednotice(const std::vector<std::string>& kept) {
   std::string text =
-      "The saved game could not be read in full. What could be read is kept, and play goes on.\n\n"
-      "The damaged file is kept beside it as:";
+      "The saved game could not be read in full: what could be read is kept, and play goes on.\n\n"
+      "A copy of the damaged file is kept as:";
   for (const std::string& name : kept) text += "\n" + name;
   return text;
 }
