@@ -1,16 +1,20 @@
 #include "qtplatform.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 #include <pthread.h>
@@ -119,22 +123,66 @@ Answer ScriptedMessages::show(const QString& title, const QString& text, Icon ic
 // ---- Settings ----
 
 namespace {
-// What identifies one state of a file: a rewrite (a new inode by rename) or
-// an edit in place (size or time) changes it.
+// What identifies one state of a file: its content, by a hash of its bytes.
+// The inode, size and time of the state last seen spare reading the file
+// again while they stand; a file whose stat changed is read and compared by
+// its content, so that a touch or a rewrite with the same bytes is no change.
 struct FileId {
   bool exists = false;
   dev_t dev = 0;
   ino_t ino = 0;
   off_t size = 0;
   long long mtimens = 0;
-  bool operator==(const FileId&) const = default;
+  QByteArray hash;  // of the content
+  bool samestat(const FileId& o) const {
+    return exists && o.exists && dev == o.dev && ino == o.ino && size == o.size && mtimens == o.mtimens;
+  }
 };
 
-FileId fileid(const QString& path) {
+FileId fromstat(const struct stat& st) {
+  FileId id;
+  id.exists = true;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.size = st.st_size;
+  id.mtimens = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return id;
+}
+
+// The stat alone (no hash).
+FileId statid(const QString& path) {
   struct stat st {};
   if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
-  return {true, st.st_dev, st.st_ino, st.st_size,
-          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+  return fromstat(st);
+}
+
+// The whole identity: the stat of the file opened and the hash of the bytes
+// read from it (kept in *bytes when asked). A file that cannot be read is
+// known by its stat alone.
+FileId contentid(const QString& path, QByteArray* bytes = nullptr) {
+  QFile f(path);
+  if (!f.open(QFile::ReadOnly)) return statid(path);
+  struct stat st {};
+  if (::fstat(f.handle(), &st) != 0) return statid(path);
+  FileId id = fromstat(st);
+  const QByteArray data = f.readAll();
+  if (f.error() != QFile::NoError) return id;
+  id.hash = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+  if (bytes) *bytes = data;
+  return id;
+}
+
+// Whether a file holds what it held when last seen (a file that vanished
+// holds nothing to lose). A new stat with the same content is taken as the
+// file's identity from now on.
+bool unchanged(const QString& path, FileId& known) {
+  const FileId now = statid(path);
+  if (!now.exists || now.samestat(known)) return true;
+  if (!known.exists) return false;
+  const FileId content = contentid(path);
+  if (content.hash.isEmpty() || content.hash != known.hash) return false;
+  known = content;
+  return true;
 }
 
 // Why a folder cannot take a file: its disk is read-only or full, or the
@@ -157,6 +205,75 @@ SaveProblem whyunwritable(const QString& folder, const QString& file) {
   if (QFileInfo::exists(file) && ::access(QFile::encodeName(file).constData(), W_OK) != 0) return SaveProblem::readonly;
   return SaveProblem::failed;
 }
+
+// A name the program itself writes: letters, digits and a few marks.
+bool plainname(const QString& name) {
+  if (name.isEmpty()) return false;
+  for (const QChar c : name)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != '_' && c != '-' && c != '.') return false;
+  return true;
+}
+
+// What of a damaged file is taken: a value under a section, both named
+// plainly, whose text is printable (no control character, nothing that was
+// not UTF-8). Lines made of random bytes fail this; the program's own keys
+// pass it.
+bool wellformed(const QString& key, const QString& value) {
+  const qsizetype slash = key.indexOf('/');
+  if (slash <= 0 || key.indexOf('/', slash + 1) >= 0) return false;
+  if (!plainname(key.left(slash)) || !plainname(key.mid(slash + 1))) return false;
+  for (const QChar c : value)
+    if (!c.isPrint() || c == QChar::ReplacementCharacter) return false;
+  return true;
+}
+
+// The lines of a damaged file that stand on their own: a section header and
+// the key=value lines under it, each plainly named, in printable UTF-8, and
+// without what would join a line to the next (an open quote, a final
+// backslash). The keys under a header that is not sound are left out with
+// it, and so are keys before the first header.
+QByteArray soundlines(const QByteArray& bytes) {
+  QByteArray out;
+  bool insection = false;
+  for (const QByteArray& raw : bytes.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty()) continue;
+    const QString text = QString::fromUtf8(line);
+    bool printable = true;
+    for (const QChar c : text) printable &= c.isPrint() && c != QChar::ReplacementCharacter;
+    if (line.startsWith('[')) {
+      insection = printable && line.endsWith(']') && plainname(text.mid(1, text.size() - 2));
+      if (insection) out += line + '\n';
+      continue;
+    }
+    const qsizetype eq = text.indexOf('=');
+    if (!insection || !printable || eq <= 0 || !plainname(text.left(eq).trimmed())) continue;
+    if (line.count('"') % 2 != 0 || line.endsWith('\\')) continue;
+    out += line + '\n';
+  }
+  return out;
+}
+
+// The bytes of a damaged file, kept under their own name: written anew and
+// synced, so that the copy stands before the file is written over.
+bool keepcopy(const QString& name, const QByteArray& bytes) {
+  QSaveFile f(name);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(bytes) != bytes.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+// The name of the copy of a damaged file: beside it, dated, and not yet
+// taken.
+QString copyname(const QString& file) {
+  const QString base = file + ".damaged-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+  QString name = base;
+  for (int n = 2; QFileInfo::exists(name); ++n) name = base + "-" + QString::number(n);
+  return name;
+}
 }  // namespace
 
 // The writer thread: it owns every QSettings object that writes, one fresh
@@ -169,6 +286,14 @@ struct IniSettings::Writer {
   std::condition_variable cv;
   std::map<std::string, Values> pending;  // values not yet stored
   std::map<std::string, FileId> known;    // each file as last read or written
+  // A damaged file to be written anew (with its pending values only) once
+  // its copy is kept.
+  struct Mend {
+    QByteArray bytes;  // of the damaged file
+    QString copy;      // where they are kept
+    bool kept = false;
+  };
+  std::map<std::string, Mend> mends;
   bool requested = false;                 // a flush asked for a save
   bool busy = false;
   bool stop = false;
@@ -199,21 +324,25 @@ struct IniSettings::Writer {
     busy = true;
     const std::map<std::string, Values> batch = pending;
     std::map<std::string, FileId> ids = known;
+    std::map<std::string, Mend> mending = mends;
     lock.unlock();
     bool ok = QDir().mkpath(folder);
     SaveProblem why = ok ? SaveProblem::none : SaveProblem::failed;
     std::vector<std::string> stored;
     for (const auto& [app, values] : batch) {
-      if (values.empty() || !ok) continue;
+      const auto mend = mending.find(app);
+      if ((values.empty() && mend == mending.end()) || !ok) continue;
       const QString file = fileFor(app);
-      // A file removed meanwhile holds nothing to lose: it is written anew.
-      const FileId now = fileid(file);
-      if (now.exists && now != ids[app]) {
+      if (!unchanged(file, ids[app])) {
         ok = false;
         why = SaveProblem::changed;
-      } else if (writefile(file, values)) {
+        continue;
+      }
+      const bool written = mend == mending.end() ? writefile(file, values) : mendfile(file, values, mend->second);
+      if (written) {
         stored.push_back(app);
-        ids[app] = fileid(file);
+        // The identity is that of what now stands in the file.
+        ids[app] = contentid(file);
       } else {
         ok = false;
       }
@@ -223,12 +352,19 @@ struct IniSettings::Writer {
     // What was stored leaves the pending values unless it changed meanwhile.
     for (const std::string& app : stored) {
       known[app] = ids[app];
+      mends.erase(app);
       Values& p = pending[app];
       for (const auto& [key, value] : batch.at(app)) {
         auto it = p.find(key);
         if (it != p.end() && it->second == value) p.erase(it);
       }
     }
+    // A copy kept is not made again.
+    for (const auto& [app, mend] : mending)
+      if (mend.kept && mends.count(app)) mends[app].kept = true;
+    // A file found changed by content is known by its new stat.
+    for (const auto& [app, id] : ids)
+      if (known.count(app) && known[app].hash == id.hash) known[app] = id;
     lastok = ok;
     // Another program's change stays the reason until the program ends.
     if (problem != SaveProblem::changed) problem = ok ? SaveProblem::none : why;
@@ -246,10 +382,12 @@ struct IniSettings::Writer {
 
   // One atomic rewrite of an application's file with the values set.
   bool writefile(const QString& file, const Values& values) {
-    // QSettings keeps the status of its first read: a file with a malformed
-    // line reports a format error after every later sync, written or not.
-    // Such a file is rewritten without that line, and a second, fresh object
-    // then tells whether the file now stands as written.
+    // A file damaged when it was read has been mended (mendfile) before it
+    // gets here. Should one still hold a malformed line: QSettings keeps the
+    // status of its first read after every later sync, written or not, so a
+    // second, fresh object tells whether the file now stands as written.
+    // (That object may come from QSettings' cache of parsed files, which
+    // takes only files of up to about 360 keys; a larger one is read again.)
     for (int attempt = 0; attempt < 2; ++attempt) {
       QSettings store(file, QSettings::IniFormat);
       for (const auto& [key, value] : values) store.setValue(QString::fromStdString(key), QString::fromStdString(value));
@@ -259,6 +397,33 @@ struct IniSettings::Writer {
       if (store.status() != QSettings::FormatError) return false;
     }
     return false;
+  }
+
+  // A damaged file written anew: its copy kept first, then a file of the
+  // values alone (nothing of the damaged one) put in its place.
+  bool mendfile(const QString& file, const Values& values, Mend& mend) {
+    if (!mend.kept) mend.kept = keepcopy(mend.copy, mend.bytes);
+    if (!mend.kept) return false;
+    const QString fresh = file + ".mending";
+    QFile::remove(fresh);
+    ++writes;
+    if (values.empty()) {
+      QSaveFile empty(fresh);
+      if (!empty.open(QIODevice::WriteOnly) || !empty.commit()) return false;
+    } else {
+      QSettings store(fresh, QSettings::IniFormat);
+      for (const auto& [key, value] : values) store.setValue(QString::fromStdString(key), QString::fromStdString(value));
+      store.sync();
+      if (store.status() != QSettings::NoError) {
+        QFile::remove(fresh);
+        return false;
+      }
+    }
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) != 0) {
+      QFile::remove(fresh);
+      return false;
+    }
+    return true;
   }
 };
 
@@ -291,15 +456,58 @@ IniSettings::Values& IniSettings::valuesFor(const std::string& app) {
   Values& values = values_[app];
   // Read once, before anything of this application is written. The identity
   // is taken first: a change while reading shows as a change.
+  const QString file = fileFor(app);
+  QByteArray bytes;
+  const FileId id = contentid(file, &bytes);
   {
-    const FileId id = fileid(fileFor(app));
     std::lock_guard lock(writer_->m);
     writer_->known[app] = id;
   }
-  QSettings store(fileFor(app), QSettings::IniFormat);
-  if (store.status() == QSettings::FormatError)
-    qCWarning(lcPlatform) << "a malformed line in" << fileFor(app) << "is left out; the next save drops it";
-  for (const QString& key : store.allKeys()) values[key.toStdString()] = store.value(key).toString().toStdString();
+  bool damaged = false;
+  {
+    QSettings store(file, QSettings::IniFormat);
+    // The sections are parsed as their keys are listed: only then does the
+    // status tell of a malformed line.
+    const QStringList keys = store.allKeys();
+    damaged = id.exists && store.status() == QSettings::FormatError;
+    for (const QString& key : keys) {
+      if (key.isEmpty()) continue;  // only damage makes one
+      const QString value = store.value(key).toString();
+      if (!damaged || wellformed(key, value)) values[key.toStdString()] = value.toStdString();
+    }
+  }
+  if (damaged) {
+    // A damaged file is read again line by line: what stands on its own is
+    // taken, as INI would read it, so that neither an open quote nor a bad
+    // header in the damage carries it into the good lines around it. (Where
+    // no temporary file can be made, what was read whole stands.)
+    QTemporaryFile sound;
+    if (sound.open() && sound.write(soundlines(bytes)) >= 0 && sound.flush()) {
+      QSettings store(sound.fileName(), QSettings::IniFormat);
+      const QStringList keys = store.allKeys();
+      if (store.status() == QSettings::NoError) {
+        values.clear();
+        for (const QString& key : keys) {
+          const QString value = store.value(key).toString();
+          if (wellformed(key, value)) values[key.toStdString()] = value.toStdString();
+        }
+      }
+    }
+    // The damaged bytes are kept aside at once where the folder allows (else
+    // with the next save), and the file is written anew with what was taken.
+    const QString copy = copyname(file);
+    Writer::Mend mend{bytes, copy, keepcopy(copy, bytes)};
+    qCWarning(lcPlatform).noquote() << file << "is damaged; what could be read of it is kept, the file itself as" << copy;
+    {
+      std::lock_guard lock(writer_->m);
+      writer_->mends[app] = std::move(mend);
+      Values& pending = writer_->pending[app];  // also when nothing was taken
+      for (const auto& [key, value] : values) pending[key] = value;
+      writer_->requested = true;
+    }
+    writer_->cv.notify_all();
+    damaged_.push_back(copy.toStdString());
+  }
   return values;
 }
 
@@ -351,11 +559,17 @@ void IniSettings::retry() {
   {
     std::lock_guard lock(writer_->m);
     bool any = false;
-    for (const auto& [app, values] : writer_->pending) any |= !values.empty();
+    for (const auto& [app, values] : writer_->pending) any |= !values.empty() || writer_->mends.count(app);
     if (!any) return;
     writer_->requested = true;
   }
   writer_->cv.notify_all();
+}
+
+std::vector<std::string> IniSettings::takedamaged() {
+  std::vector<std::string> kept;
+  kept.swap(damaged_);
+  return kept;
 }
 
 int IniSettings::filewrites() const {

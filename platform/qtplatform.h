@@ -104,6 +104,10 @@ class SettingsMedium {
   virtual SaveProblem problem() const { return SaveProblem::none; }
   // Tries again to store what a failed save could not.
   virtual void retry() {}
+  // The files found damaged when they were read, since the last call: each
+  // the name of the copy kept beside the record. What could be read of them
+  // was taken and is written back without the rest.
+  virtual std::vector<std::string> takedamaged() { return {}; }
 };
 
 // One INI file per application (APP.ini) in a folder: by default the user's
@@ -118,10 +122,18 @@ class SettingsMedium {
 // warning), its values are kept and tried again with the next change or
 // retry(); the next save that succeeds ends the failure.
 //
-// Each file's identity (inode, size and modification time) is remembered
-// from its read and from every save. A file found changed behind the store's
-// back (another program wrote it) is not written over: the save fails with
-// SaveProblem::changed until the program ends.
+// Each file's identity is its content, as read and as written by every save
+// (a hash of the bytes; the inode, size and time only spare reading it again
+// while they stand). A file found changed behind the store's back (another
+// program wrote other content) is not written over: the save fails with
+// SaveProblem::changed until the program ends. A file only touched, or
+// rewritten with the same content, is no change.
+//
+// A file that does not read as INI throughout (a malformed line, random
+// bytes) is damaged: its well-formed values are taken, the damaged file is
+// kept beside it as APP.ini.damaged-YYYYMMDD-HHMMSS, and the next save (asked
+// for at once) writes the file anew with those values only. takedamaged()
+// names the copies kept.
 //
 // finish() is the closing save: it does what is left on the calling thread,
 // at that thread's priority, rather than waiting for the low-priority writer.
@@ -138,6 +150,7 @@ class IniSettings final : public SettingsMedium {
   bool finish() override;
   SaveProblem problem() const override;
   void retry() override;
+  std::vector<std::string> takedamaged() override;
   QString fileFor(const std::string& app) const;
 
   // What the writer did so far: files rewritten (attempts) and failures
@@ -151,6 +164,7 @@ class IniSettings final : public SettingsMedium {
   QString folder_;
   std::map<std::string, Values> values_;   // what the program sees
   std::map<std::string, Values> changed_;  // written since the last flush
+  std::vector<std::string> damaged_;       // copies kept, not yet asked for
   struct Writer;
   std::unique_ptr<Writer> writer_;
 };

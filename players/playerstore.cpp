@@ -189,6 +189,16 @@ void mendto(const char* key, Int& field, std::int64_t value) {
   field = static_cast<Int>(value);
 }
 
+// The largest win of one spin at the bet of s: every line the best run of
+// five, and five scatters.
+std::int64_t largestspin(const MachineState& s) {
+  std::int64_t best = 0;
+  for (int sym = 0; sym < kPayingSymbols; ++sym) best = std::max<std::int64_t>(best, linepay(static_cast<Symbol>(sym), 5));
+  const std::int64_t lines = std::clamp<std::int64_t>(s.lines, 0, kLines);
+  const std::int64_t bet = static_cast<std::int64_t>(s.betperline) * lines;
+  return s.betperline * best * lines + bet * scatterfactor(5);
+}
+
 // The amounts of a feature in progress, after the feature keys: what the
 // machine can have written stays as it is; the rest is clamped to what it
 // can produce, so that the credit stays whole and a press stays possible.
@@ -220,7 +230,21 @@ void mendfeatures(MachineState& s) {
   bet.grand = bet.major = bet.minor = 0;
   const std::int64_t series = largestreturn(bet);
   mendto("featurewin", s.featurewin, std::min<std::int64_t>(s.featurewin, series));
-  mendto("spinwin", s.spinwin, std::min<std::int64_t>(s.spinwin, series));
+  // The last win (what Winner Paid shows) is one spin's: in a series a free
+  // spin's at the bet held times the multiplier, and part of the series'
+  // total; otherwise a paid spin's at any bet.
+  {
+    MachineState spin = s;
+    std::int64_t last = 0;
+    if (seriesheld(s)) {
+      last = std::min<std::int64_t>(largestspin(spin) * s.multiplier, s.featurewin);
+    } else {
+      spin.betperline = kBetPerLevel[6];
+      spin.lines = kLines;
+      last = largestspin(spin);
+    }
+    mendto("spinwin", s.spinwin, std::min<std::int64_t>(s.spinwin, last));
+  }
   // What the credit can take with a press still possible after it: the
   // largest return of a spin at the smallest bet must fit.
   MachineState smallest = s;
@@ -308,6 +332,14 @@ bool samerecord(const MachineState& a, const PlayerText& at, const MachineState&
   for (const auto& k : kMeters)
     if (a.*k.field != b.*k.field) return false;
   return true;
+}
+
+std::string damagednotice(const std::vector<std::string>& kept) {
+  std::string text =
+      "The saved game could not be read in full: what could be read is kept, and play goes on.\n\n"
+      "A copy of the damaged file is kept as:";
+  for (const std::string& name : kept) text += "\n" + name;
+  return text;
 }
 
 void loadatstartup(SettingsMedium& store, MachineState& s, PlayerText& t) {

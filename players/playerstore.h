@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "history.h"
 #include "playlimits.h"
@@ -50,6 +51,10 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t);
 // Whether two records agree in every stored value (the sixteen keys, the
 // three meters and the autoplay limits).
 bool samerecord(const MachineState& a, const PlayerText& at, const MachineState& b, const PlayerText& bt);
+
+// What the player is told, once, of settings files found damaged: the names
+// of the copies kept (SettingsMedium::takedamaged).
+std::string damagednotice(const std::vector<std::string>& kept);
 
 // Start-up: every variable from zero, slot 1 read (with its fix-ups). A first
 // start (nothing stored for the slot) turns the sound on.

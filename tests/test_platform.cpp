@@ -3,7 +3,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <random>
 
 #include "clock.h"
 #include "qtplatform.h"
@@ -158,4 +166,142 @@ TEST(IniSettings, AMalformedLineIsDroppedOnceAndLaterSavesSucceed) {
   EXPECT_FALSE(text.contains("no setting"));
   EXPECT_TRUE(text.contains("wager=3"));
   EXPECT_TRUE(text.contains("games=3"));
+}
+
+namespace {
+QByteArray randombytes(int size, unsigned seed) {
+  std::mt19937 g(seed);
+  QByteArray b(size, '\0');
+  for (char& c : b) c = static_cast<char>(g());
+  return b;
+}
+
+QByteArray readall(const QString& path) {
+  QFile f(path);
+  return f.open(QFile::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeall(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QFile::WriteOnly | QFile::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+}  // namespace
+
+TEST(IniSettings, ADamagedFileIsKeptBesideTheRecordAndWrittenAnewWithWhatCouldBeRead) {
+  const QByteArray record = "[player1]\nbank=5\nwager=3\n[player2]\ngames=4\n";
+  const struct {
+    const char* what;
+    QByteArray text;
+    bool readable;  // the record's values come through
+  } cases[] = {
+      {"a malformed line", "[player1]\nbank=5\nthis line is no setting\nwager=3\n[player2]\ngames=4\n", true},
+      {"64 KiB of random bytes after the record", record + randombytes(64 * 1024, 1), true},
+      {"1 MiB of random bytes after the record", record + randombytes(1024 * 1024, 2), true},
+      {"1 MiB of random bytes before the record", randombytes(1024 * 1024, 3) + "\n" + record, true},
+      {"1 MiB of random bytes alone", randombytes(1024 * 1024, 4), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.path() + "/marivelslot.ini";
+    writeall(file, c.text);
+    {
+      IniSettings s(dir.path());
+      EXPECT_EQ(s.read("marivelslot", "player1", "bank"), c.readable ? "5" : "");
+      EXPECT_EQ(s.read("marivelslot", "player2", "games"), c.readable ? "4" : "");
+      // The damaged file stands beside the record, byte for byte, under a
+      // dated name; the player is told of it once.
+      const std::vector<std::string> kept = s.takedamaged();
+      ASSERT_EQ(kept.size(), 1u);
+      const QString copy = QString::fromStdString(kept[0]);
+      EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(file).absolutePath());
+      EXPECT_TRUE(QFileInfo(copy).fileName().contains(QRegularExpression("^marivelslot\\.ini\\.damaged-\\d{8}-\\d{6}$")))
+          << copy.toStdString();
+      EXPECT_EQ(readall(copy), c.text);
+      EXPECT_TRUE(s.takedamaged().empty());
+      // The file is written anew at once, with what could be read alone.
+      EXPECT_TRUE(s.finish());
+      {
+        QSettings fresh(file, QSettings::IniFormat);
+        const QStringList keys = fresh.allKeys();
+        EXPECT_EQ(fresh.status(), QSettings::NoError);
+        EXPECT_LT(readall(file).size(), 200);
+        if (c.readable) {
+          EXPECT_EQ(fresh.value("player1/bank").toString(), "5");
+          EXPECT_EQ(fresh.value("player1/wager").toString(), "3");
+        }
+      }
+      // Play goes on: every later save succeeds.
+      for (int games = 5; games <= 8; ++games) {
+        s.write("marivelslot", "player2", "games", std::to_string(games));
+        s.flush();
+        EXPECT_TRUE(s.finish()) << games;
+      }
+      EXPECT_EQ(s.problem(), SaveProblem::none);
+      EXPECT_EQ(s.failuresreported(), 0);
+    }
+    // The next start reads the record, and hears nothing of the damage.
+    IniSettings again(dir.path());
+    EXPECT_EQ(again.read("marivelslot", "player2", "games"), "8");
+    EXPECT_EQ(again.read("marivelslot", "player1", "bank"), c.readable ? "5" : "");
+    EXPECT_TRUE(again.takedamaged().empty());
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.damaged-*"}, QDir::Files).size(), 1);
+  }
+}
+
+TEST(IniSettings, ATouchOrTheSameContentWrittenAgainIsNoChangeByAnotherProgram) {
+  const struct {
+    const char* what;
+    std::function<void(const QString& file)> act;
+    bool changed;
+  } cases[] = {
+      {"touched", [](const QString& file) {
+         struct stat st {};
+         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+         const timespec times[2] = {{st.st_atim.tv_sec + 5, 0}, {st.st_mtim.tv_sec + 5, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+       }, false},
+      {"the same bytes as a new file", [](const QString& file) {
+         const QByteArray text = readall(file);
+         ASSERT_TRUE(QFile::remove(file));
+         writeall(file, text);
+       }, false},
+      {"the same bytes written in place", [](const QString& file) { writeall(file, readall(file)); }, false},
+      {"other bytes of the same size", [](const QString& file) {
+         QByteArray text = readall(file);
+         text.replace("bank=10", "bank=99");
+         writeall(file, text);
+       }, true},
+      {"other bytes as a new file", [](const QString& file) {
+         ASSERT_TRUE(QFile::remove(file));
+         writeall(file, "[player1]\nbank=10\n");
+       }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.path() + "/marivelslot.ini";
+    IniSettings s(dir.path());
+    s.write("marivelslot", "player1", "bank", "10");
+    s.write("marivelslot", "player1", "games", "1");
+    s.flush();
+    ASSERT_TRUE(s.finish());
+    c.act(file);
+    const QByteArray theirs = readall(file);
+    for (int games = 2; games <= 3; ++games) {
+      s.write("marivelslot", "player1", "games", std::to_string(games));
+      s.flush();
+      EXPECT_EQ(s.finish(), !c.changed) << games;
+    }
+    EXPECT_EQ(s.problem(), c.changed ? SaveProblem::changed : SaveProblem::none);
+    if (c.changed) {
+      EXPECT_EQ(readall(file), theirs);
+    } else {
+      EXPECT_TRUE(readall(file).contains("games=3"));
+      EXPECT_EQ(s.failuresreported(), 0);
+    }
+  }
 }

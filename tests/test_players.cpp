@@ -1,6 +1,12 @@
 // The player record in the settings store, start-up and saving.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <random>
+
 #include "gamble.h"
 #include "playerstore.h"
 #include "window_fixture.h"
@@ -336,4 +342,126 @@ TEST(PlayerStore, AGambleLeftOpenAtExitReturnsItsStake) {
   m.w->shutdown();
   EXPECT_EQ(m.st().bank, 5000 - 2 + 600);
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "5598");
+}
+
+TEST(PlayerStore, TheLastWinLoadsAsNoMoreThanASpinCanHaveCredited) {
+  // The largest win of one spin: every line five ships and five scatters, at
+  // 20 coins on 25 lines 760,000; at 1 coin on 25 lines 38,000.
+  const struct {
+    const char* what;
+    bool series;
+    std::int16_t multiplier;
+    std::int32_t featurewin, spinwin, loaded;
+  } cases[] = {
+      {"a paid spin's win", false, 1, 0, 600, 600},
+      {"the largest a paid spin can win", false, 1, 0, 760000, 760000},
+      {"beyond any paid spin", false, 1, 0, 2000000000, 760000},
+      {"negative", false, 1, 0, -5, 0},
+      {"a free spin's win within the series' total", true, 5, 3000, 2500, 2500},
+      {"beyond the series' total", true, 5, 3000, 2000000000, 3000},
+      {"beyond a free spin at the bet held", true, 2, 200000, 2000000000, 76000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySettings store;
+    MachineState s;
+    s.bank = 5000;
+    s.total = 2000000000;
+    if (c.series) {
+      s.freespinmode = -1;
+      s.freespinsawarded = 10;
+      s.freespinsplayed = 2;
+      s.multiplier = c.multiplier;
+      s.featurewin = c.featurewin;
+      s.betlevel = 1;
+      s.betperline = 1;
+      s.lines = 25;
+    }
+    saveplayer(store, 1, s, PlayerText{});
+    store.write("marivelslot", "player1", "spinwin", std::to_string(c.spinwin));
+    MachineState r;
+    PlayerText t;
+    loadatstartup(store, r, t);
+    EXPECT_EQ(r.spinwin, c.loaded);
+    EXPECT_EQ(r.featurewin, c.featurewin);
+    EXPECT_EQ(r.bank, 5000);
+  }
+}
+
+TEST(PlayerStore, WinnerPaidAtStartShowsTheMendedLastWin) {
+  const struct {
+    bool series;
+    const char* coins;
+    const char* dollars;
+  } cases[] = {{false, "760000", "$ 7600"}, {true, "3000", "$ 30"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.series ? "in a series" : "after a paid spin");
+    zarn::testing::Machine m;
+    MachineState s;
+    s.bank = 5000;
+    if (c.series) {
+      s.freespinmode = -1;
+      s.freespinsawarded = 10;
+      s.freespinsplayed = 10;
+      s.featurewin = 3000;
+      s.betlevel = 1;
+      s.betperline = 1;
+      s.lines = 25;
+    }
+    saveplayer(m.settings, 1, s, PlayerText{});
+    m.settings.write("marivelslot", "player1", "spinwin", "2000000000");
+    m.w->startup();
+    m.clock.advance(250);
+    EXPECT_EQ(m.w->controls().LABWIN->text(), c.coins);  // in a series its total
+    EXPECT_EQ(m.w->controls().lblwin->text(), c.dollars);  // the last win
+  }
+}
+
+TEST(PlayerStore, ADamagedRecordIsToldOnceAndPlayGoesOn) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.path() + "/marivelslot.ini";
+  {
+    // The record, then a megabyte of random bytes.
+    QByteArray text = "[player1]\nbank=4321\ngames=7\nmachinepay=1\nsoundonoff=0\n[player2]\n";
+    std::mt19937 g(28);
+    for (int i = 0; i < 1024 * 1024; ++i) text += static_cast<char>(g());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QFile::WriteOnly));
+    f.write(text);
+  }
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    VirtualClock clock;
+    ScriptedRandom rng;
+    zarn::testing::Recorder sound;
+    ScriptedMessages messages;
+    IniSettings ini(dir.path());
+    rng.setFallback(2);
+    Zarn w(Services{clock, rng, sound, sound, messages, ini});
+    w.show();
+    w.startup();
+    QCoreApplication::processEvents();
+    clock.advance(250);
+    if (start == 1) {
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].title, "Slots_zarn");
+      EXPECT_TRUE(messages.shown[0].text.contains(dir.path() + "/marivelslot.ini.damaged-"))
+          << messages.shown[0].text.toStdString();
+    } else {
+      EXPECT_TRUE(messages.shown.empty());  // told once
+    }
+    EXPECT_EQ(w.state().bank, start == 1 ? 4321 : 4321 - 25);
+    // A spin is taken and stored.
+    const std::int32_t games = w.state().games;
+    rng.push({2, 10, 6, 1, 1, 1});
+    w.spin().pressspin();
+    clock.advance(1500);
+    EXPECT_EQ(w.state().games, games + 1);
+    w.shutdown(false);
+    EXPECT_TRUE(ini.finish());
+    EXPECT_EQ(ini.problem(), SaveProblem::none);
+    EXPECT_EQ(ini.read("marivelslot", "player1", "games"), std::to_string(games + 1));
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList({"*.damaged-*"}, QDir::Files).size(), 1);
 }

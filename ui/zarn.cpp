@@ -519,6 +519,10 @@ void Zarn::startup() {
   // What was in progress continues once the window runs (the next tick of
   // the button keeper).
   resume_.later();
+  // A settings file found damaged was kept and mended: the player is told
+  // once, over the window.
+  if (const auto kept = m_.sv.settings.takedamaged(); !kept.empty())
+    QTimer::singleShot(0, this, [this, kept] { m_.sv.messages.show("Slots_zarn", QString::fromStdString(damagednotice(kept))); });
 }
 
 bool Zarn::shutdown(bool ask) {

@@ -16,3 +16,10 @@ foreach(scenario options_escape options_closebox keys fullscreen menu gamble his
   # mount) exits 77 and is counted as skipped.
   set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 240 LABELS e2e SKIP_RETURN_CODE 77)
 endforeach()
+
+# A record damaged or touched behind the game's back (damaged.sh).
+foreach(scenario damaged_record touched_record)
+  add_test(NAME e2e_${scenario}
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/damaged.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
+  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 240 LABELS e2e)
+endforeach()
