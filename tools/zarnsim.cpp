@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "simulate.h"
+#include "parsheet.h"
 
 namespace {
 
