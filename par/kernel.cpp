@@ -152,6 +152,15 @@ int KernelPlayer::paidspin(Rng& rng, bool& settled) {
     d.kept = true;
     if (logged_ == kLog) bringup();
     log_[logged_++] = d;
+    if constexpr (std::is_same_v<Rng, StreamRandom>) {
+      // The next press most likely draws the jackpot-time chance and five
+      // stops: its tail entry is fetched while this spin is booked.
+      Rng ahead = rng;
+      ahead.draw(110);
+      const int n1 = ahead.draw(kStops), n2 = ahead.draw(kStops), n3 = ahead.draw(kStops);
+      const int n4 = ahead.draw(kStops), n5 = ahead.draw(kStops);
+      k_.prefetch(((n1 - 1) * kStops + (n2 - 1)) * kStops + (n3 - 1), (n4 - 1) * kStops + (n5 - 1));
+    }
     // What evaluatespin() books for a paid outcome that stands ...
     s.bonusspins = 0;
     s.featurewin = 0;
@@ -170,15 +179,6 @@ int KernelPlayer::paidspin(Rng& rng, bool& settled) {
     s.autopause = winband(win).autopause;
     addin(s.bank, win);
     settled = true;
-    if constexpr (std::is_same_v<Rng, StreamRandom>) {
-      // The next press most likely draws the jackpot-time chance and five
-      // stops: its tail entry is fetched while this spin is booked.
-      Rng ahead = rng;
-      ahead.draw(110);
-      const int n1 = ahead.draw(kStops), n2 = ahead.draw(kStops), n3 = ahead.draw(kStops);
-      const int n4 = ahead.draw(kStops), n5 = ahead.draw(kStops);
-      k_.prefetch(((n1 - 1) * kStops + (n2 - 1)) * kStops + (n3 - 1), (n4 - 1) * kStops + (n5 - 1));
-    }
     return draws;
   }
 }

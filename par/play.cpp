@@ -52,6 +52,7 @@ template <typename Rng>
 void playwith(Rng& rng, KernelPlayer* kernel, long long spins, PlaySums& f, MachineState& s,
               std::atomic<long long>& done) {
   f.bank_start += s.bank;
+  const long long bet = totalbet(s);  // the player never changes the bet
   long long pendingjackpot = 0;  // jackpot-time prizes since the last paid spin
   long long played = 0, reported = 0;
 
@@ -60,8 +61,11 @@ void playwith(Rng& rng, KernelPlayer* kernel, long long spins, PlaySums& f, Mach
     // that would overflow one, and the payment with it (a jackpot then stays
     // unpaid and its meter unreset). A long chunk lowers them, as it does the
     // credit; the figures are counted apart, in 64 bits.
-    for (std::int32_t* v : {&s.jackpotbank, &s.betprizes, &s.total, &s.wager, &s.amountinvested})
-      if (*v > 1000000000) *v -= 500000000;
+    if (s.jackpotbank > 1000000000) s.jackpotbank -= 500000000;
+    if (s.betprizes > 1000000000) s.betprizes -= 500000000;
+    if (s.total > 1000000000) s.total -= 500000000;
+    if (s.wager > 1000000000) s.wager -= 500000000;
+    if (s.amountinvested > 1000000000) s.amountinvested -= 500000000;
     ++f.presses;
     // The press: jackpot-time chance first, before the credit check.
     s.jackpotchance = static_cast<std::int16_t>(rng.draw(110));
@@ -96,7 +100,7 @@ void playwith(Rng& rng, KernelPlayer* kernel, long long spins, PlaySums& f, Mach
     bool settled = false;
     if (kernel) f.draws += kernel->paidspin(rng, settled);
     else f.draws += drawuntilkept(s, rng);
-    f.wagered += totalbet(s);
+    f.wagered += bet;
     ++played;
     const long long base = s.spinwin;
     if (base > 0) ++f.hits;
