@@ -59,7 +59,7 @@ struct ExactOptions {
 
 // The redraw chains of every line and payout setting, solved afresh when
 // constructed (the enumeration of outcomes is done once per process and
-// shared). exact() and wholereturn() above use one made with the defaults.
+// shared). exact() and wholereturn() use one made with the defaults.
 class ParSheet {
  public:
   explicit ParSheet(const ExactOptions& options = {});
