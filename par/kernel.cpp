@@ -175,8 +175,8 @@ int KernelPlayer::paidspin(Rng& rng, bool& settled) {
     addin(s.games, 1);
     addin(s.bank, -bet);
     growmeters(s);
-    // ... and what settlespin() does to the record for it.
-    s.autopause = winband(win).autopause;
+    // ... and what settlespin() does to the record for it (autopause, which
+    // only the window reads, when the record is brought up).
     addin(s.bank, win);
     settled = true;
     return draws;
@@ -203,6 +203,7 @@ void KernelPlayer::replay(const Logged& d) {
     s.grand = before.grand;
     s.major = before.major;
     s.minor = before.minor;
+    s.autopause = winband(s.spinwin).autopause;
   } else {
     same = evaluatespin(s, keep) == Outcome::voided;
   }

@@ -123,8 +123,9 @@ class StreamRandom final : public RandomSource {
 // Plays the paid spins of one machine record on the kernel. The record's
 // money, statistics, meters and the figures of the outcome that stands
 // (spinwin, scattercount, keepdraw) are kept up to date; what only the window
-// shows of a draw (reel positions, marks, line results, linecount) is brought
-// up to date by bringup(), which replays the spin's draws on the machine.
+// shows of a draw (reel positions, marks, line results, linecount, autopause)
+// is brought up to date by bringup(), which replays the spin's draws on the
+// machine.
 // Every random draw is made in the machine's order, so a seed plays the same
 // spins with the kernel as without it.
 class KernelPlayer {
