@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "simulate.h"
+#include "parsheet.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // settlement, with the clock stir) and the full enumeration of outcomes.
 #include <benchmark/benchmark.h>
 
-#include "simulate.h"
+#include "parsheet.h"
 #include "slotmachine.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "simulate.h"
+#include "parsheet.h"
 
 namespace {
 

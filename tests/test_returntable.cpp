@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "returntable.h"
-#include "simulate.h"
+#include "parsheet.h"
 
 using namespace zarn;
 
@@ -29,4 +29,27 @@ TEST(ReturnTable, EverySettingOnceAndAFewAgainstTheSolver) {
   }
   // The figure of the issue: 25 lines at one coin, payout 3, about 1010%.
   EXPECT_NEAR(theoreticalreturn(25, 1, 3)->total, 10.1050789, 1e-6);
+}
+
+// The returns the options window shows stay as they were: every entry of the
+// table, in its order, summed part by part and weighted by its place.
+TEST(ReturnTable, EveryReturnAsBefore) {
+  double base = 0, free = 0, jackpot = 0, total = 0, weighted = 0;
+  int place = 0;
+  for (const TheoreticalReturn& r : theoreticalreturns()) {
+    base += r.basegame;
+    free += r.freespins;
+    jackpot += r.jackpot;
+    total += r.total;
+    weighted += ++place * r.total;
+  }
+  EXPECT_NEAR(base, 70.3504641928561, 1e-9);
+  EXPECT_NEAR(free, 71.34246849539407, 1e-9);
+  EXPECT_NEAR(jackpot, 3525.1574923545368, 1e-8);
+  EXPECT_NEAR(total, 3666.85042504512, 1e-8);
+  EXPECT_NEAR(weighted, 98948.52338139652, 1e-6);
+  const TheoreticalReturn& first = theoreticalreturns().front();
+  EXPECT_EQ(first.lines, 1);
+  EXPECT_EQ(first.bet, 1);
+  EXPECT_EQ(first.machinepay, 1);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
-#include "simulate.h"
+#include "kernel.h"
+#include "parsheet.h"
 #include "slotmachine.h"
 
 using namespace zarn;
@@ -717,4 +719,216 @@ TEST(Play, MoneyIsConservedAndStatisticsAgree) {
   EXPECT_EQ(p.state.freespinmode, 0);
   EXPECT_EQ(p.state.featurewin, 0);
   EXPECT_GE(p.state.grand, kGrandFloor);
+}
+
+// ---- The base-game kernel ----
+
+// The kernel's tables against the machine's own draw and evaluation: every
+// outcome at 25 lines, every fifth at the other line settings.
+TEST(Kernel, AgreesWithTheMachineOnEveryOutcome) {
+  for (const int lines : sim::kLineSettings) {
+    const sim::BaseKernel& k = sim::basekernel(lines);
+    ASSERT_EQ(k.lines(), lines);
+    const int stride = lines == 25 ? 1 : 5;
+    long long checked = 0, mismatches = 0;
+    MachineState s;
+    s.lines = static_cast<std::int16_t>(lines);
+    s.betperline = 1;
+    s.machinepay = 1;
+    for (int i = 0; i < 22 * 22 * 22 * 22 * 22; i += stride) {
+      const std::array<int, 5> stops = {i / 234256 + 1, i / 10648 % 22 + 1, i / 484 % 22 + 1, i / 22 % 22 + 1,
+                                        i % 22 + 1};
+      s.linecount.fill(0);
+      setreels(s, stops);
+      ScriptedRandom none;
+      evaluatespin(s, none);
+      const sim::BaseKernel::Draw d = k.at(stops[0], stops[1], stops[2], stops[3], stops[4]);
+      std::uint32_t runs = 0, pairs = 0;
+      for (int L = 1; L <= kLines; ++L) {
+        if (s.linecount[L] >= 3) runs |= 1u << L;
+        if (s.linecount[L] == 2) pairs |= 1u << L;
+      }
+      const int win = d.runpay + linepay(balloon, 2) * std::popcount(d.pairs) + lines * scatterfactor(d.scatters);
+      const bool same = d.scatters == s.scattercount && d.runs == runs && d.pairs == pairs && win == s.spinwin;
+      if (!same && ++mismatches <= 3)
+        ADD_FAILURE() << lines << " lines, stops " << stops[0] << " " << stops[1] << " " << stops[2] << " " << stops[3]
+                      << " " << stops[4] << ": kernel " << win << ", machine " << s.spinwin;
+      ++checked;
+    }
+    EXPECT_EQ(mismatches, 0) << lines << " lines";
+    EXPECT_GT(checked, 1000000);
+  }
+}
+
+namespace {
+// Everything a run adds up, its cost aside.
+void expectsamesums(const sim::PlaySums& a, const sim::PlaySums& b, const std::string& where) {
+  const std::pair<const char*, long long> counts[] = {
+      {"first chunk", a.first_chunk - b.first_chunk}, {"end chunk", a.end_chunk - b.end_chunk},
+      {"spins", a.spins - b.spins},                   {"presses", a.presses - b.presses},
+      {"jackpot times", a.jackpot_times - b.jackpot_times}, {"features", a.features - b.features},
+      {"awards", a.awards - b.awards},                {"free spins", a.free_spins - b.free_spins},
+      {"hits", a.hits - b.hits},                      {"two scatters", a.two_scatters - b.two_scatters},
+      {"draws", a.draws - b.draws},                   {"wagered", a.wagered - b.wagered},
+      {"inserted", a.inserted - b.inserted},          {"withdrawn", a.withdrawn - b.withdrawn},
+      {"base win", a.base_win - b.base_win},          {"free win", a.free_win - b.free_win},
+      {"jackpot win", a.jackpot_win - b.jackpot_win}, {"bank start", a.bank_start - b.bank_start},
+      {"bank end", a.bank_end - b.bank_end}};
+  for (const auto& [name, diff] : counts) EXPECT_EQ(diff, 0) << where << ": " << name;
+  EXPECT_TRUE(a.total == b.total) << where;
+  EXPECT_TRUE(a.base == b.base) << where;
+  EXPECT_TRUE(a.free == b.free) << where;
+  EXPECT_TRUE(a.jackpot == b.jackpot) << where;
+  EXPECT_TRUE(a.series == b.series) << where;
+  EXPECT_TRUE(a.prize == b.prize) << where;
+}
+
+void expectsamefigures(const sim::PlayFigures& a, const sim::PlayFigures& b, const std::string& where) {
+  expectsamesums(a.sums, b.sums, where);
+  const std::pair<const char*, double> figures[] = {
+      {"rtp", a.total.rtp - b.total.rtp},         {"ci95", a.total.ci95 - b.total.ci95},
+      {"base", a.base.rtp - b.base.rtp},          {"free", a.free_spins_share.rtp - b.free_spins_share.rtp},
+      {"jackpot", a.jackpot.rtp - b.jackpot.rtp}, {"series", a.series_value.rtp - b.series_value.rtp},
+      {"series ci", a.series_value.ci95 - b.series_value.ci95}, {"prize", a.jackpot_prize.rtp - b.jackpot_prize.rtp},
+      {"hits", a.hit_frequency - b.hit_frequency}, {"sd", a.sd - b.sd}};
+  for (const auto& [name, diff] : figures) EXPECT_EQ(diff, 0.0) << where << ": " << name;
+}
+}  // namespace
+
+// The same seed and chunks play the same spins with the kernel and without
+// it: every sum, and the record the last chunk ends with, line results and
+// reel marks included. Every payout setting redraws differently.
+TEST(Kernel, SameResultsAsTheMachine) {
+  const struct { int lines, bet, machinepay; } runs[] = {
+      {25, 1, 1}, {1, 2, 2}, {10, 5, 3}, {15, 20, 4}, {25, 3, 5}, {5, 10, 5}};
+  for (const auto& r : runs) {
+    sim::PlayConfig cfg;
+    cfg.spins = 250000;
+    cfg.chunk = 60000;
+    cfg.lines = r.lines;
+    cfg.bet = r.bet;
+    cfg.machinepay = r.machinepay;
+    cfg.seed = 1000 + r.machinepay;
+    cfg.stir = false;
+    cfg.threads = 2;
+    cfg.kernel = true;
+    const auto fast = sim::play(cfg);
+    cfg.kernel = false;
+    const auto machine = sim::play(cfg);
+    const std::string where = std::to_string(r.lines) + "x" + std::to_string(r.bet) + " pay " +
+                              std::to_string(r.machinepay);
+    expectsamefigures(fast, machine, where);
+    EXPECT_GT(fast.features, 0) << where;
+    const MachineState& a = fast.state;
+    const MachineState& b = machine.state;
+    EXPECT_EQ(a.bank, b.bank) << where;
+    EXPECT_EQ(a.total, b.total) << where;
+    EXPECT_EQ(a.wager, b.wager) << where;
+    EXPECT_EQ(a.games, b.games) << where;
+    EXPECT_EQ(a.grand, b.grand) << where;
+    EXPECT_EQ(a.major, b.major) << where;
+    EXPECT_EQ(a.minor, b.minor) << where;
+    EXPECT_EQ(a.spinwin, b.spinwin) << where;
+    EXPECT_EQ(a.scattercount, b.scattercount) << where;
+    EXPECT_EQ(a.keepdraw, b.keepdraw) << where;
+    EXPECT_EQ(a.countstep, b.countstep) << where;
+    EXPECT_EQ(a.autopause, b.autopause) << where;
+    EXPECT_EQ(a.reelstop, b.reelstop) << where;
+    EXPECT_EQ(a.reeltop, b.reeltop) << where;
+    EXPECT_EQ(a.marks, b.marks) << where;
+    EXPECT_EQ(a.wildmark, b.wildmark) << where;
+    EXPECT_EQ(a.scatterbox, b.scatterbox) << where;
+    EXPECT_EQ(a.wildbox, b.wildbox) << where;
+    EXPECT_EQ(a.lineresult, b.lineresult) << where;
+    EXPECT_EQ(a.linecount, b.linecount) << where;
+  }
+}
+
+// ---- Runs split by chunk ranges ----
+
+namespace {
+sim::PlayConfig splitrun() {
+  sim::PlayConfig cfg;
+  cfg.spins = 700000;
+  cfg.chunk = 100000;
+  cfg.lines = 10;
+  cfg.bet = 2;
+  cfg.machinepay = 3;
+  cfg.seed = 77;
+  cfg.stir = false;
+  cfg.threads = 2;
+  return cfg;
+}
+// Plays chunks a to b - 1 of the run and returns its partial result as the
+// text a file would hold, read back.
+sim::Partial partof(sim::PlayConfig cfg, long long a, long long b) {
+  cfg.first_chunk = a;
+  cfg.end_chunk = b;
+  const sim::PlayFigures f = sim::play(cfg);
+  sim::Partial p;
+  std::string error;
+  EXPECT_TRUE(sim::parsepartial(sim::partialtext({cfg, f.sums}), p, &error)) << error;
+  return p;
+}
+}  // namespace
+
+// Ranges played apart and merged in any order give the whole run's figures
+// to the last digit.
+TEST(Split, MergedRangesGiveTheWholeRun) {
+  const sim::PlayConfig cfg = splitrun();
+  const sim::PlayFigures whole = sim::play(cfg);
+  ASSERT_EQ(whole.chunks, 7);
+  const std::vector<sim::Partial> parts = {partof(cfg, 3, 7), partof(cfg, 0, 2), partof(cfg, 2, 3)};
+  EXPECT_EQ(parts[0].sums.spins, 400000);
+  sim::Partial merged;
+  std::string error;
+  ASSERT_TRUE(sim::mergepartials(parts, {"c", "a", "b"}, merged, &error)) << error;
+  const sim::PlayFigures f = sim::figures(merged.sums, merged.run.lines, merged.run.bet);
+  expectsamefigures(f, whole, "merged");
+  EXPECT_EQ(f.chunks, whole.chunks);
+  EXPECT_EQ(merged.run.seed, cfg.seed);
+}
+
+// A merge refuses what is not one run exactly once, and says what is wrong.
+TEST(Split, MergeRefusesGapsOverlapsAndMixedSettings) {
+  const sim::PlayConfig cfg = splitrun();
+  const sim::Partial a = partof(cfg, 0, 3), b = partof(cfg, 3, 5), c = partof(cfg, 5, 7), overlap = partof(cfg, 4, 6);
+  sim::PlayConfig other = cfg;
+  other.seed = 78;
+  const sim::Partial reseeded = partof(other, 5, 7);
+  other = cfg;
+  other.machinepay = 4;
+  const sim::Partial repaid = partof(other, 5, 7);
+  const struct {
+    std::vector<sim::Partial> parts;
+    const char* message;
+  } cases[] = {
+      {{a, c}, "missing chunks 3:5 (after a)"},
+      {{b, c}, "missing chunks 0:3 (at the start)"},
+      {{a, b}, "missing chunks 5:7 (the run has 7 chunks)"},
+      {{a, b, overlap, c}, "overlap: b holds chunks 3:5 and c holds chunks 4:6"},
+      {{a, b, b, c}, "overlap"},
+      {{a, b, reseeded}, "mixed settings: a has seed 77, c has seed 78"},
+      {{a, b, repaid}, "mixed settings: a has machinepay 3, c has machinepay 4"},
+      {{}, "no partial results"},
+  };
+  for (const auto& t : cases) {
+    sim::Partial merged;
+    std::string error;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < t.parts.size(); ++i) names.push_back(std::string(1, static_cast<char>('a' + i)));
+    EXPECT_FALSE(sim::mergepartials(t.parts, names, merged, &error)) << t.message;
+    EXPECT_NE(error.find(t.message), std::string::npos) << "got: " << error;
+  }
+  // What is not a partial result is refused when read.
+  sim::Partial p;
+  std::string error;
+  const std::string text = sim::partialtext(a);
+  EXPECT_FALSE(sim::parsepartial("hello\n", p, &error));
+  EXPECT_FALSE(sim::parsepartial(text.substr(0, text.find("total_sum")), p, &error));
+  EXPECT_NE(error.find("no total_sum"), std::string::npos) << error;
+  std::string bad = text;
+  bad.replace(bad.find("end_chunk 3"), 11, "end_chunk 9");
+  EXPECT_FALSE(sim::parsepartial(bad, p, &error));
+  EXPECT_NE(error.find("not a range"), std::string::npos) << error;
 }

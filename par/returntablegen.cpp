@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "simulate.h"
+#include "parsheet.h"
 #include "slotmachine.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,6 @@
-#include "simulate.h"
+#include "exact.h"
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,11 +14,12 @@
 #include <thread>
 #include <unordered_map>
 
-#include "bonus.h"
-
-#include <sys/mman.h>
+#include "outcomes.h"
+#include "slotmachine.h"
 
 namespace zarn::sim {
+
+namespace detail {
 
 namespace {
 
@@ -36,34 +39,6 @@ struct Tables {
 };
 
 inline bool matches(Symbol shown, Symbol s) { return shown == s || shown == island; }
-
-constexpr int kSettings = static_cast<int>(kLineSettings.size());
-constexpr double kOutcomes = 22.0 * 22 * 22 * 22 * 22;
-
-inline std::uint32_t linesmask(int lines) { return lines >= kLines ? 0x3FFFFFEu : ((2u << lines) - 2u); }
-
-// What the exact figures need of one line setting (one coin a line). Every
-// draw is one of the 22^5 outcomes, equally likely. Two sets of lines decide
-// how an outcome meets the carry-over: its runs (lines paying three or more,
-// which a voided draw leaves in linecount) and its balloon pairs (lines paying
-// two balloons, which a run left by an earlier draw of the spin blocks). Both
-// sets depend on reels 1 to 3 only.
-struct Outcomes {
-  int lines = 0;
-  // Counts over all outcomes.
-  long long sum = 0;       // of the win with nothing blocked
-  long double sumsq = 0;
-  long long hits = 0, two = 0, three = 0;
-  long long runless = 0;   // no run
-  // Runs: set -> outcomes, for every non-empty set.
-  std::vector<std::pair<std::uint32_t, long long>> runsets;
-  // Outcomes without a run and with fewer than two scatters (they pay only
-  // balloon pairs, if any): pair set -> outcomes.
-  std::vector<std::pair<std::uint32_t, long long>> paironly;
-  // Per line: outcomes with a balloon pair, with a run, with a run and three
-  // or more scatters.
-  std::array<long long, kLines + 1> pair{}, run{}, runtrigger{};
-};
 
 // The outcomes of one line setting counted so far, the sets in maps.
 struct Counting {
@@ -153,6 +128,8 @@ void countreel1(const Tables& t, int k1, Counting& c) {
     }
 }
 
+}  // namespace
+
 const std::array<Outcomes, kSettings>& outcomes() {
   static const std::array<Outcomes, kSettings> all = [] {
     static const Tables t;
@@ -204,13 +181,6 @@ const Outcomes& outcomesfor(int lines) {
   return outcomes().back();
 }
 
-// One draw with the lines of `blocked` holding a run from an earlier draw.
-// runsets: the outcomes' run sets as the chain sees them (see PaidChain).
-struct DrawUnder {
-  double mean = 0;        // win, coins at one coin a line
-  double nowin = 0;       // chance it pays nothing
-  double runsinside = 0;  // chance of a run that leaves the blocked set as it is
-};
 DrawUnder drawunder(const Outcomes& o, const std::vector<std::pair<std::uint32_t, long long>>& runsets,
                     std::uint32_t blocked) {
   DrawUnder d;
@@ -228,39 +198,7 @@ DrawUnder drawunder(const Outcomes& o, const std::vector<std::pair<std::uint32_t
   return d;
 }
 
-// What a paid spin yields per paid spin (or, from a chain state, per visit).
-struct PaidSpin {
-  double win = 0;  // coins at one coin a line
-  double hits = 0, two = 0, three = 0, draws = 0;
-  std::array<double, kLines + 1> triggerblocked{};  // a series starts with line L holding a run
-  void add(const PaidSpin& o, double w) {
-    win += w * o.win;
-    hits += w * o.hits;
-    two += w * o.two;
-    three += w * o.three;
-    draws += w * o.draws;
-    for (int L = 1; L <= kLines; ++L) triggerblocked[L] += w * o.triggerblocked[L];
-  }
-};
-
-// A paid spin under payout setting N, as a chain over the set B of lines that
-// earlier draws of the spin left with a run (only lines that can show a
-// balloon pair count). From B a draw either pays nothing and stands, or pays
-// and stands with chance 1/N, or is voided and the next draw starts from B
-// plus its runs. Sets only grow, so the states are taken in order of their
-// size, and staying in the same set is summed as a geometric series.
-//
-// Transitions whose chance falls below kPrune are closed off with bounds: every
-// figure but triggerblocked falls as B grows (a blocked pair turns a win into
-// a loss that stands), so from B it lies between its value were B to stay as
-// it is and its value with every line blocked. The midpoint is taken and half
-// the gap kept as the error.
-constexpr double kPrune = 1e-10;
-
-struct PaidChain {
-  PaidSpin spin;
-  PaidSpin error;  // bounds on what the pruned chains may add or lack
-};
+namespace {
 
 // The chains as first written: every state tries every run set, in hash
 // maps. Kept as the reference the faster solver is measured against.
@@ -773,10 +711,19 @@ class FastChainSolver {
 };
 }  // namespace
 
-// Every line setting and payout setting, solved.
-struct ParSheet::Chains {
-  std::array<std::array<PaidChain, 6>, kSettings> c;
-};
+const PaidChain& paidspin(const ParSheet::Chains& ch, const Outcomes& o, int N) {
+  const int j = static_cast<int>(&o - outcomes().data());
+  return ch.c[j][std::clamp(N, 1, 5)];
+}
+
+const ParSheet& defaultsheet() {
+  static const ParSheet sheet;
+  return sheet;
+}
+
+}  // namespace detail
+
+using namespace detail;
 
 ParSheet::ParSheet(const ExactOptions& options) {
   const auto w0 = std::chrono::steady_clock::now();
@@ -804,15 +751,6 @@ ParSheet::ParSheet(const ExactOptions& options) {
   wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
 }
 
-namespace {
-
-const PaidChain& paidspin(const ParSheet::Chains& ch, const Outcomes& o, int N) {
-  const int j = static_cast<int>(&o - outcomes().data());
-  return ch.c[j][std::clamp(N, 1, 5)];
-}
-
-}  // namespace
-
 BlockedDraw blockeddraw(int lines, std::uint32_t blocked) {
   const Outcomes& o = outcomesfor(lines);
   const DrawUnder d = drawunder(o, o.runsets, blocked & linesmask(lines));
@@ -825,50 +763,9 @@ double cpuseconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-std::vector<std::pair<std::string, double>> allfigures(const ParSheet& sheet) {
-  std::vector<std::pair<std::string, double>> out;
-  for (const ExactFigures& f : sheet.exact()) {
-    const std::string at = std::to_string(f.lines) + " lines/";
-    const std::pair<const char*, double> base[] = {{"rtp", f.rtp}, {"hit frequency", f.hit_frequency},
-                                                   {"two scatters", f.p_two_scatters},
-                                                   {"free spins", f.p_free_spins}, {"sd", f.sd},
-                                                   {"error bound", f.error_bound}};
-    for (const auto& [name, v] : base) out.emplace_back(at + name, v);
-    for (int m = 1; m <= 5; ++m) {
-      const PayoutFigures& p = f.payout[m];
-      const std::string pay = at + "pay " + std::to_string(m) + "/";
-      const std::pair<const char*, double> figures[] = {
-          {"rtp", p.rtp}, {"hit frequency", p.hit_frequency}, {"two scatters", p.p_two_scatters},
-          {"free spins", p.p_free_spins}, {"draws", p.draws}, {"model", p.rtp_without_carryover}};
-      for (const auto& [name, v] : figures) out.emplace_back(pay + name, v);
-    }
-  }
-  for (const int lines : kLineSettings)
-    for (int m = 1; m <= 5; ++m) {
-      const WholeReturn w = sheet.wholereturn(lines, 1, m);
-      const std::string at = "whole " + std::to_string(lines) + "x1 pay " + std::to_string(m) + "/";
-      const std::pair<const char*, double> figures[] = {
-          {"base rtp", w.base_rtp}, {"series chance", w.p_series}, {"series value", w.series_value},
-          {"series value without carry-over", w.series_value_unblocked}, {"series free spins", w.series_free_spins},
-          {"series retriggers", w.series_retriggers}, {"series draws", w.series_draws},
-          {"free-spin rtp", w.free_spins_rtp}, {"total rtp", w.total_rtp}, {"error bound", w.error_bound}};
-      for (const auto& [name, v] : figures) out.emplace_back(at + name, v);
-    }
-  return out;
-}
-
-static const ParSheet& defaultsheet() {
-  static const ParSheet sheet;
-  return sheet;
-}
-
 std::vector<ExactFigures> exact() {
   static const std::vector<ExactFigures> all = defaultsheet().exact();
   return all;
-}
-
-WholeReturn wholereturn(int lines, int bet, int machinepay, const Meters* meters) {
-  return defaultsheet().wholereturn(lines, bet, machinepay, meters);
 }
 
 std::vector<ExactFigures> ParSheet::exact() const {
@@ -905,448 +802,6 @@ std::vector<ExactFigures> ParSheet::exact() const {
     out.push_back(f);
   }
   return out;
-}
-
-// ---- Free-spin series ----
-
-namespace {
-
-// A series is in state (r, m): r free spins still to play at multiplier m.
-// Every draw stands with chance 1/N whatever it shows; one that stands with
-// three or more scatters is an award (r grows by the spins ball, m becomes the
-// multiplier ball, both of 8 equally likely balls), any other counts as
-// played (r - 1). Values over the series satisfy
-//   X(r, m) = src(r, m) + a X(r - 1, m) + b T(r),   T(r) = mean over the 64
-//   ball pairs of X(r + spins, mult),
-// for r = 1..kMaxSpins, X(0, m) = 0. Beyond kMaxSpins a state counts as
-// kMaxSpins: reaching it takes over 30 awards in one series, a chance far
-// below 1e-30.
-//
-// T does not depend on m, so a source linear in the multiplier,
-// src(r, m) = m g(r) + h(r), gives X(r, m) = m Phi(r) + Psi(r) with
-//   Phi(r) = g(r) + a Phi(r - 1)                  (a recurrence, Phi(0) = 0)
-//   Psi(r) = h(r) + a Psi(r - 1) + b mean over the ball pairs of
-//            (mult Phi(r + spins) + Psi(r + spins)),
-// the second a banded linear system in Psi alone, solved exactly. Every
-// source below is of that form.
-constexpr int kMaxSpins = 1200;
-constexpr std::array<int, 4> kMults = {2, 3, 5, 10};
-
-struct BallMix {
-  // Over the 64 ball pairs: per number of spins, its chance and the mean
-  // multiplier it comes with (weighted by the chance).
-  std::vector<std::tuple<int, double, double>> spins;
-  int most = 0;
-  BallMix() {
-    std::map<int, std::pair<double, double>> m;
-    for (int a = 1; a <= 8; ++a)
-      for (int b = 1; b <= 8; ++b) {
-        auto& [p, mult] = m[kBallSpins[a]];
-        p += 1.0 / 64;
-        mult += kBallMultiplier[b] / 64.0;
-      }
-    for (const auto& [s, pm] : m) spins.emplace_back(s, pm.first, pm.second);
-    most = m.rbegin()->first;
-  }
-};
-const BallMix kBalls;
-
-// X(r, m) for r = 0..kMaxSpins as m phi[r] + psi[r].
-struct SeriesTable {
-  std::vector<double> phi, psi;
-  double at(int r, int mi) const { return kMults[mi] * phi[r] + psi[r]; }
-  // T(r): the mean over the ball pairs of X(r + spins, mult).
-  double ballmean(int r) const {
-    double t = 0;
-    for (const auto& [s, p, mult] : kBalls.spins) {
-      const int to = std::min(r + s, kMaxSpins);
-      t += mult * phi[to] + p * psi[to];
-    }
-    return t;
-  }
-};
-
-// g, h: the source's parts, indexed by r (index 0 unused).
-SeriesTable solveseries(const std::vector<double>& g, const std::vector<double>& h, double a, double b) {
-  constexpr int n = kMaxSpins;
-  SeriesTable t;
-  t.phi.assign(n + 1, 0.0);
-  for (int r = 1; r <= n; ++r) t.phi[r] = g[r] + (r > 1 ? a * t.phi[r - 1] : 0.0);
-  // Row r of the system in Psi: columns r - 1 to r + most.
-  const int upper = kBalls.most;
-  const int width = upper + 2;
-  std::vector<double> band(static_cast<std::size_t>(n + 1) * width, 0.0), rhs(n + 1, 0.0);
-  auto at = [&](int i, int j) -> double& { return band[static_cast<std::size_t>(i) * width + (j - i + 1)]; };
-  for (int r = 1; r <= n; ++r) {
-    at(r, r) += 1;
-    if (r > 1) at(r, r - 1) -= a;
-    rhs[r] = h[r];
-    for (const auto& [s, p, mult] : kBalls.spins) {
-      const int to = std::min(r + s, n);
-      at(r, to) -= b * p;
-      rhs[r] += b * mult * t.phi[to];
-    }
-  }
-  for (int k = 1; k < n; ++k) {
-    const double q = at(k + 1, k) / at(k, k);
-    if (q == 0) continue;
-    for (int j = k; j <= std::min(n, k + upper); ++j) at(k + 1, j) -= q * at(k, j);
-    rhs[k + 1] -= q * rhs[k];
-  }
-  t.psi.assign(n + 1, 0.0);
-  for (int i = n; i >= 1; --i) {
-    double v = rhs[i];
-    for (int j = i + 1; j <= std::min(n, i + upper); ++j) v -= at(i, j) * t.psi[j];
-    t.psi[i] = v / at(i, i);
-  }
-  return t;
-}
-
-// The mean over the first award's 64 ball pairs.
-double startmean(const SeriesTable& x) { return x.ballmean(0); }
-
-struct Series {
-  double value = 0, unblocked = 0, spins = 0, retriggers = 0, draws = 0;
-  double pairweight = 0;  // the most a line blocked from the start can take from a series
-};
-
-// blockedshare[L]: chance that line L holds a run when the series starts.
-Series series(const Outcomes& o, int N, const std::array<double, kLines + 1>& blockedshare) {
-  const double q = static_cast<double>(o.three) / kOutcomes;
-  const double mean = static_cast<double>(o.sum) / kOutcomes;
-  const std::vector<double> zero(kMaxSpins + 1, 0.0);
-  auto constant = [](double v) { return std::vector<double>(kMaxSpins + 1, v); };
-  const SeriesTable V = solveseries(constant(mean), zero, 1 - q, q);
-  // K: the multipliers summed over the draws that stand.
-  const SeriesTable K = solveseries(constant(1), zero, 1 - q, q);
-  const SeriesTable played = solveseries(zero, constant(1 - q), 1 - q, q);
-  const SeriesTable awards = solveseries(zero, constant(q), 1 - q, q);
-  Series s;
-  s.unblocked = startmean(V);
-  s.spins = startmean(played);
-  s.retriggers = startmean(awards);
-  s.draws = N * (s.spins + s.retriggers);
-  // A balloon pair on line L pays nothing while L holds a run. For each line,
-  // H(r, m): the multipliers summed over the draws that stand while L holds a
-  // run, from a state where it does not yet. A draw puts a run on L with
-  // chance rho (and together with an award with chance tau), voided or not.
-  // H's source, (f rho K(r, m) + (tau T_K(r) + (rho - tau) K(r - 1, m)) / N) / D,
-  // is linear in the multiplier as K is.
-  const double f = static_cast<double>(N - 1) / N;
-  std::vector<double> g(kMaxSpins + 1, 0.0), h(kMaxSpins + 1, 0.0);
-  double lost = 0;
-  for (int L = 1; L <= o.lines; ++L) {
-    if (o.pair[L] == 0) continue;
-    const double p = static_cast<double>(o.pair[L]) / kOutcomes;
-    const double rho = static_cast<double>(o.run[L]) / kOutcomes;
-    const double tau = static_cast<double>(o.runtrigger[L]) / kOutcomes;
-    const double D = 1 - f * (1 - rho);
-    for (int r = 1; r <= kMaxSpins; ++r) {
-      g[r] = (f * rho * K.phi[r] + (rho - tau) * K.phi[r - 1] / N) / D;
-      h[r] = (f * rho * K.psi[r] + (tau * K.ballmean(r) + (rho - tau) * K.psi[r - 1]) / N) / D;
-    }
-    const SeriesTable H = solveseries(g, h, (1 - q - rho + tau) / N / D, (q - tau) / N / D);
-    const double share = blockedshare[L];
-    s.pairweight = std::max(s.pairweight, linepay(balloon, 2) * p * startmean(K));
-    lost += linepay(balloon, 2) * p * (share * startmean(K) + (1 - share) * startmean(H));
-  }
-  s.value = s.unblocked - lost;
-  return s;
-}
-
-}  // namespace
-
-Meters longrunmeters() {
-  // Looking back from a jackpot time, each earlier press was a paid spin
-  // (109 in 110) or a jackpot time that won the meter (1 in 110 x cells/16):
-  // the paid spins since the meter was last won number (109/110) / that chance
-  // on average, and each grew the meter once.
-  const double paid = 109.0 / 110.0;
-  auto level = [&](double floor, double growth, int cells) {
-    return floor + growth * paid / (cells / (110.0 * 16.0));
-  };
-  return {level(kGrandFloor, 50, 1), level(kMajorFloor, 30, 1), level(kMinorFloor, 20, 2)};
-}
-
-namespace {
-// The board: bet x 10 on 6 cells, x 20 on 4, x 30 on 2; grand and major on
-// one each, minor on two.
-double jackpotprize(int totalbet, const Meters& m) {
-  return (6 * 10.0 + 4 * 20.0 + 2 * 30.0) * totalbet / 16 + (m.grand + m.major + 2 * m.minor) / 16;
-}
-}  // namespace
-
-WholeReturn ParSheet::wholereturn(int lines, int bet, int machinepay, const Meters* meters) const {
-  WholeReturn w;
-  const Outcomes& o = outcomesfor(lines);
-  w.lines = o.lines;
-  w.bet = bet;
-  w.machinepay = std::clamp(machinepay, 1, 5);
-  w.totalbet = w.lines * w.bet;
-  for (const ExactFigures& f : exact())
-    if (f.lines == w.lines) w.base = f;
-  const PaidChain& chain = paidspin(*chains_, o, w.machinepay);
-  const PaidSpin& ps = chain.spin;
-  w.base_rtp = ps.win / w.lines;
-  w.p_series = ps.three;
-  std::array<double, kLines + 1> share{};
-  for (int L = 1; L <= kLines; ++L) share[L] = ps.three > 0 ? ps.triggerblocked[L] / ps.three : 0;
-  const Series s = series(o, w.machinepay, share);
-  w.series_value = s.value * w.bet;
-  w.series_value_unblocked = s.unblocked * w.bet;
-  w.series_free_spins = s.spins;
-  w.series_retriggers = s.retriggers;
-  w.series_draws = s.draws;
-  w.free_spins_rtp = w.p_series * w.series_value / w.totalbet;
-
-  // Per paid spin: presses are paid spins or jackpot times, 109 to 1.
-  w.longrun = longrunmeters();
-  w.jackpot_prize = jackpotprize(w.totalbet, w.longrun);
-  w.jackpot_per_press = w.jackpot_prize / 110;
-  w.jackpot_rtp = w.jackpot_prize / 109 / w.totalbet;
-  w.total_rtp = w.base_rtp + w.free_spins_rtp + w.jackpot_rtp;
-  if (meters) {
-    w.meters_given = true;
-    w.given = *meters;
-    w.jackpot_prize_given = jackpotprize(w.totalbet, w.given);
-    w.jackpot_per_press_given = w.jackpot_prize_given / 110;
-    w.jackpot_rtp_given = w.jackpot_prize_given / 109 / w.totalbet;
-    w.total_rtp_given = w.base_rtp + w.free_spins_rtp + w.jackpot_rtp_given;
-  }
-  // What the pruned redraw chains may change: the base game, the chance of a
-  // series and the lines it starts with blocked.
-  double tb = 0;
-  for (int L = 1; L <= kLines; ++L) tb += chain.error.triggerblocked[L];
-  w.error_bound = (chain.error.win + chain.error.three * s.unblocked + tb * s.pairweight) / w.lines;
-  return w;
-}
-
-// ---- Play ----
-
-namespace {
-
-struct Running {
-  long double sum = 0, sumsq = 0;
-  void add(double x) {
-    sum += x;
-    sumsq += static_cast<long double>(x) * x;
-  }
-  void add(const Running& o) {
-    sum += o.sum;
-    sumsq += o.sumsq;
-  }
-  Share share(long long n, double unit) const {
-    Share s;
-    if (n <= 0 || unit <= 0) return s;
-    const long double mean = sum / n;
-    const long double var = sumsq / n - mean * mean;
-    s.rtp = static_cast<double>(mean) / unit;
-    s.ci95 = 1.96 * std::sqrt(static_cast<double>(var > 0 ? var : 0) / static_cast<double>(n)) / unit;
-    return s;
-  }
-};
-
-int betlevelfor(int bet) {
-  for (int level = 1; level <= 6; ++level)
-    if (kBetPerLevel[level] == bet) return level;
-  return 0;
-}
-int linestepfor(int lines) {
-  for (int step = 1; step <= 5; ++step)
-    if (kLinesPerStep[step] == lines) return step;
-  return 0;
-}
-
-// The stream of chunk i: its own seed, mixed from the run's seed and i.
-std::uint64_t chunkseed(std::uint64_t seed, long long i) {
-  std::uint64_t z = seed ^ (0x9E3779B97F4A7C15ULL * (static_cast<std::uint64_t>(i) + 1));
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
-struct Chunk {
-  PlayFigures f;  // counts and money only
-  Running total, base, free, jack, series, prize;
-};
-
-// One machine playing `spins` paid spins. done grows as it goes.
-void playchunk(const PlayConfig& cfg, long long index, long long spins, Chunk& c, std::atomic<long long>& done) {
-  PlayFigures& f = c.f;
-  MachineState& s = f.state;
-  s.machinepay = static_cast<std::int16_t>(cfg.machinepay);
-  s.betlevel = static_cast<std::int16_t>(betlevelfor(cfg.bet) ? betlevelfor(cfg.bet) : 1);
-  s.betperline = kBetPerLevel[s.betlevel];
-  s.linestep = static_cast<std::int16_t>(linestepfor(cfg.lines) ? linestepfor(cfg.lines) : 5);
-  s.lines = kLinesPerStep[s.linestep];
-  ProductionRandom rng(chunkseed(cfg.seed, index), cfg.stir ? &ProductionRandom::steadyNanos : nullptr);
-  f.bank_start = s.bank;
-  long long pendingjackpot = 0;  // jackpot-time prizes since the last paid spin
-  long long reported = 0;
-
-  while (f.spins < spins) {
-    // The record's statistics are 32-bit and the machine refuses a booking
-    // that would overflow one, and the payment with it (a jackpot then stays
-    // unpaid and its meter unreset). A long chunk lowers them, as it does the
-    // credit; the figures are counted apart, in 64 bits.
-    for (std::int32_t* v : {&s.jackpotbank, &s.betprizes, &s.total, &s.wager, &s.amountinvested})
-      if (*v > 1000000000) *v -= 500000000;
-    ++f.presses;
-    // The press: jackpot-time chance first, before the credit check.
-    s.jackpotchance = static_cast<std::int16_t>(rng.draw(110));
-    if (s.jackpotchance == 1) {
-      s.jackpotchance = 0;
-      ++f.jackpot_times;
-      StarChase star;
-      star.start(rng);
-      StarChase::Tick tick{};
-      do tick = star.tick(rng);
-      while (!tick.stopped);
-      decideprize(s, star.jackpotcell);
-      payjackpot(s, star.jackpotcell);
-      f.jackpot_win += s.jackpotprize;
-      pendingjackpot += s.jackpotprize;
-      c.prize.add(static_cast<double>(s.jackpotprize));
-      continue;
-    }
-    if (s.bank > 1000000000) {
-      s.bank -= 500000000;
-      f.withdrawn += 500000000;
-    }
-    if (!canafford(s)) {
-      // Keep the credit small: the statistics are 32-bit, the run may be long.
-      if (insertcredit(s)) f.inserted += kCreditInsert;
-    }
-    // Spin start.
-    s.takenwin = s.atrisk = s.featurewin = s.rollcount = 0;
-    s.scatterbox.fill(0);
-    s.linecount.fill(0);
-    f.draws += drawuntilkept(s, rng);
-    f.wagered += totalbet(s);
-    ++f.spins;
-    const long long base = s.spinwin;
-    if (base > 0) ++f.hits;
-    if (s.scattercount == 2) ++f.two_scatters;
-    Settlement st = settlespin(s);
-    long long freewin = 0;
-    if (st.freespinswon) {
-      ++f.features;
-      while (s.freespinmode == -1) {
-        if (st.freespinswon) {
-          ++f.awards;
-          acceptaward(s, drawaward(rng));
-        }
-        f.draws += drawuntilkept(s, rng);
-        freewin += s.spinwin;
-        st = settlespin(s);
-        if (!st.freespinswon) ++f.free_spins;
-      }
-      takewin(s);
-      c.series.add(static_cast<double>(freewin));
-    }
-    f.base_win += base;
-    f.free_win += freewin;
-    c.base.add(static_cast<double>(base));
-    c.free.add(static_cast<double>(freewin));
-    c.jack.add(static_cast<double>(pendingjackpot));
-    c.total.add(static_cast<double>(base + freewin + pendingjackpot));
-    pendingjackpot = 0;
-    if ((f.spins & 0xFFFF) == 0) {
-      done += f.spins - reported;
-      reported = f.spins;
-    }
-  }
-  done += f.spins - reported;
-  f.bank_end = s.bank;
-}
-
-}  // namespace
-
-PlayFigures play(const PlayConfig& cfg, const std::function<void(long long)>& progress) {
-  const long long chunk = cfg.chunk > 0 ? cfg.chunk : (1LL << 24);
-  const long long nchunks = cfg.spins > 0 ? (cfg.spins + chunk - 1) / chunk : 0;
-  int threads = cfg.threads > 0 ? cfg.threads : static_cast<int>(std::thread::hardware_concurrency());
-  if (threads < 1) threads = 1;
-  if (threads > nchunks) threads = static_cast<int>(std::max(1LL, nchunks));
-
-  std::vector<Chunk> chunks(static_cast<std::size_t>(nchunks));
-  std::atomic<long long> next{0}, done{0};
-  std::atomic<int> running{threads};
-  const auto t0 = std::chrono::steady_clock::now();
-  auto worker = [&] {
-    for (long long i; (i = next++) < nchunks;) {
-      const long long n = std::min(chunk, cfg.spins - i * chunk);
-      Chunk c;  // played in the thread's own memory, stored when done
-      playchunk(cfg, i, n, c, done);
-      chunks[static_cast<std::size_t>(i)] = c;
-    }
-    --running;
-  };
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
-  if (progress) {
-    auto last = t0;
-    while (running > 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      const auto now = std::chrono::steady_clock::now();
-      if (now - last >= std::chrono::milliseconds(500) && running > 0) {
-        last = now;
-        progress(done);
-      }
-    }
-  }
-  for (auto& t : pool) t.join();
-  const auto t1 = std::chrono::steady_clock::now();
-
-  // Merged in the chunks' order, so the sums are the same for any threads.
-  PlayFigures f;
-  Running rtotal, rbase, rfree, rjack, rseries, rprize;
-  for (const Chunk& c : chunks) {
-    const PlayFigures& g = c.f;
-    f.spins += g.spins;
-    f.presses += g.presses;
-    f.jackpot_times += g.jackpot_times;
-    f.features += g.features;
-    f.awards += g.awards;
-    f.free_spins += g.free_spins;
-    f.hits += g.hits;
-    f.two_scatters += g.two_scatters;
-    f.draws += g.draws;
-    f.wagered += g.wagered;
-    f.inserted += g.inserted;
-    f.withdrawn += g.withdrawn;
-    f.base_win += g.base_win;
-    f.free_win += g.free_win;
-    f.jackpot_win += g.jackpot_win;
-    f.bank_start += g.bank_start;
-    f.bank_end += g.bank_end;
-    rtotal.add(c.total);
-    rbase.add(c.base);
-    rfree.add(c.free);
-    rjack.add(c.jack);
-    rseries.add(c.series);
-    rprize.add(c.prize);
-  }
-  if (!chunks.empty()) f.state = chunks.back().f.state;
-  f.chunks = nchunks;
-  f.threads = threads;
-  f.seconds = std::chrono::duration<double>(t1 - t0).count();
-  f.spins_per_second = f.seconds > 0 ? static_cast<double>(f.spins) / f.seconds : 0;
-  const double bet = static_cast<double>(cfg.lines) * cfg.bet;
-  f.total = rtotal.share(f.spins, bet);
-  f.base = rbase.share(f.spins, bet);
-  f.free_spins_share = rfree.share(f.spins, bet);
-  f.jackpot = rjack.share(f.spins, bet);
-  f.series_value = rseries.share(f.features, 1);
-  f.jackpot_prize = rprize.share(f.jackpot_times, 1);
-  if (f.spins > 0) {
-    const double n = static_cast<double>(f.spins);
-    f.hit_frequency = static_cast<double>(f.hits) / n;
-    f.p_two_scatters = static_cast<double>(f.two_scatters) / n;
-    f.p_free_spins = static_cast<double>(f.features) / n;
-    f.sd = f.base.ci95 / 1.96 * std::sqrt(n);
-  }
-  return f;
 }
 
 }  // namespace zarn::sim
