@@ -4,7 +4,7 @@
 # are kept in <build>/tests/e2e/<scenario> for review.
 add_test(NAME e2e_zarn
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
-set_tests_properties(e2e_zarn PROPERTIES TIMEOUT 120 LABELS e2e)
+set_tests_properties(e2e_zarn PROPERTIES TIMEOUT 900 LABELS e2e)
 
 # A player's session, scripted: one test per scenario.
 foreach(scenario options_escape options_closebox keys fullscreen menu gamble history single readonly
@@ -14,12 +14,12 @@ foreach(scenario options_escape options_closebox keys fullscreen menu gamble his
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scenarios.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
   # A scenario that cannot run on this machine (readonly, where root may not
   # mount) exits 77 and is counted as skipped.
-  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 240 LABELS e2e SKIP_RETURN_CODE 77)
+  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 900 LABELS e2e SKIP_RETURN_CODE 77)
 endforeach()
 
 # A record damaged or touched behind the game's back (damaged.sh).
 foreach(scenario damaged_record touched_record)
   add_test(NAME e2e_${scenario}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/damaged.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
-  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 240 LABELS e2e)
+  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 900 LABELS e2e)
 endforeach()

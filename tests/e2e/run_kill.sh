@@ -97,6 +97,8 @@ done
 # A last start resumes what the last kill left, then ends normally.
 start
 sleep 2
+# On a busy machine autoplay may not have played a game yet in any round.
+wait_until 30 eval '[ "$(value games)" -gt 0 ]' || fail "no game was played"
 stop_zarn
 check "ended with SIGTERM"
 [ "$LASTGAMES" -gt 0 ] || fail "no game was played"
