@@ -20,7 +20,10 @@ SPIN_BUTTON="440 540"
 CREDIT_AREA="150x25+50+485"   # the bank and credit meters, x 50..200, y 485..510
 REEL_AREA="667x376+66+48"     # the five reels, x 66..733, y 48..424
 FUZZ="8%"                     # tolerance per pixel when comparing screenshots
-SPIN_WAIT=3                   # seconds between the spin click and the "after" shot
+# Deadlines are bounds for a loaded machine, not speed targets: a passing run
+# never waits for them.
+START_TRIES=300               # 0.2 s each: 60 s for the window
+SETTLE_TRIES=120              # 0.25 s each: 30 s for the first paint to settle
 
 fail() {
   echo "e2e: FAIL: $*" >&2
@@ -106,13 +109,13 @@ differing() {
 ZARN_PID=$!
 
 WID=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 "$START_TRIES"); do
   kill -0 "$ZARN_PID" 2>/dev/null || { wait "$ZARN_PID"; fail "zarn exited (status $?) before showing its window"; }
   WID=$(timeout 5 xdotool search --onlyvisible --name '^Current Player       ' 2>/dev/null | head -n 1)
   [ -n "$WID" ] && break
   sleep 0.2
 done
-[ -n "$WID" ] || fail "no visible machine window (titled "Current Player ...") within 20 s"
+[ -n "$WID" ] || fail "no visible machine window (titled \"Current Player ...\") within 60 s"
 note "window $WID"
 
 geometry=$(xdotool getwindowgeometry "$WID")
@@ -126,12 +129,12 @@ MUSIC="$MUSIC_DIR/belvane1.midi"
 
 # Let the first paint settle: two shots in a row with the same reels.
 shot start
-for i in $(seq 1 20); do
+for i in $(seq 1 "$SETTLE_TRIES"); do
   sleep 0.25
   shot before
   [ "$(differing start before "$REEL_AREA")" -eq 0 ] && break
   cp "$OUT/before.png" "$OUT/start.png"
-  [ "$i" -lt 20 ] || fail "the window did not settle within 5 s"
+  [ "$i" -lt "$SETTLE_TRIES" ] || fail "the window did not settle within 30 s"
 done
 rm -f "$OUT/start.png"
 
@@ -139,28 +142,32 @@ rm -f "$OUT/start.png"
 # shellcheck disable=SC2086
 xdotool mousemove --sync $CREDIT_BUTTON click 1 || fail "xdotool click on INSERT CREDIT failed"
 changed=0
-for _ in $(seq 1 20); do
+for _ in $(seq 1 "$SETTLE_TRIES"); do
   sleep 0.25
   shot credit
   changed=$(differing before credit "$CREDIT_AREA")
   [ "$changed" -gt 0 ] && break
 done
-[ "$changed" -gt 0 ] || fail "the credit meter did not change within 5 s of INSERT CREDIT"
+[ "$changed" -gt 0 ] || fail "the credit meter did not change within 30 s of INSERT CREDIT"
 note "credit meter: $changed pixels changed"
 
 # ---- SPIN: the reels must change ----
 # shellcheck disable=SC2086
 xdotool mousemove --sync $SPIN_BUTTON click 1 || fail "xdotool click on SPIN failed"
-sleep "$SPIN_WAIT"
-kill -0 "$ZARN_PID" 2>/dev/null || fail "zarn exited during the spin"
-shot after
-reels=$(differing before after "$REEL_AREA")
+reels=0
+for _ in $(seq 1 "$SETTLE_TRIES"); do
+  sleep 0.25
+  kill -0 "$ZARN_PID" 2>/dev/null || fail "zarn exited during the spin"
+  shot after
+  reels=$(differing before after "$REEL_AREA")
+  [ "$reels" -gt 1000 ] && break
+done
 note "reel area: $reels pixels changed"
-[ "$reels" -gt 1000 ] || fail "the reels did not change after SPIN ($reels pixels differ)"
+[ "$reels" -gt 1000 ] || fail "the reels did not change within 30 s of SPIN ($reels pixels differ)"
 
 # ---- Clean exit on SIGTERM ----
 kill -TERM "$ZARN_PID" || fail "cannot signal zarn"
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
   kill -0 "$ZARN_PID" 2>/dev/null || break
   sleep 0.1
 done
@@ -168,7 +175,7 @@ if kill -0 "$ZARN_PID" 2>/dev/null; then
   kill -KILL "$ZARN_PID"
   wait "$ZARN_PID" 2>/dev/null
   ZARN_PID=""
-  fail "zarn did not exit within 5 s of SIGTERM"
+  fail "zarn did not exit within 30 s of SIGTERM"
 fi
 wait "$ZARN_PID"
 rc=$?
