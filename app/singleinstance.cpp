@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -123,10 +124,12 @@ LockFinding takelock(QLockFile& lock, const QString& path) {
       if (!host.isEmpty() && host != QSysInfo::machineHostName()) return {LockFinding::otherhost, host, {}};
       if (!machine.isEmpty() && machine != QSysInfo::machineUniqueId())
         return {LockFinding::otherhost, host.isEmpty() ? QStringLiteral("unknown") : host, {}};
-      // Its process runs on this computer under the same name.
-      return {LockFinding::running, {}, {}};
+      // Its process runs on this computer under the same name, unless
+      // QLockFile found it gone but could not remove the lock.
+      if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return {LockFinding::running, {}, {}};
     }
-    // Empty (a power cut), unreadable or not a lock's text: nobody's.
+    // Empty (a power cut), unreadable, not a lock's text, or its process
+    // gone: nobody's.
     err = removelock(path);
     if (err == EWOULDBLOCK) return {LockFinding::running, {}, {}};
     if (err != 0) break;
