@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   window.show();
   single.listen([&window] { zarn::bringtofront(&window); });
 
-  // A signal while the game started is answered at once.
+  // A signal that came while the game was starting ends it now.
   phase = Phase::running;
   const int rc = signalled ? 0 : app.exec();
   phase = Phase::ending;
