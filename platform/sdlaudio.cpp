@@ -596,12 +596,15 @@ SdlAudio::~SdlAudio() {
   wake_.notify_one();
   idler_.join();
   std::lock_guard<std::mutex> lock(device_);
+  // The idle thread may have closed the device: SDL_mixer's channels are gone
+  // with it, and only the decoded sounds are left to free.
   if (open_) {
     Mix_HaltChannel(-1);
     Mix_SetPostMix(nullptr, nullptr);
   }
   for (auto& [id, e] : effects_) forget(e);
   if (open_) Mix_CloseAudio();
+  open_ = false;
   synth_.reset();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -668,7 +671,10 @@ bool SdlAudio::load(int id, const std::vector<std::uint8_t>& waveImage) {
 
 void SdlAudio::forget(Effect& e) {
   if (!e.chunk) return;
-  if (Mix_GetChunk(kEffectChannel) == e.chunk) Mix_HaltChannel(kEffectChannel);
+  // Closing the device frees SDL_mixer's channels but keeps their count: a
+  // channel call on a closed device reads through a null pointer. A closed
+  // device plays nothing, so there is nothing to halt.
+  if (open_ && Mix_GetChunk(kEffectChannel) == e.chunk) Mix_HaltChannel(kEffectChannel);
   decoded_ -= e.chunk->alen;
   Mix_FreeChunk(e.chunk);
   e.chunk = nullptr;

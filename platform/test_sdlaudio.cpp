@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,40 @@ TEST_F(DiskAudio, TheIdleDeviceClosesAndOpensForTheNextSound) {
   audio.play(130);
   EXPECT_TRUE(audio.deviceOpen());
   EXPECT_TRUE(audio.effectPlaying());
+}
+
+// The game ends long after its last sound: the idle thread has closed the
+// device, and the decoded effects and the music are given back without a
+// call into the closed mixer.
+TEST_F(DiskAudio, EndsCleanlyAfterTheIdleDeviceClosed) {
+  const std::string path = zarn::writeMusicFile(zarn::audio::midi());
+  ASSERT_FALSE(path.empty());
+  struct Case {
+    const char* name;
+    bool music;
+  };
+  for (const Case c : {Case{"effects", false}, Case{"effects and music", true}}) {
+    SCOPED_TRACE(c.name);
+    auto audio = std::make_unique<zarn::SdlAudio>();
+    ASSERT_TRUE(audio->ok());
+    for (int id : {124, 130}) ASSERT_TRUE(audio->load(id, zarn::audio::wave(id)));
+    // Both decoded, the last one still on the effect channel when it stops.
+    audio->play(124);
+    audio->play(130);
+    if (c.music) {
+      ASSERT_EQ(audio->send("open " + path + " type sequencer alias belvane1"), 0);
+      ASSERT_EQ(audio->send("play belvane1"), 0);
+      for (int i = 0; i < 1000 && !audio->musicPlaying(); ++i) SDL_Delay(10);
+      ASSERT_TRUE(audio->musicPlaying());
+      ASSERT_EQ(audio->send("close belvane1"), 0);
+    }
+    // Nothing sounds; the idle thread closes the device (the music rings out
+    // for a few seconds first).
+    for (int i = 0; i < 1500 && audio->deviceOpen(); ++i) SDL_Delay(10);
+    ASSERT_FALSE(audio->deviceOpen());
+    audio.reset();
+  }
+  zarn::removeMusicFile(path);
 }
 
 TEST_F(DiskAudio, StopSilencesALoopingEffect) {

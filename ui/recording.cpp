@@ -81,9 +81,16 @@ bool Recording::savedatexit(bool ask) {
   while (!m_.sv.settings.finish()) {
     const SaveProblem p = m_.sv.settings.problem();
     if (!ask) return false;
-    const Answer a = m_.sv.messages.show("Slots_zarn",
-                                       savefailuretext(p) + ".\n\nTry again, or quit and lose the play since it was last saved?",
-                                       Icon::critical, Buttons::retryquit, Answer::retry);
+    // What quitting loses is what the record on the disk lacks: every game
+    // since the last save; a feature that record holds as in progress is
+    // played again from there.
+    const Answer a = m_.sv.messages.show(
+        "Slots_zarn",
+        savefailuretext(p) +
+            ".\n\nIf you quit now, the play since the game was last saved is lost: the games played since then, "
+            "with their bets and wins. A feature that was in progress then (free spins, jackpot time or an award) "
+            "is played again from that point at the next start.\n\nTry again, or quit and lose the play?",
+        Icon::critical, Buttons::retryquit, Answer::retry);
     if (a != Answer::retry) return false;
     m_.sv.settings.retry();
   }

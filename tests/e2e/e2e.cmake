@@ -23,3 +23,12 @@ foreach(scenario damaged_record touched_record)
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/damaged.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
   set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 900 LABELS e2e)
 endforeach()
+
+# Every way out ends cleanly (with sound, after the device has closed itself),
+# and no lock keeps the game from starting.
+foreach(scenario exit_sigterm exit_closebox exit_menu exitbox_quit exitbox_retry exitbox_sigterm
+                 lock_takeover lock_otherhost lock_folder)
+  add_test(NAME e2e_${scenario}
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/exits.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
+  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 240 LABELS e2e SKIP_RETURN_CODE 77)
+endforeach()
