@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -1079,6 +1081,12 @@ bool faultnamed(const std::string& name, Fault& f) {
       return true;
     }
   return false;
+}
+
+QString foldertemplate() {
+  const QString shm = "/dev/shm";
+  const bool inmemory = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable();
+  return (inmemory ? shm : QDir::tempPath()) + "/zarnsoak-XXXXXX";
 }
 
 Result play(const Options& o, const QString& folder, std::FILE* out) {

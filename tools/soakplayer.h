@@ -52,6 +52,11 @@ struct Result {
   double seconds = 0;        // of real time
 };
 
+// Where to make the temporary folder for a run's settings files (a template
+// for QTemporaryDir): in memory where there is a place for it, since the
+// files are saved after every settled spin.
+QString foldertemplate();
+
 // Plays o.games paid games, or until the first difference, with the settings
 // files in folder. Needs a QApplication. A difference is written to out (with
 // the game and the time it was found) unless out is null.

@@ -3,8 +3,6 @@
 // pay rules; the first difference ends the run with exit status 1. The player
 // itself is in soakplayer.cpp.
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
@@ -24,12 +22,13 @@ constexpr int kWriteError = 3;
 void help(std::FILE* out) {
   std::fprintf(out,
                "Usage: zarnsoak [OPTION]...\n"
-               "A seeded random player on the machine window, offscreen and on a virtual clock. It\n"
-               "spins by button, space bar and autoplay, changes bet and lines, inserts credit,\n"
-               "gambles, takes wins, answers the free-spins offer, uses the options window and now\n"
-               "and then starts the window again from its files. After every step it checks the\n"
-               "credit, wins, statistics, jackpot meters, each jackpot payment and the saved record\n"
-               "against its own books and pay rules; the first difference is printed and ends the run.\n"
+               "A seeded random player on the machine window, offscreen and on a virtual clock.\n"
+               "It spins by button, space bar and autoplay, changes bet and lines, inserts\n"
+               "credit, gambles, takes wins, answers the free-spins offer, uses the options\n"
+               "window and now and then starts the window again from its files. After every\n"
+               "step it checks credit, wins, statistics, jackpot meters, each jackpot payment\n"
+               "and the saved record against its own books and pay rules; the first difference\n"
+               "is printed and ends the run.\n"
                "\n"
                "  -g, --games=N        paid games to play (default 1000)\n"
                "  -s, --seed=S         seed of the draws and of the player (default: a random seed,\n"
@@ -46,17 +45,17 @@ void help(std::FILE* out) {
                "  -j, --json           print the summary as one line of JSON\n"
                "  -h, --help           print this help and exit\n"
                "\n"
-               "Feature-rich play changes only draws, before the machine sees them, and leaves the\n"
-               "machine's rules to decide what they mean: one press of spin in %d draws the 1 that\n"
-               "opens jackpot time (otherwise 1 in 110); one board cell in %d drawn is the grand,\n"
-               "major or minor prize's (otherwise 4 cells of 16); one paid spin in %d stops three to\n"
-               "five reels where they show the scatter, which may pay and start free spins. The wheel's\n"
-               "balls, the payout test and the gamble's cards are always the generator's, and so are\n"
-               "the player's choices. Without it every draw is the generator's, and a seed plays as\n"
-               "it always has.\n"
+               "Feature-rich play changes only draws, before the machine sees them, and leaves\n"
+               "the machine's rules to decide what they mean: one press of spin in %d draws\n"
+               "the 1 that opens jackpot time (otherwise 1 in 110); one board cell in %d drawn\n"
+               "is the grand, major or minor prize's (otherwise 4 cells of 16); one paid spin in\n"
+               "%d stops three to five reels where they show the scatter, which may pay and\n"
+               "start free spins. The wheel's balls, the payout test, the gamble's cards and\n"
+               "the player's choices are left as they are. Without it every draw is the\n"
+               "generator's, and a seed plays as it always has.\n"
                "\n"
-               "Exit status: 0 no difference found, 1 a difference found, 2 a wrong command line or\n"
-               "no temporary folder, 3 the output could not be written.\n",
+               "Exit status: 0 no difference found, 1 a difference found, 2 a wrong command\n"
+               "line or no temporary folder, 3 the output could not be written.\n",
                soak::kCallJackpotTime, soak::kCallMeterCell, soak::kCallScatters);
 }
 
@@ -133,11 +132,7 @@ int main(int argc, char** argv) {
 
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  // The settings files are saved after every settled spin; a folder in memory
-  // keeps the run from waiting on the disk.
-  const QString shm = "/dev/shm";
-  const bool inmemory = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable();
-  QTemporaryDir folder(inmemory ? shm + "/zarnsoak-XXXXXX" : QDir::tempPath() + "/zarnsoak-XXXXXX");
+  QTemporaryDir folder(soak::foldertemplate());
   if (!folder.isValid()) {
     std::fprintf(stderr, "zarnsoak: cannot make a temporary folder\n");
     return kUsageError;
