@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     switch (c) {
       case 'g':
         if (!number(optarg, v) || v == 0 || v > 1000000000000ULL)
-          return usage(("--games takes a number of games from 1, not '" + std::string(optarg) + "'").c_str());
+          return usage(("--games takes a number of games, 1 or more, not '" + std::string(optarg) + "'").c_str());
         o.games = static_cast<long long>(v);
         break;
       case 's':
