@@ -1,7 +1,15 @@
 // Long autoplay on the virtual clock with real draws: the machine never
-// stalls and never loses or makes up credit.
+// stalls and never loses or makes up credit. And the random player finds the
+// pay faults planted into the machine.
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "soakplayer.h"
 #include "window_fixture.h"
 
 using namespace zarn;
@@ -89,3 +97,77 @@ TEST_P(Soak, AutoplayKeepsSpinningAndEveryCoinIsAccountedFor) {
 INSTANTIATE_TEST_SUITE_P(SeedsAndPayouts, Soak,
                          ::testing::Values(std::make_pair(std::uint64_t{2024}, 2), std::make_pair(std::uint64_t{7}, 1),
                                            std::make_pair(std::uint64_t{99}, 5)));
+
+// The random player in feature-rich play finds each known pay fault planted
+// into the machine within 1,000 games, whatever the seed; without a fault the
+// same play finds nothing.
+namespace {
+
+struct Planted {
+  soak::Fault fault;
+  // What the first difference found must be about: one of these.
+  std::vector<std::string> found;
+};
+
+const Planted kPlanted[] = {
+    {soak::Fault::grandfrommajor, {"for the grand prize"}},
+    {soak::Fault::meterkept, {"meter stands at", "meter is"}},
+    {soak::Fault::nomultiplier, {"free spin) paid", "held feature win is"}},
+};
+
+soak::Result featurerich(soak::Fault fault, std::uint64_t seed, long long games) {
+  QTemporaryDir folder(soak::foldertemplate());
+  EXPECT_TRUE(folder.isValid());
+  soak::Options o;
+  o.games = games;
+  o.seed = seed;
+  o.featurerich = true;
+  o.fault = fault;
+  return soak::play(o, folder.path(), nullptr);
+}
+
+}  // namespace
+
+class PlantedFault : public ::testing::TestWithParam<std::tuple<int, std::uint64_t>> {};
+
+TEST_P(PlantedFault, IsFoundWithin1000GamesOfFeatureRichPlay) {
+  const Planted& p = kPlanted[std::get<0>(GetParam())];
+  const std::uint64_t seed = std::get<1>(GetParam());
+  const soak::Result r = featurerich(p.fault, seed, 1000);
+  std::printf("%s, seed %llu: %s at game %lld (%lld jackpot times, %lld meter prizes, %lld features; %.0f s of play in %.1f s)\n",
+              soak::faultname(p.fault), static_cast<unsigned long long>(seed), r.failed ? "found" : "NOT found",
+              r.games, r.jackpottimes, r.meterjackpots, r.features, r.playedseconds, r.seconds);
+  ASSERT_TRUE(r.failed) << "not found in " << r.games << " games";
+  bool about = false;
+  for (const std::string& f : p.found) about = about || r.what.find(f) != std::string::npos;
+  EXPECT_TRUE(about) << "found something else: " << r.what;
+  EXPECT_LE(r.games, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeFaultsFiveSeeds, PlantedFault,
+                         ::testing::Combine(::testing::Range(0, 3),
+                                            ::testing::Values(std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3},
+                                                              std::uint64_t{2024}, std::uint64_t{90210})),
+                         [](const ::testing::TestParamInfo<PlantedFault::ParamType>& i) {
+                           std::string name = soak::faultname(kPlanted[std::get<0>(i.param)].fault);
+                           std::erase(name, '-');
+                           return name + "_seed" + std::to_string(std::get<1>(i.param));
+                         });
+
+// Feature-rich play itself (the replaced draws, the payment check) finds no
+// difference in a machine without a fault, and calls the features up.
+TEST(FeatureRichSoak, FindsNothingWithoutAFaultAndCallsTheFeaturesUp) {
+  for (const std::uint64_t seed : {std::uint64_t{1}, std::uint64_t{2}}) {
+    const soak::Result r = featurerich(soak::Fault::none, seed, 500);
+    std::printf("seed %llu: %lld games, %lld jackpot times (%lld meter prizes), %lld features, %lld free spins; %.0f s of play in %.1f s\n",
+                static_cast<unsigned long long>(seed), r.games, r.jackpottimes, r.meterjackpots, r.features,
+                r.freespins, r.playedseconds, r.seconds);
+    ASSERT_FALSE(r.failed) << "seed " << seed << ": " << r.what;
+    EXPECT_EQ(r.games, 500);
+    // Ordinary play meets jackpot time about 4 times in 500 games, a meter
+    // prize once, and free spins about 4 times.
+    EXPECT_GE(r.jackpottimes, 15) << "seed " << seed;
+    EXPECT_GE(r.meterjackpots, 8) << "seed " << seed;
+    EXPECT_GE(r.features, 10) << "seed " << seed;
+  }
+}

@@ -54,6 +54,17 @@ char shown(int reel, int stop, int row) {
   return kStrips[reel][stop + row];
 }
 
+std::vector<int> scatterstops(int reel) {
+  std::vector<int> stops;
+  for (int stop = 1; stop <= 22; ++stop)
+    for (int row = 0; row < 3; ++row)
+      if (shown(reel, stop, row) == 'X') {
+        stops.push_back(stop);
+        break;
+      }
+  return stops;
+}
+
 Evaluation evaluate(const std::array<int, 6>& stops, int lines, int betperline,
                     std::array<std::int16_t, 26>& linecount) {
   Evaluation e;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace soak {
 
@@ -32,6 +33,9 @@ struct Evaluation {
 
 // What reel r (1..5) shows on row 0 (top), 1 (middle) or 2 (bottom) at stop.
 char shown(int reel, int stop, int row);
+
+// The stops 1..22 at which reel r (1..5) shows the scatter on some row.
+std::vector<int> scatterstops(int reel);
 
 // Pays one outcome. linecount holds the run lengths of lines that paid since
 // the last spin start (a line that paid three or more does not pay two

@@ -1,934 +1,165 @@
-// zarnsoak --games N --seed S [--json]: a seeded random player on the real
-// machine window (offscreen, virtual clock, the production generator stirred
-// with the machine's clock). It spins by button, space bar and autoplay,
-// changes bet and lines, inserts credit, gambles and collects, takes wins,
-// answers the free-spins offer, uses the options window (preferences, slot
-// switches, O.K. and the close box) and now and then destroys the window and
-// starts a new one from the same settings files.
-//
-// It keeps its own books from what it did and from every draw the generator
-// made, pays each outcome with rules of its own (soakrules), and after every
-// step compares: credit, held feature win and gamble stake, statistics and
-// meters against its books; each settled spin against its own evaluation;
-// the settings files on disk against the record; and the time since the
-// machine last settled something or waited for the player against a bound.
-// The first difference ends the run with exit code 1.
+// zarnsoak: a seeded random player on the real machine window (offscreen,
+// virtual clock) that checks every settled event against its own books and
+// pay rules; the first difference ends the run with exit status 1. The player
+// itself is in soakplayer.cpp.
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
-#include <map>
-#include <memory>
+#include <cstring>
+#include <getopt.h>
 #include <random>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "clock.h"
-#include "history.h"
-#include "qtplatform.h"
-#include "soakrules.h"
-#include "sound.h"
-#include "zarn.h"
-#include "zarnoptions.h"
+#include "soakplayer.h"
 
 namespace {
 
-using zarn::MachineState;
+constexpr int kUsageError = 2;
+constexpr int kWriteError = 3;
 
-// The longest jackpot time: announcement 2 s, board entry 2.7 s, fast laps up
-// to 3.2 s, the slowing lap up to 12 s, the 4 s pause and the 6 s display.
-constexpr long long kJackpotTimeMaxMs = 33000;
-// The longest stretch between two settled events of a running machine: two
-// jackpot times in a row plus the longest pause and spin around them.
-constexpr long long kStallMs = 2 * kJackpotTimeMaxMs + 14000;
-constexpr int kStepMs = 50;
-constexpr long long kInt32Max = std::numeric_limits<std::int32_t>::max();
-
-struct Silent : zarn::SoundPlayer, zarn::MediaCommands {
-  void play(int, bool) override {}
-  void stop() override {}
-  int send(const std::string&) override { return 0; }
-};
-
-// The generator's clock for the stir: the machine's virtual clock, so that a
-// run is repeated exactly from its seed.
-zarn::VirtualClock* gclock = nullptr;
-std::uint64_t virtualnanos() { return gclock ? static_cast<std::uint64_t>(gclock->now()) * 1000000u : 0; }
-
-// One draw and what the machine was set to when it was made.
-struct Draw {
-  int n = 0;
-  int value = 0;
-  bool freespin = false;
-  int machinepay = 0;
-  int betperline = 0;
-  int lines = 0;
-  int multiplier = 0;
-};
-
-// The production generator with every draw written down.
-class Watched final : public zarn::RandomSource {
- public:
-  explicit Watched(std::uint64_t seed) : inner_(seed, &virtualnanos) {}
-  int draw(int n) override {
-    const int v = inner_.draw(n);
-    Draw d{n, v};
-    if (st) {
-      d.freespin = st->freespinmode == -1;
-      d.machinepay = st->machinepay;
-      d.betperline = st->betperline;
-      d.lines = st->lines;
-      d.multiplier = st->multiplier;
-    }
-    log.push_back(d);
-    return v;
-  }
-  const MachineState* st = nullptr;
-  std::vector<Draw> log;
-
- private:
-  zarn::ProductionRandom inner_;
-};
-
-// The books of one player slot, as the player expects them.
-struct Book {
-  long long bank = 0, wager = 0, total = 0, games = 0, invested = 0, jackpotbank = 0;
-  long long howmanyspins = 0, grandwon = 0, majorwon = 0, minorwon = 0;
-  long long grand = zarn::kGrandFloor, major = zarn::kMajorFloor, minor = zarn::kMinorFloor;
-  bool stored = false;
-};
-
-// A tiny reader of the INI files as they are on disk.
-using Ini = std::map<std::string, std::map<std::string, std::string>>;
-Ini readini(const QString& path) {
-  Ini ini;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return ini;
-  std::string section;
-  QTextStream in(&f);
-  while (!in.atEnd()) {
-    const std::string line = in.readLine().toStdString();
-    if (line.empty()) continue;
-    if (line.front() == '[' && line.back() == ']') {
-      section = line.substr(1, line.size() - 2);
-      continue;
-    }
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string value = line.substr(eq + 1);
-    // A text with commas or blanks at its ends is written in quotes.
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-      std::string plain;
-      for (std::size_t i = 1; i + 1 < value.size(); ++i) {
-        if (value[i] == '\\' && i + 2 < value.size()) ++i;
-        plain += value[i];
-      }
-      value = plain;
-    }
-    ini[section][line.substr(0, eq)] = value;
-  }
-  return ini;
+void help(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: zarnsoak [OPTION]...\n"
+               "A seeded random player on the machine window, offscreen and on a virtual clock.\n"
+               "It spins by button, space bar and autoplay, changes bet and lines, inserts\n"
+               "credit, gambles, takes wins, answers the free-spins offer, uses the options\n"
+               "window and now and then starts the window again from its files. After every\n"
+               "step it checks credit, wins, statistics, jackpot meters, each jackpot payment\n"
+               "and the saved record against its own books and pay rules; the first difference\n"
+               "is printed and ends the run.\n"
+               "\n"
+               "  -g, --games=N        paid games to play (default 1000)\n"
+               "  -s, --seed=S         seed of the draws and of the player (default: a random seed,\n"
+               "                       printed first)\n"
+               "  -f, --feature-rich   call the features up more often (see below)\n"
+               "  -p, --plant=FAULT    plant a known pay fault into the machine, to show that the\n"
+               "                       checks find it:\n"
+               "                         grand-from-major  jackpot time pays the grand prize from\n"
+               "                                           the major meter\n"
+               "                         meter-kept        a jackpot meter that paid its prize does\n"
+               "                                           not drop to its floor\n"
+               "                         no-multiplier     free-spin wins are paid without the\n"
+               "                                           wheel's multiplier\n"
+               "  -j, --json           print the summary as one line of JSON\n"
+               "  -h, --help           print this help and exit\n"
+               "\n"
+               "Feature-rich play changes only draws, before the machine sees them, and leaves\n"
+               "the machine's rules to decide what they mean: one press of spin in %d draws\n"
+               "the 1 that opens jackpot time (otherwise 1 in 110); one board cell in %d drawn\n"
+               "is the grand, major or minor prize's (otherwise 4 cells of 16); one paid spin in\n"
+               "%d stops three to five reels where they show the scatter, which may pay and\n"
+               "start free spins. The wheel's balls, the payout test, the gamble's cards and\n"
+               "the player's choices are left as they are. Without it every draw is the\n"
+               "generator's, and a seed plays as it always has.\n"
+               "\n"
+               "Exit status: 0 no difference found, 1 a difference found, 2 a wrong command\n"
+               "line or no temporary folder, 3 the output could not be written.\n",
+               soak::kCallJackpotTime, soak::kCallMeterCell, soak::kCallScatters);
 }
 
-struct Options {
-  long long games = 1000;
-  std::uint64_t seed = 0;
-  bool seeded = false;
-  bool json = false;
-};
-
-class Player {
- public:
-  Player(const Options& o, const QString& folder)
-      : opt_(o), folder_(folder), rng_(o.seed), pick_(o.seed ^ 0x5eed5eedULL) {
-    gclock = &clock_;
-    open();
-  }
-  ~Player() { gclock = nullptr; }
-
-  int run();
-
- private:
-  // ---- The machine ----
-  void open();
-  void close(bool normally);
-  MachineState& st() { return w_->state(); }
-
-  // ---- Acting as a player ----
-  bool usable(QWidget* b) const { return b && b->isVisibleTo(w_.get()) && b->isEnabled(); }
-  bool click(QWidget* b);
-  void insert();
-  void space();
-  void act();
-  void options();
-  bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(pick_) < p; }
-  int among(int n) { return std::uniform_int_distribution<int>(0, n - 1)(pick_); }
-
-  // ---- Following the machine ----
-  void readdraws();
-  void reels(const Draw& ctx);
-  void kept(const soak::Evaluation& e, const Draw& ctx);
-  void jackpotcell(int cell);
-  void transitions();
-  void check();
-  void checkrecord();
-  void growmeters();
-  void fail(const std::string& what);
-  void settled() {
-    if (trace_)
-      std::fprintf(stderr, "%lld t=%lld bank %d/%lld held %lld risk %lld games %lld fsm %d\n", events_, clock_.now(),
-                   st().bank, book_.bank, held_, atrisk_, games_, st().freespinmode);
-    ++events_;
-    lastprogress_ = clock_.now();
-  }
-
-  Options opt_;
-  QString folder_;
-  zarn::VirtualClock clock_;
-  Watched rng_;
-  std::mt19937_64 pick_;
-  Silent sound_;
-  zarn::ScriptedMessages messages_;
-  std::unique_ptr<zarn::IniSettings> settings_;
-  std::unique_ptr<zarn::Zarn> w_;
-
-  // The player's own view.
-  Book book_;
-  std::map<int, Book> books_;
-  int slot_ = 1;
-  int betlevel_ = 1;
-  int linestep_ = 0;
-  long long held_ = 0;        // feature win not yet taken
-  long long atrisk_ = 0;      // gamble amount while the panel is open
-  long long stake_ = 0;
-  bool gambling_ = false;
-  int gamblebet_ = 0;         // the bet last pressed, 1..6
-  long long takenwin_ = 0;
-  long long lastwin_ = 0;     // the last spin's win (spinwin)
-
-  // Following the draws.
-  std::vector<int> stops_;
-  bool payoutdue_ = false;
-  soak::Evaluation pending_;
-  Draw pendingctx_;
-  bool spinstart_ = false;
-  std::array<std::int16_t, 26> linecount_{};
-  // 1: start cell due, 2: prize cell due, 3: prize decided, the star slows
-  // down, 4: the star stopped and the prize is shown until it is paid.
-  int jackpotstage_ = 0;
-  long long jackpotprize_ = 0;
-  soak::Cell jackpotkind_ = soak::Cell::bet10;
-  int awarddraws_ = -1;        // draws(8) of the award in progress, -1 none
-  int spinsball_ = 0, multiplierball_ = 0;
-  bool awardopen_ = false;     // spins offered but not yet joined to the series
-  long long awarded_ = 0, played_ = 0;
-  int multiplier_ = 1;
-  bool series_ = false;
-  bool takewinwaits_ = false;
-  struct Settled {
-    soak::Evaluation e;
-    long long win;        // the expected spinwin
-    bool completes;       // the last free spin of its series
-  };
-  std::vector<Settled> settledspins_;
-  int spinsrun_ = 0;
-
-  // Checks.
-  long long events_ = 0;
-  long long lastprogress_ = 0;
-  long long recorddue_ = -1;   // time by which the files must show the record
-
-  // Autoplay as the player runs it.
-  int autoplayleft_ = 0;
-
-  // Summary.
-  long long games_ = 0, features_ = 0, jackpots_ = 0, gambles_ = 0, reloads_ = 0, switches_ = 0, inserts_ = 0,
-            freespins_ = 0, optionvisits_ = 0, gamblebets_ = 0, spaces_ = 0, autoplays_ = 0;
-  bool failed_ = false;
-  bool trace_ = std::getenv("ZARNSOAK_TRACE") != nullptr;
-};
-
-void Player::open() {
-  settings_ = std::make_unique<zarn::IniSettings>(folder_);
-  w_ = std::make_unique<zarn::Zarn>(zarn::Services{clock_, rng_, sound_, sound_, messages_, *settings_});
-  rng_.st = &w_->state();
-  w_->show();
-  w_->startup();
-  clock_.advance(60);
-  betlevel_ = 1;
-  linestep_ = 0;
-  spinsrun_ = w_->spin().spinsrun();
-  lastprogress_ = clock_.now();
+int usage(const char* what) {
+  if (what) std::fprintf(stderr, "zarnsoak: %s\n", what);
+  std::fprintf(stderr, "Try 'zarnsoak --help' for more information.\n");
+  return kUsageError;
 }
 
-void Player::close(bool normally) {
-  if (normally) w_->shutdown();
-  rng_.st = nullptr;
-  w_.reset();
-  settings_.reset();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// A whole number of decimal digits only, within unsigned 64 bits.
+bool number(const char* text, unsigned long long& value) {
+  if (!text || *text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtoull(text, &end, 10);
+  return errno == 0 && end && *end == '\0';
 }
 
-bool Player::click(QWidget* b) {
-  if (!usable(b)) return false;
-  const QPointF at(b->width() / 2.0, b->height() / 2.0);
-  QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QCoreApplication::sendEvent(b, &press);
-  if (w_) QCoreApplication::sendEvent(b, &release);
-  return true;
-}
-
-// Insert credit: refused during free spins and where the credit would not
-// hold it.
-void Player::insert() {
-  const bool taken = st().freespinmode != -1 && book_.bank + zarn::kCreditInsert <= kInt32Max;
-  if (!click(w_->controls().coinsin)) return;
-  ++inserts_;
-  if (!taken) return;
-  book_.bank += zarn::kCreditInsert;
-  book_.invested += zarn::kCreditInsert;
-  recorddue_ = clock_.now() + 250;
-  settled();
-}
-
-void Player::space() {
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
-  QCoreApplication::sendEvent(w_.get(), &press);
-  QCoreApplication::sendEvent(w_.get(), &release);
-  ++spaces_;
-}
-
-// One decision of the player, from what the window offers now.
-void Player::act() {
-  zarn::Zarn& w = *w_;
-  const long long bet = static_cast<long long>(zarn::kBetPerLevel[betlevel_]) * zarn::kLinesPerStep[linestep_];
-
-  if (usable(w.controls().takewin)) {
-    if (chance(0.3)) click(w.controls().takewin);
-    return;
+// Everything written to stdout has reached it.
+int written(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "zarnsoak: cannot write the output: %s\n", std::strerror(errno ? errno : EIO));
+    return kWriteError;
   }
-  if (usable(w.controls().btnaccept)) {
-    if (chance(0.2)) click(chance(0.75) ? w.controls().btnaccept : w.controls().btnreject);
-    return;
-  }
-  if (gambling_) {
-    if (!usable(w.controls().cancelbet) || !chance(0.3)) return;
-    if (chance(0.3)) {
-      click(w.controls().cancelbet);
-      return;
-    }
-    const int bet6 = 1 + among(6);
-    zarn::PictureBox* b = bet6 == 5 ? w.controls().betred : bet6 == 6 ? w.controls().betblack : w.controls().suitbet[bet6];
-    gamblebet_ = bet6;
-    if (click(b)) ++gamblebets_;
-    return;
-  }
-  if (st().autoplay == 10) {
-    if (autoplayleft_ <= 0 && chance(0.2)) click(w.controls().autoplayon);
-    return;
-  }
-  // Autoplay stopped for lack of credit: the switch still stands on.
-  if (st().autoplaytoggle == 1 && usable(w.controls().autoplayon) && chance(0.5)) {
-    click(w.controls().autoplayon);
-    return;
-  }
-  if (!chance(0.35)) return;
-  if (st().bank < bet && usable(w.controls().coinsin) && chance(0.8)) {
-    insert();
-    return;
-  }
-  const int r = among(1000);
-  if (r < 120 && usable(w.controls().doublebutton)) {
-    click(w.controls().doublebutton);
-  } else if (r < 420) {
-    click(w.controls().btnspin);
-  } else if (r < 600) {
-    space();
-  } else if (r < 640) {
-    if (click(w.controls().btnbet)) betlevel_ = betlevel_ >= 6 ? 1 : betlevel_ + 1;
-  } else if (r < 680) {
-    if (click(w.controls().payline)) linestep_ = linestep_ >= 5 ? 1 : linestep_ + 1;
-  } else if (r < 700) {
-    insert();
-  } else if (r < 712) {
-    if (usable(w.controls().autoplayon) && st().autoplaytoggle == 0) {
-      autoplayleft_ = 3 + among(40);
-      click(w.controls().autoplayon);
-      ++autoplays_;
-    }
-  } else if (r < 722) {
-    options();
-  } else if (r < 727) {
-    // Destroy the window and start a new one from the same files, at a
-    // moment when nothing is held outside the record.
-    if (st().freespinmode != 0 || gambling_ || jackpotstage_ != 0 || takewinwaits_ || !usable(w.controls().btnspin)) return;
-    if (recorddue_ >= 0) return;
-    books_[slot_] = book_;
-    books_[slot_].stored = true;
-    close(chance(0.5));
-    slot_ = 1;
-    if (books_.count(1) && books_[1].stored) {
-      book_ = books_[1];
-    } else {
-      book_ = Book{};
-    }
-    lastwin_ = takenwin_ = 0;
-    open();
-    ++reloads_;
-    settled();
-  } else {
-    click(w.controls().btnspin);
-  }
-}
-
-// The options window: maybe a slot switch, a preference or a name, then O.K.
-// or the close box.
-void Player::options() {
-  zarn::Zarn& w = *w_;
-  if (!click(w.controls().btnoptions)) return;
-  auto* o = w.findChild<zarn::ZarnOptions*>();
-  if (!o) return;
-  ++optionvisits_;
-  // Opening saves the slot in use.
-  books_[slot_] = book_;
-  books_[slot_].stored = true;
-  if (chance(0.4)) {
-    const int n = 1 + among(4);
-    if (n != slot_) {
-      const long long g = book_.grand, j = book_.major, m = book_.minor;
-      books_[slot_] = book_;
-      books_[slot_].stored = true;
-      if (books_.count(n) && books_[n].stored) {
-        book_ = books_[n];
-      } else {
-        book_ = Book{};
-        book_.grand = g;
-        book_.major = j;
-        book_.minor = m;
-      }
-      slot_ = n;
-      ++switches_;
-    }
-    o->machine[n]->click();
-  }
-  if (chance(0.4)) o->setspeedbtn[among(5)]->click();
-  if (chance(0.3)) o->amtpayoutbtn[among(3)]->click();
-  if (chance(0.2)) o->wincounterbtn[1 + among(2)]->click();
-  if (chance(0.2)) o->soundsbtn[1 + among(2)]->click();
-  if (chance(0.1)) {
-    o->player1->setText(QString("P%1").arg(slot_));
-    o->entername();
-  }
-  if (chance(0.7)) o->btnokplayer->click();
-  else o->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  book_.stored = true;
-  books_[slot_] = book_;
-  recorddue_ = clock_.now();
-  settled();
-}
-
-void Player::growmeters() {
-  auto grow = [](long long& m, long long floor, long long by) {
-    if (m < floor) m = floor;
-    else if (m + by <= kInt32Max) m += by;
-  };
-  grow(book_.grand, zarn::kGrandFloor, 50);
-  grow(book_.major, zarn::kMajorFloor, 30);
-  grow(book_.minor, zarn::kMinorFloor, 20);
-}
-
-// Every draw since the last step, in order: reel stops, payout tests, the
-// jackpot-time chance and board cells, award balls and gamble cards.
-void Player::readdraws() {
-  for (const Draw& d : rng_.log) {
-    if (failed_) break;
-    if (payoutdue_) {
-      payoutdue_ = false;
-      if (d.n != pendingctx_.machinepay) {
-        fail("a payout test draw of 1.." + std::to_string(pendingctx_.machinepay) + " was due, the machine drew 1.." +
-             std::to_string(d.n));
-        break;
-      }
-      const bool keep = d.value == 1 || (!pendingctx_.freespin && pending_.win() == 0);
-      if (keep) kept(pending_, pendingctx_);
-      continue;
-    }
-    switch (d.n) {
-      case 22:
-        stops_.push_back(d.value);
-        if (stops_.size() == 5) reels(d);
-        break;
-      case 110:
-        if (d.value == 1) {
-          jackpotstage_ = 1;
-          ++jackpots_;
-        } else if (!d.freespin) {
-          spinstart_ = true;
-          takenwin_ = 0;
-        }
-        break;
-      case 16:
-        if (jackpotstage_ == 1) {
-          jackpotstage_ = 2;
-        } else if (jackpotstage_ == 2) {
-          jackpotcell(d.value);
-        } else {
-          fail("a board cell was drawn outside jackpot time");
-        }
-        break;
-      case 8:
-        if (awarddraws_ < 0) {
-          fail("a bonus ball was drawn without free spins won");
-          break;
-        }
-        ++awarddraws_;
-        if (trace_) {
-          std::string running;
-          for (const auto& n : clock_.running()) running += n + " ";
-          std::fprintf(stderr, "ball draw %d: %d at %lld, running %s\n", awarddraws_, d.value, clock_.now(),
-                       running.c_str());
-        }
-        if (awarddraws_ == 2) multiplierball_ = d.value;
-        else spinsball_ = d.value;
-        awardopen_ = true;
-        break;
-      case 4:
-        if (!gambling_) {
-          fail("a card was drawn with no gamble open");
-          break;
-        }
-        if (soak::gamblewon(gamblebet_, d.value)) {
-          const long long raised = atrisk_ * soak::gamblefactor(gamblebet_);
-          if (raised <= kInt32Max && book_.bank + raised <= kInt32Max) atrisk_ = raised;
-        } else {
-          atrisk_ = 0;
-          gambling_ = false;
-        }
-        settled();
-        break;
-      default:
-        fail("a draw of 1.." + std::to_string(d.n) + " that no rule makes");
-    }
-  }
-  rng_.log.clear();
-}
-
-// Five stops drawn: the player's own evaluation of them.
-void Player::reels(const Draw& ctx) {
-  std::array<int, 6> stops{};
-  for (int r = 1; r <= 5; ++r) stops[r] = stops_[r - 1];
-  stops_.clear();
-  if (!ctx.freespin) {
-    if (spinstart_) linecount_.fill(0);
-    spinstart_ = false;
-    const long long bet = static_cast<long long>(zarn::kBetPerLevel[betlevel_]) * zarn::kLinesPerStep[linestep_];
-    if (ctx.betperline * ctx.lines != bet || ctx.lines != zarn::kLinesPerStep[linestep_]) {
-      fail("the spin was drawn for " + std::to_string(ctx.lines) + " lines at " + std::to_string(ctx.betperline) +
-           ", the player set " + std::to_string(zarn::kLinesPerStep[linestep_]) + " lines at " +
-           std::to_string(zarn::kBetPerLevel[betlevel_]));
-      return;
-    }
-  } else if (awardopen_) {
-    // The first free spin after an offer: the offer was taken.
-    awardopen_ = false;
-    awarddraws_ = -1;
-    awarded_ += soak::ballspins(spinsball_);
-    multiplier_ = soak::ballmultiplier(multiplierball_);
-  }
-  if (ctx.freespin && ctx.multiplier != multiplier_) {
-    fail("a free spin was drawn with multiplier " + std::to_string(ctx.multiplier) + ", the wheel gave " +
-         std::to_string(multiplier_));
-    return;
-  }
-  pending_ = soak::evaluate(stops, ctx.lines, ctx.betperline, linecount_);
-  pendingctx_ = ctx;
-  if (ctx.freespin || ctx.machinepay != 1) payoutdue_ = true;
-  else kept(pending_, ctx);
-}
-
-// An outcome that stands: the books take it as the machine must.
-void Player::kept(const soak::Evaluation& e, const Draw& ctx) {
-  const long long bet = static_cast<long long>(ctx.betperline) * ctx.lines;
-  if (!ctx.freespin) {
-    const long long win = e.win();
-    ++games_;
-    book_.wager += bet;
-    book_.games += 1;
-    book_.total += win;
-    book_.bank -= bet;
-    growmeters();
-    lastwin_ = win;
-    if (e.scatters >= 3) {
-      held_ = win;
-      ++book_.howmanyspins;
-      ++features_;
-      awarddraws_ = 0;
-      awarded_ = played_ = 0;
-      series_ = true;
-    } else {
-      held_ = 0;
-      book_.bank += win;
-    }
-    settledspins_.push_back({e, win, false});
-    return;
-  }
-  const long long win = e.win() * multiplier_;
-  ++freespins_;
-  book_.total += win;
-  held_ += win;
-  lastwin_ = win;
-  bool completes = false;
-  if (e.scatters >= 3) {
-    ++book_.howmanyspins;
-    awarddraws_ = 0;
-  } else {
-    ++played_;
-    if (played_ >= awarded_) {
-      series_ = false;
-      takewinwaits_ = true;
-      completes = true;
-    }
-  }
-  settledspins_.push_back({e, win, completes});
-}
-
-// The prize cell is drawn at the end of the fast laps; the prize is decided
-// (and saved) at once, shown when the star stops there.
-void Player::jackpotcell(int cell) {
-  jackpotstage_ = 3;
-  const long long bet = static_cast<long long>(zarn::kBetPerLevel[betlevel_]) * zarn::kLinesPerStep[linestep_];
-  jackpotkind_ = soak::boardcell(cell);
-  switch (jackpotkind_) {
-    case soak::Cell::bet10: jackpotprize_ = bet * 10; break;
-    case soak::Cell::bet20: jackpotprize_ = bet * 20; break;
-    case soak::Cell::bet30: jackpotprize_ = bet * 30; break;
-    case soak::Cell::grand: jackpotprize_ = book_.grand; ++book_.grandwon; break;
-    case soak::Cell::major: jackpotprize_ = book_.major; ++book_.majorwon; break;
-    case soak::Cell::minor: jackpotprize_ = book_.minor; ++book_.minorwon; break;
-  }
-}
-
-// What the machine did between draws: spins settled, jackpot time paid, the
-// gamble opened or collected, a series' win taken.
-void Player::transitions() {
-  zarn::Zarn& w = *w_;
-  if (w.spin().spinsrun() != spinsrun_) {
-    const int n = w.spin().spinsrun() - spinsrun_;
-    spinsrun_ = w.spin().spinsrun();
-    if (n != 1 || settledspins_.size() != 1) {
-      fail(std::to_string(n) + " spins ran, " + std::to_string(settledspins_.size()) + " outcomes stood by the draws");
-      return;
-    }
-    const auto [e, win, completes] = settledspins_.front();
-    settledspins_.clear();
-    for (int r = 1; r <= 5; ++r)
-      if (st().reelstop[r] != e.stops[r]) {
-        fail("reel " + std::to_string(r) + " rests on stop " + std::to_string(st().reelstop[r]) + ", drawn " +
-             std::to_string(e.stops[r]));
-        return;
-      }
-    // The last free spin under autoplay has its win taken at once, and the
-    // take win clears the spin's win; the books follow it into the credit.
-    const bool taken = completes && st().freespinsawarded == 0 && st().featurewin == 0;
-    if (st().spinwin != win && !taken) {
-      std::ostringstream m;
-      m << "spin on stops";
-      for (int r = 1; r <= 5; ++r) m << ' ' << e.stops[r];
-      m << " (" << st().lines << " lines at " << st().betperline << (st().freespinmode == -1 ? ", free spin" : "")
-        << ") paid " << st().spinwin << ", the pay table gives " << win << " (scatters " << e.scatters << " pay "
-        << e.scattercoins;
-      for (int L = 1; L <= 25; ++L)
-        if (e.pays[L].run) m << "; line " << L << ": " << e.pays[L].run << " x " << e.pays[L].symbol << " = " << e.pays[L].coins;
-      m << ")";
-      fail(m.str());
-      return;
-    }
-    for (int L = 1; L <= 25; ++L)
-      if (st().lineresult[L] != e.lineresult[L] || st().linecount[L] != linecount_[L]) {
-        fail("line " + std::to_string(L) + ": the machine marks result " + std::to_string(st().lineresult[L]) +
-             " run " + std::to_string(st().linecount[L]) + ", expected " + std::to_string(e.lineresult[L]) + " run " +
-             std::to_string(linecount_[L]));
-        return;
-      }
-    if (st().scattercount != e.scatters) {
-      fail("the machine counts " + std::to_string(st().scattercount) + " scatters, the reels show " +
-           std::to_string(e.scatters));
-      return;
-    }
-    if (st().freespinmode == -1 && !awardopen_ && awarddraws_ < 0 && st().freespinsawarded != awarded_) {
-      fail("free spins awarded " + std::to_string(st().freespinsawarded) + ", the wheel gave " +
-           std::to_string(awarded_));
-      return;
-    }
-    recorddue_ = clock_.now() + 250;
-    settled();
-  }
-  if (jackpotstage_ == 3 && clock_.isRunning("tmrshowjackpot")) jackpotstage_ = 4;
-  // Jackpot time ends with the prize paid.
-  if (jackpotstage_ == 4 && !clock_.isRunning("tmrshowjackpot")) {
-    book_.bank += jackpotprize_;
-    if (jackpotkind_ == soak::Cell::grand || jackpotkind_ == soak::Cell::major || jackpotkind_ == soak::Cell::minor)
-      book_.jackpotbank += jackpotprize_;
-    if (jackpotkind_ == soak::Cell::grand) book_.grand = zarn::kGrandFloor;
-    if (jackpotkind_ == soak::Cell::major) book_.major = zarn::kMajorFloor;
-    if (jackpotkind_ == soak::Cell::minor) book_.minor = zarn::kMinorFloor;
-    jackpotstage_ = 0;
-    recorddue_ = clock_.now() + 250;
-    settled();
-  }
-  // The gamble opened: the stake leaves the credit.
-  if (!gambling_ && w.gamble().view().open) {
-    gambling_ = true;
-    stake_ = atrisk_ = takenwin_ > 0 ? takenwin_ : lastwin_;
-    takenwin_ = 0;
-    book_.bank -= stake_;
-    ++gambles_;
-    settled();
-  }
-  // Collected: the amount returns; total grows by the gain over the stake.
-  if (gambling_ && !w.gamble().view().open) {
-    gambling_ = false;
-    book_.bank += atrisk_;
-    book_.total += atrisk_ - stake_;
-    recorddue_ = clock_.now() + 250;
-    settled();
-  }
-  // The series' win taken into the credit.
-  if (takewinwaits_ && st().freespinmode == 0 && !w.controls().takewin->isVisibleTo(&w) && st().freespinsawarded == 0) {
-    takewinwaits_ = false;
-    book_.bank += held_;
-    takenwin_ = held_;
-    held_ = 0;
-    lastwin_ = 0;
-    recorddue_ = clock_.now() + 250;
-    settled();
-  }
-}
-
-void Player::fail(const std::string& what) {
-  if (failed_) return;
-  failed_ = true;
-  std::printf("event %lld (game %lld, %.1f s of play): %s\n", events_, games_,
-              static_cast<double>(clock_.now()) / 1000.0, what.c_str());
-}
-
-// The credit, held win, stake, statistics and meters against the books, and
-// the stall bound.
-void Player::check() {
-  const MachineState& s = st();
-  struct Field {
-    const char* name;
-    long long machine, book;
-  };
-  const Field fields[] = {
-      {"credit", s.bank, book_.bank},
-      {"held feature win", s.featurewin, held_},
-      {"wagered", s.wager, book_.wager},
-      {"total won", s.total, book_.total},
-      {"games", s.games, book_.games},
-      {"invested", s.amountinvested, book_.invested},
-      {"jackpots paid", s.jackpotbank, book_.jackpotbank},
-      {"free-spin features won", s.howmanyspins, book_.howmanyspins},
-      {"grand jackpots won", s.grandwon, book_.grandwon},
-      {"major jackpots won", s.majorwon, book_.majorwon},
-      {"minor jackpots won", s.minorwon, book_.minorwon},
-      {"grand meter", s.grand, book_.grand},
-      {"major meter", s.major, book_.major},
-      {"minor meter", s.minor, book_.minor},
-  };
-  for (const Field& f : fields)
-    if (f.machine != f.book) {
-      fail(std::string(f.name) + " is " + std::to_string(f.machine) + ", the player's books say " +
-           std::to_string(f.book) + " (inserted " + std::to_string(book_.invested) + ", wagered " +
-           std::to_string(book_.wager) + ", won " + std::to_string(book_.total) + ", jackpots " +
-           std::to_string(book_.jackpotbank) + ", held " + std::to_string(held_) + ", at risk " +
-           std::to_string(atrisk_) + ")");
-      return;
-    }
-  if (jackpotstage_ >= 3 && s.jackpotprize != jackpotprize_) {
-    fail("jackpot time pays " + std::to_string(s.jackpotprize) + ", the board gives " + std::to_string(jackpotprize_));
-    return;
-  }
-  if (gambling_ && s.atrisk != atrisk_) {
-    fail("the gamble holds " + std::to_string(s.atrisk) + " at risk, the player's books say " + std::to_string(atrisk_) +
-         " (stake " + std::to_string(stake_) + ", last bet " + std::to_string(gamblebet_) + ")");
-    return;
-  }
-  // The credit meter shows the credit whenever nothing rolls or runs.
-  zarn::Zarn& w = *w_;
-  if (w.isEnabled() && s.freespinmode == 0 && !clock_.isRunning("Timerwincounter") && jackpotstage_ == 0 &&
-      w.controls().panelbank->text() != QString::number(s.bank)) {
-    fail("the credit meter shows " + w.controls().panelbank->text().toStdString() + " for a credit of " + std::to_string(s.bank));
-    return;
-  }
-  const bool waits = s.autoplay != 10 && (usable(w.controls().btnspin) || usable(w.controls().coinsin) || usable(w.controls().takewin) ||
-                                          usable(w.controls().btnaccept) || usable(w.controls().cancelbet));
-  if (waits) lastprogress_ = clock_.now();
-  if (clock_.now() - lastprogress_ > kStallMs) {
-    std::string running;
-    for (const auto& n : clock_.running()) running += n + " ";
-    fail("no spin accepted, nothing settled and nothing offered to the player for " +
-         std::to_string((clock_.now() - lastprogress_) / 1000) + " s; running timers: " + running);
-  }
-  if (recorddue_ >= 0 && !gambling_) checkrecord();
-}
-
-// The settings files on disk hold the record of the slot in use: every key
-// the machine saves, and the player's own books.
-void Player::checkrecord() {
-  zarn::Zarn& w = *w_;
-  // The files are rewritten by the store's writer thread; what was handed to
-  // it must be on disk once it is done.
-  settings_->finish();
-  const Ini player = readini(folder_ + "/marivelslot.ini");
-  const Ini meters = readini(folder_ + "/allslot.ini");
-  const std::string section = zarn::slotsection(w.slot());
-  zarn::MemorySettings expected;
-  zarn::saveplayer(expected, w.slot(), st(), w.playertext());
-  std::string differs;
-  // A vacant slot only looked at in the options window stays vacant.
-  if (!player.count(section) && book_.games == 0 && book_.bank == 0 && book_.invested == 0) {
-    book_.stored = false;
-    recorddue_ = -1;
-    return;
-  }
-  for (const auto& [where, value] : expected.values) {
-    const auto& [app, sec, key] = where;
-    // The bet is part of the record only while a series holds it; the game
-    // history is checked by its own tests.
-    if (!zarn::betheld(st()) && (key == "betlevel" || key == "linestep" || key == "lines")) continue;
-    if (key.rfind("history", 0) == 0 || key == zarn::chartkey()) continue;
-    const Ini& file = app == "allslot" ? meters : player;
-    const auto s = file.find(sec);
-    // A key never written reads as empty text.
-    const std::string ondisk = s == file.end() || !s->second.count(key) ? "" : s->second.at(key);
-    if (ondisk != value) {
-      differs = app + " " + sec + " " + key + " is " + ondisk + " on disk, " + value + " in the machine";
-      break;
-    }
-  }
-  if (differs.empty()) {
-    const std::pair<const char*, long long> own[] = {
-        {"bank", book_.bank},       {"wager", book_.wager},         {"total", book_.total},
-        {"games", book_.games},     {"amountinvested", book_.invested}, {"jackpotbank", book_.jackpotbank},
-        {"howmanyspins", book_.howmanyspins}, {"grandwon", book_.grandwon}, {"majorwon", book_.majorwon},
-        {"minorwon", book_.minorwon}};
-    const auto s = player.find(section);
-    for (const auto& [key, value] : own) {
-      const std::string ondisk = s == player.end() || !s->second.count(key) ? "(missing)" : s->second.at(key);
-      if (ondisk != std::to_string(value)) {
-        differs = std::string("marivelslot ") + section + " " + key + " is " + ondisk + " on disk, the books say " +
-                  std::to_string(value);
-        break;
-      }
-    }
-  }
-  if (differs.empty()) {
-    recorddue_ = -1;
-    return;
-  }
-  if (clock_.now() > recorddue_) fail("the saved record differs: " + differs);
-}
-
-int Player::run() {
-  std::printf("seed %llu\n", static_cast<unsigned long long>(opt_.seed));
-  const auto started = std::chrono::steady_clock::now();
-  // The fastest reels first; the player changes the speed now and then.
-  if (click(w_->controls().btnoptions)) {
-    if (auto* o = w_->findChild<zarn::ZarnOptions*>()) {
-      o->setspeedbtn[4]->click();
-      o->btnokplayer->click();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      book_.stored = true;
-    }
-  }
-  while (games_ < opt_.games && !failed_) {
-    act();
-    if (failed_) break;
-    const long long before = games_;
-    clock_.advance(kStepMs);
-    readdraws();
-    if (failed_) break;
-    transitions();
-    if (failed_) break;
-    if (games_ != before && st().autoplay == 10) --autoplayleft_;
-    check();
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (failed_) return 1;
-  if (opt_.json) {
-    std::printf(
-        "{\"seed\": %llu, \"games\": %lld, \"features\": %lld, \"freespins\": %lld, \"jackpottimes\": %lld, "
-        "\"gambles\": %lld, \"gamblebets\": %lld, \"reloads\": %lld, \"slotswitches\": %lld, \"optionvisits\": %lld, "
-        "\"inserts\": %lld, \"autoplays\": %lld, \"events\": %lld, \"playedseconds\": %.0f, \"seconds\": %.1f}\n",
-        static_cast<unsigned long long>(opt_.seed), games_, features_, freespins_, jackpots_, gambles_, gamblebets_,
-        reloads_, switches_, optionvisits_, inserts_, autoplays_, events_, static_cast<double>(clock_.now()) / 1000.0, seconds);
-  } else {
-    std::printf(
-        "games %lld, features %lld (free spins %lld), jackpot times %lld, gambles %lld (bets %lld), reloads %lld, "
-        "slot switches %lld, options visits %lld, inserts %lld, autoplay runs %lld\n"
-        "%lld settled events checked, %.0f s of play in %.1f s\n",
-        games_, features_, freespins_, jackpots_, gambles_, gamblebets_, reloads_, switches_, optionvisits_, inserts_,
-        autoplays_, events_, static_cast<double>(clock_.now()) / 1000.0, seconds);
-  }
-  return 0;
-}
-
-int usage() {
-  std::fprintf(stderr, "usage: zarnsoak --games N [--seed S] [--json]\n");
-  return 2;
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--json") {
-      o.json = true;
-    } else if ((a == "--games" || a == "--seed") && i + 1 < argc) {
-      char* end = nullptr;
-      const unsigned long long v = std::strtoull(argv[++i], &end, 10);
-      if (!end || *end != '\0') return usage();
-      if (a == "--games") o.games = static_cast<long long>(v);
-      else {
+  soak::Options o;
+  bool seeded = false, json = false;
+  static const option longopts[] = {
+      {"games", required_argument, nullptr, 'g'}, {"seed", required_argument, nullptr, 's'},
+      {"feature-rich", no_argument, nullptr, 'f'}, {"plant", required_argument, nullptr, 'p'},
+      {"json", no_argument, nullptr, 'j'},        {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  std::string seen;
+  int c = 0;
+  while ((c = getopt_long(argc, argv, "g:s:fp:jh", longopts, nullptr)) != -1) {
+    if (c == '?' || c == ':') return usage(nullptr);
+    if (seen.find(static_cast<char>(c)) != std::string::npos) {
+      for (const option& l : longopts)
+        if (l.val == c) return usage(("option '--" + std::string(l.name) + "' given more than once").c_str());
+    }
+    seen += static_cast<char>(c);
+    unsigned long long v = 0;
+    switch (c) {
+      case 'g':
+        if (!number(optarg, v) || v == 0 || v > 1000000000000ULL)
+          return usage(("--games takes a number of games, 1 or more, not '" + std::string(optarg) + "'").c_str());
+        o.games = static_cast<long long>(v);
+        break;
+      case 's':
+        if (!number(optarg, v)) return usage(("--seed takes a whole number, not '" + std::string(optarg) + "'").c_str());
         o.seed = v;
-        o.seeded = true;
-      }
-    } else {
-      return usage();
+        seeded = true;
+        break;
+      case 'f': o.featurerich = true; break;
+      case 'p':
+        if (!soak::faultnamed(optarg, o.fault))
+          return usage(("no fault named '" + std::string(optarg) +
+                        "' (grand-from-major, meter-kept, no-multiplier or none)")
+                           .c_str());
+        break;
+      case 'j': json = true; break;
+      case 'h': help(stdout); return written(0);
+      default: return usage(nullptr);
     }
   }
-  if (!o.seeded) o.seed = std::random_device{}();
+  if (optind < argc) return usage(("unexpected argument '" + std::string(argv[optind]) + "'").c_str());
+  if (!seeded) o.seed = std::random_device{}();
+
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  // The settings files are saved after every settled spin; a folder in memory
-  // keeps the run from waiting on the disk.
-  const QString shm = "/dev/shm";
-  const bool inmemory = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable();
-  QTemporaryDir folder(inmemory ? shm + "/zarnsoak-XXXXXX" : QDir::tempPath() + "/zarnsoak-XXXXXX");
+  QTemporaryDir folder(soak::foldertemplate());
   if (!folder.isValid()) {
     std::fprintf(stderr, "zarnsoak: cannot make a temporary folder\n");
-    return 2;
+    return kUsageError;
   }
-  Player p(o, folder.path());
-  return p.run();
+  std::printf("seed %llu\n", static_cast<unsigned long long>(o.seed));
+  if (o.featurerich || o.fault != soak::Fault::none)
+    std::printf("%s%s%s\n", o.featurerich ? "feature-rich play" : "",
+                o.featurerich && o.fault != soak::Fault::none ? ", " : "",
+                o.fault != soak::Fault::none ? (std::string("planted fault ") + soak::faultname(o.fault)).c_str() : "");
+  const soak::Result r = soak::play(o, folder.path(), stdout);
+  if (r.failed) return written(1);
+  if (json) {
+    std::printf(
+        "{\"seed\": %llu, \"games\": %lld, \"features\": %lld, \"freespins\": %lld, \"jackpottimes\": %lld, "
+        "\"gambles\": %lld, \"gamblebets\": %lld, \"reloads\": %lld, \"slotswitches\": %lld, \"optionvisits\": %lld, "
+        "\"inserts\": %lld, \"autoplays\": %lld, \"events\": %lld, \"playedseconds\": %.0f, \"seconds\": %.1f%s}\n",
+        static_cast<unsigned long long>(o.seed), r.games, r.features, r.freespins, r.jackpottimes, r.gambles,
+        r.gamblebets, r.reloads, r.switches, r.optionvisits, r.inserts, r.autoplays, r.events, r.playedseconds,
+        r.seconds,
+        o.featurerich ? (", \"featurerich\": true, \"meterjackpots\": " + std::to_string(r.meterjackpots)).c_str() : "");
+  } else {
+    std::printf(
+        "games %lld, features %lld (free spins %lld), jackpot times %lld, gambles %lld (bets %lld), reloads %lld, "
+        "slot switches %lld, options visits %lld, inserts %lld, autoplay runs %lld\n"
+        "%lld settled events checked, %.0f s of play in %.1f s\n",
+        r.games, r.features, r.freespins, r.jackpottimes, r.gambles, r.gamblebets, r.reloads, r.switches,
+        r.optionvisits, r.inserts, r.autoplays, r.events, r.playedseconds, r.seconds);
+  }
+  return written(0);
 }

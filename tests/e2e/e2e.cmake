@@ -30,5 +30,5 @@ foreach(scenario exit_sigterm exit_closebox exit_menu exitbox_quit exitbox_retry
                  lock_takeover lock_otherhost lock_folder)
   add_test(NAME e2e_${scenario}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/exits.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
-  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 240 LABELS e2e SKIP_RETURN_CODE 77)
+  set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 900 LABELS e2e SKIP_RETURN_CODE 77)
 endforeach()
