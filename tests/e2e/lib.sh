@@ -471,8 +471,9 @@ press_spin() {
   bank0=$(p1 bank)
   local jb0
   jb0=$(p1 jackpotbank)
-  # A player presses once the last win has been counted into the credit.
-  wait_until 20 meters_still || fail "the meters did not come to rest before the press ($*)"
+  # A player presses once the reels have stopped and the last win has been
+  # counted into the credit.
+  wait_until 20 machine_ready || fail "the machine did not come to rest before the press ($*)"
   shot press.before
   # A press the machine takes shows at once: "Good luck" and the bet out of
   # the credit (or jackpot time's board), and the record moves. A press in
@@ -522,6 +523,14 @@ meters_still() {
   sleep 0.3
   shot still.b
   [ "$(differing still.a still.b "$(area $METER_ROW)")" -eq 0 ]
+}
+# The machine is ready for the next press as a player sees it: the button bar
+# lit again (its buttons are dimmed from a press until the reels have
+# stopped), compared with the shot "bar" where a scenario took one, and the
+# meters at rest.
+machine_ready() {
+  [ ! -f "$OUT/bar.png" ] || bar_shown || return 1
+  meters_still
 }
 # press_shown GAMES SPINS BANK: the press showed on the meters, or the record
 # moved past what it held before it.

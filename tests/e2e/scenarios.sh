@@ -363,7 +363,7 @@ history)
     spin_once click_spin
   fi
   # H on the machine opens the history; Escape closes it.
-  wait_until 20 meters_still || fail "the meters did not come to rest after the spin"
+  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin"
   HWIN=$(press_for_window '^Game History$' key h)
   shot history
   [ "$(brightness history "$(area 1000 722 9000 5644)")" -lt 90 ] || fail "the History window does not cover the machine"
@@ -461,7 +461,7 @@ gamble)
   [ "$stake" -gt 0 ] || fail "no win in 40 spins"
   note "won $stake after $n spins"
   # Gambled once the win has been counted, as a player sees it.
-  wait_until 20 meters_still || fail "the meters did not come to rest after the win"
+  wait_until 20 machine_ready || fail "the machine did not come to rest after the win"
   shot won
   click_twips $GAMBLE
   gamble_open() { shot gamble; [ "$(differing_pct won gamble "$(area $GAMBLE_PANEL)")" -gt 30 ]; }
@@ -537,7 +537,7 @@ readonly)
   begin_play
   insert_credit
   spin_once click_spin
-  wait_until 20 meters_still || fail "the meters did not come to rest after the spin"
+  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin"
   shot saved
   FOLDER=$XDG_CONFIG_HOME/zarn
   if [ "$(id -u)" -eq 0 ]; then
@@ -588,7 +588,7 @@ readonly)
   [ "$(p1 games)" -gt "$games1" ] || fail "play did not go on"
   # Ended while a spin is not saved: no status 0 over lost play.
   games1=$(p1 games)
-  wait_until 20 meters_still || fail "the meters did not come to rest after the spin"
+  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin"
   lock
   press_until_panel || { unlock; fail "no message the second time"; }
   kill -TERM "$ZARN_PID"
@@ -805,7 +805,7 @@ access)
   # Spins by the space bar until one wins.
   total=1
   while [ "$total" -lt 20 ]; do
-    wait_until 20 meters_still || fail "the meters did not come to rest after a spin"
+    wait_until 20 machine_ready || fail "the machine did not come to rest after a spin"
     if feature; then
       note "a feature came: a new player goes on"
       stop_zarn
@@ -837,7 +837,7 @@ access)
     wait_until 8 eval '! a11y showing Red' || fail "the gamble panel stayed open"
     note "gamble played by keys"
   fi
-  wait_until 20 meters_still || fail "the meters did not come to rest"
+  wait_until 20 machine_ready || fail "the machine did not come to rest"
   # Every page opens and closes by keys.
   key m
   wait_until 5 a11y showing About || fail "M opened no menu"
