@@ -805,10 +805,11 @@ access)
   # Spins by the space bar until one wins.
   total=1
   while [ "$total" -lt 20 ]; do
-    wait_until 20 machine_ready || fail "the machine did not come to rest after a spin"
+    wait_until 20 eval 'feature || machine_ready' || fail "the machine did not come to rest after a spin"
     if feature; then
       note "a feature came: a new player goes on"
       stop_zarn
+      BET_PRIZES=$(p1 betprizes)
       credit_adds_up
       # A new record, in the same home: its runtime folder holds the
       # accessibility bus.
@@ -821,8 +822,15 @@ access)
     [ "$(p1 spinwin)" -gt 0 ] && break
     spins=$((spins + 1))
     total=$((total + 1))
+    bank0=$(p1 bank)
     retry 'meters_moved || stored_from games "$spins" || feature' key space || fail "space showed nothing ($spins)"
-    wait_until 10 eval 'stored_from games "$spins" || feature' || fail "space played no spin ($spins)"
+    wait_until 10 eval 'stored_from games "$spins" || feature || changed p1 bank "$bank0"' ||
+      fail "space played no spin ($spins)"
+    if ! stored_from games "$spins" && ! feature; then
+      # Jackpot time came instead of a spin, and has paid its prize.
+      note "jackpot time instead of spin $spins"
+      spins=$((spins - 1))
+    fi
   done
   note "$spins spins, last win $(p1 spinwin)"
   wait_until 5 credit_said || fail "the credit meter says '$(a11y name "Credit, ")', the record $(p1 bank)"
@@ -877,6 +885,7 @@ access)
   [ "$(grep -c -e '^Win ' -e '^No win$' "$OUT/made.txt")" -ge "$spins" ] || fail "fewer spin results than spins: $(cat "$OUT/made.txt")"
   diff "$OUT/made.txt" "$OUT/heard.txt" >"$OUT/announce.diff" || fail "the bus heard other announcements: $(cat "$OUT/announce.diff")"
   note "$(grep -c . "$OUT/heard.txt") announcements heard in order"
+  BET_PRIZES=$(p1 betprizes)
   credit_adds_up
   ;;
 
