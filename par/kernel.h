@@ -88,36 +88,11 @@ const BaseKernel& basekernel(int lines);
 // same stream as ProductionRandom(seed, nullptr), draw for draw.
 class StreamRandom final : public RandomSource {
  public:
-  explicit StreamRandom(std::uint64_t seed) {
-    for (auto& w : s_) {
-      std::uint64_t z = (seed += 0x9E3779B97F4A7C15ULL);
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-      w = z ^ (z >> 31);
-    }
-    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
-  }
-  int draw(int n) override {
-    const std::uint64_t bits = next() >> 11;
-    if (n < 1) return 1;
-    const int k = static_cast<int>(static_cast<double>(bits) * (n * 0x1.0p-53)) + 1;
-    return k > n ? n : k;
-  }
+  explicit StreamRandom(std::uint64_t seed) { gen_.seed(seed); }
+  int draw(int n) override { return gen_.draw(n); }
 
  private:
-  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  std::uint64_t next() {
-    const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const std::uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
-  }
-  std::uint64_t s_[4]{};
+  Xoshiro256 gen_;
 };
 
 // Plays the paid spins of one machine record on the kernel. The record's
