@@ -476,6 +476,13 @@ Settlement settlespin(MachineState& s) {
   return st;
 }
 
+MachineState decidedrecord(const MachineState& s) {
+  MachineState r = s;
+  settlespin(r);
+  r.spindecided = -1;
+  return r;
+}
+
 bool takewin(MachineState& s) {
   if (!creditcanhold(s, s.featurewin)) return false;
   s.keycount = 0;

@@ -342,6 +342,19 @@ bool IniSettings::finish() {
   }
 }
 
+bool IniSettings::store() {
+  std::unique_lock lock(writer_->m);
+  for (auto& [app, values] : changed_)
+    for (auto& [key, value] : values) writer_->pending[app][key] = value;
+  changed_.clear();
+  writer_->cv.wait(lock, [this] { return !writer_->busy; });
+  bool any = false;
+  for (const auto& [app, values] : writer_->pending) any |= !values.empty();
+  if (!any) return true;  // everything written is stored
+  writer_->save(lock);
+  return writer_->lastok;
+}
+
 SaveProblem IniSettings::problem() const {
   std::lock_guard lock(writer_->m);
   return writer_->problem;

@@ -104,6 +104,9 @@ class SettingsMedium {
   virtual SaveProblem problem() const { return SaveProblem::none; }
   // Tries again to store what a failed save could not.
   virtual void retry() {}
+  // Makes what was written lasting now and waits until it is stored; false
+  // when it could not be.
+  virtual bool store() { return flush() && finish(); }
 };
 
 // One INI file per application (APP.ini) in a folder: by default the user's
@@ -138,6 +141,10 @@ class IniSettings final : public SettingsMedium {
   bool finish() override;
   SaveProblem problem() const override;
   void retry() override;
+  // The save made on the calling thread, at its priority, as finish() makes
+  // the closing one: a caller that waits for the disk does not wait for the
+  // low-priority writer as well.
+  bool store() override;
   QString fileFor(const std::string& app) const;
 
   // What the writer did so far: files rewritten (attempts) and failures

@@ -70,11 +70,41 @@ void Recording::checksave() {
 
 bool Recording::recordable() {
   checksave();
-  if (!c_.pansave->isVisible()) return true;
-  m_.effect(103);
-  m_.parts.access->refused(c_.pansave->text().replace('\n', ' '));
-  if (m_.st.autoplay != 0) m_.parts.spin->autoplayoff();
+  const SaveProblem p = m_.sv.settings.problem();
+  if (p == SaveProblem::none) return true;
+  refuse(p);
   return false;
+}
+
+void Recording::refuse(SaveProblem p) {
+  m_.effect(103);
+  m_.parts.access->refused(savefailuretext(p) + ". Play stops until it can be saved.");
+  if (m_.st.autoplay != 0) m_.parts.spin->autoplayoff();
+}
+
+bool Recording::savenow() {
+  saved_ = recordsnapshot().values;
+  return savenow(m_.st, m_.player);
+}
+
+bool Recording::savenow(const MachineState& record, const PlayerText& player) {
+  // Written on this thread and waited for: a few milliseconds before the
+  // first frame that shows what the record holds.
+  zarn::saveplayer(m_.sv.settings, m_.currentslot, record, player);
+  const bool ok = m_.sv.settings.store();
+  if (!ok) qCWarning(lcSave) << "the record of a stake could not be stored; the stake is not taken";
+  checksave();
+  return ok;
+}
+
+void Recording::stakerefused(const MachineState& before, const PlayerText& playerbefore) {
+  m_.st = before;
+  m_.player = playerbefore;
+  saverecord();
+  SaveProblem p = m_.sv.settings.problem();
+  if (p == SaveProblem::none) p = SaveProblem::failed;
+  checksave();
+  refuse(p);
 }
 
 bool Recording::savedatexit(bool ask) {

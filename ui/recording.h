@@ -31,8 +31,18 @@ class Recording {
   void stored();
   // Shows or hides pansave for the store's state.
   void checksave();
-  // Whether a new stake may be taken; refuses (sound, autoplay off) when not.
+  // Whether a new stake may be taken, by the store's state (not by what the
+  // window shows); refuses (sound, autoplay off) when not.
   bool recordable();
+  // A stake is taken only once its record is on the disk: the record given
+  // (the running one by default) is stored now, and the call returns whether
+  // it reached the disk. pansave shows when it did not.
+  bool savenow();
+  bool savenow(const MachineState& record, const PlayerText& player);
+  // A stake whose record could not be stored is not taken: the record goes
+  // back to what it was before it (and is handed to the store so, for the
+  // retries), and the press is refused as recordable() refuses.
+  void stakerefused(const MachineState& before, const PlayerText& playerbefore);
   // The store finishes at exit; when it cannot, ask lets the player try again
   // or quit. Returns whether the record is stored.
   bool savedatexit(bool ask);
@@ -41,6 +51,8 @@ class Recording {
  private:
   // The record as it would be stored.
   MemorySettings recordsnapshot() const;
+  // The refusal of a stake: a sound, the reason told, autoplay ended.
+  void refuse(SaveProblem p);
   Shared& m_;
   Controls& c_;
   std::unique_ptr<Timer> tmrsaveretry;
