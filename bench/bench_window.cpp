@@ -294,10 +294,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Press to first reel frame: the press stores the decided spin (written and
-  // synced on the window thread) before the reels turn. Real files in a
-  // temporary folder, then settings in memory for the same presses without
-  // the disk. One frame is 16.7 ms.
+  // Press to first reel frame: the press hands the decided spin to the store,
+  // waits a few milliseconds for its answer, and lets the reels turn while
+  // the disk finishes (no reel rests on the outcome before it is stored).
+  // Real files in a temporary folder, then settings in memory for the same
+  // presses without the disk. One frame is 16.7 ms.
   {
     machine.reset();
     const auto presstoframe = [&](zarn::SettingsMedium* store) {
@@ -339,8 +340,10 @@ int main(int argc, char** argv) {
       ini.finish();
     }
     memory = presstoframe(nullptr);
-    const auto pct = [](const std::vector<double>& v, double p) { return v[static_cast<std::size_t>(p * (v.size() - 1))]; };
-    std::printf("Press to first reel frame, %zu presses (the decided spin stored first)\n", files.size());
+    const auto pct = [](const std::vector<double>& v, double p) {
+      return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+    };
+    std::printf("Press to first reel frame, %zu presses (the decided spin's store begun first)\n", files.size());
     std::printf("  files in %s: median %.2f ms, 90th %.2f ms, longest %.2f ms (one frame: 16.7 ms)\n",
                 qPrintable(dir.path()), median(files), pct(files, 0.9), files.back());
     std::printf("  settings in memory:  median %.2f ms, 90th %.2f ms, longest %.2f ms\n\n", median(memory),

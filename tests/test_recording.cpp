@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <atomic>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -154,13 +155,14 @@ TEST(Recording, FailedSavesBlockStakesAndASuccessfulRetryUnblocksThem) {
   // The first press after it: its record cannot be stored, so it is not
   // taken (the reels stay, the bet stays in the credit) and the panel shows.
   const MachineState pressed = m.st();
-  const int frames = m.w->spin().framespainted();
+  std::array<int, 6> tops{};
+  for (int r = 1; r <= 5; ++r) tops[r] = m.w->controls().Picture[r]->top();
   m.spin();
   m.settlesave();
   EXPECT_EQ(m.st().games, 1);
   EXPECT_EQ(m.st().bank, pressed.bank);
   EXPECT_EQ(m.st().wager, pressed.wager);
-  EXPECT_EQ(m.w->spin().framespainted(), frames);
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(m.w->controls().Picture[r]->top(), tops[r]);
   ASSERT_TRUE(m.w->controls().pansave->isVisible());
   EXPECT_TRUE(m.w->controls().pansave->text().startsWith("Your game cannot be saved: "));
   // No paid spin, no insert, no gamble.
@@ -337,8 +339,8 @@ namespace {
 struct FillingDisk final : SettingsMedium {
   MemorySettings memory;
   bool full = false;
-  bool failed = false;
-  int stores = 0;
+  std::atomic<bool> failed = false;  // a spin's store is answered on a helper thread
+  std::atomic<int> stores = 0;
   std::string read(const std::string& a, const std::string& s, const std::string& k) override {
     return memory.read(a, s, k);
   }
@@ -349,7 +351,10 @@ struct FillingDisk final : SettingsMedium {
     failed = full;
     return true;  // handed on; the failure shows later
   }
-  bool finish() override { return !(failed = full); }
+  bool finish() override {
+    ++stores;
+    return !(failed = full);
+  }
   bool store() override {
     ++stores;
     return !(failed = full);
@@ -390,6 +395,8 @@ TEST(Recording, TheFirstStakeAfterTheDiskFillsIsNotTaken) {
     m.clock.advance(250);
     m.disk.full = true;
     const MachineState before = m.st();
+    std::array<int, 6> tops{};
+    for (int r = 1; r <= 5; ++r) tops[r] = m.w->controls().Picture[r]->top();
     m.rng.push({2, 21, 20, 16, 1, 18});
     m.w->spin().pressspin();
     m.clock.advance(1000);
@@ -397,7 +404,7 @@ TEST(Recording, TheFirstStakeAfterTheDiskFillsIsNotTaken) {
     EXPECT_EQ(m.st().bank, before.bank);
     EXPECT_EQ(m.st().total, before.total);
     EXPECT_EQ(m.st().grand, before.grand);
-    EXPECT_EQ(m.w->spin().framespainted(), 0);
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(m.w->controls().Picture[r]->top(), tops[r]);
     EXPECT_TRUE(m.w->controls().pansave->isVisible());
     EXPECT_EQ(m.sound.log.back(), "play 103");
     ASSERT_FALSE(m.w->access().said().empty());
@@ -410,7 +417,7 @@ TEST(Recording, TheFirstStakeAfterTheDiskFillsIsNotTaken) {
     // Later presses are refused at once; once the disk has room, play goes on.
     const int stores = m.disk.stores;
     m.w->spin().pressspin();
-    EXPECT_EQ(m.disk.stores, stores);
+    EXPECT_EQ(m.disk.stores, stores);  // not even tried
     m.disk.full = false;
     m.clock.advance(3100);
     EXPECT_FALSE(m.w->controls().pansave->isVisible());

@@ -531,14 +531,25 @@ TEST(Resume, AKillWhileTheReelsTurnShowsTheSameSpinAndPaysItOnce) {
       const Files f = readfiles(live.path());
       if (decided.empty() && f.at("marivelslot").contains("spindecided=-1")) decided = f;
     };
-    int framesbeforestore = -1;
-    a.w->spin().onfirstframe = [&] { framesbeforestore = decided.empty() ? 1 : 0; };
+    // At every frame: a reel that rests on the outcome rests on a stored one.
+    int restingframes = 0, unstored = 0;
+    a.clock.onWait = [&](int) {
+      if (!a.w->spin().spinning()) return;
+      for (int r = 1; r <= 5; ++r)
+        if (a.w->controls().Picture[r]->top() == -1875 * c.stops[r - 1]) {
+          ++restingframes;
+          unstored += decided.empty();
+          return;
+        }
+    };
     a.rng.push(2);
     for (int k : c.stops) a.rng.push(k);
     a.w->spin().pressspin();
     a.medium.saved = nullptr;
     ASSERT_FALSE(decided.empty());
-    EXPECT_EQ(framesbeforestore, 0) << "a reel frame was painted before the outcome was stored";
+    a.clock.onWait = nullptr;
+    EXPECT_GT(restingframes, 0);
+    EXPECT_EQ(unstored, 0) << "a reel rested on the outcome before it was stored";
     ASSERT_EQ(a.st().games, pressed.games + 1);
     const MachineState played = a.st();  // the spin played to its end without a kill
 

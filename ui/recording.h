@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +44,16 @@ class Recording {
   // back to what it was before it (and is handed to the store so, for the
   // retries), and the press is refused as recordable() refuses.
   void stakerefused(const MachineState& before, const PlayerText& playerbefore);
+  // The same for a spin, without holding up its first frame: the record is
+  // handed to the store at once and stored by a helper thread. The caller
+  // waits a little for the answer (storeknown), lets the reels turn, and
+  // takes the answer (stakestored) before any reel comes to rest.
+  void beginstore(const MachineState& record, const PlayerText& player);
+  // Waits up to ms for the answer; whether it is known.
+  bool storeknown(int ms);
+  // Waits for the answer: whether the record reached the disk. pansave shows
+  // when it did not. True when nothing was begun.
+  bool stakestored();
   // The store finishes at exit; when it cannot, ask lets the player try again
   // or quit. Returns whether the record is stored.
   bool savedatexit(bool ask);
@@ -57,6 +68,7 @@ class Recording {
   Controls& c_;
   std::unique_ptr<Timer> tmrsaveretry;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> saved_;
+  std::future<bool> storing_;
 };
 
 }  // namespace zarn

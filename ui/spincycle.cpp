@@ -356,27 +356,48 @@ bool SpinCycle::runspin() {
     m_.sv.clock.yield();  // the evaluation starts by letting events run
     if (evaluatespin(m_.st, m_.sv.random) == Outcome::kept) break;
   }
-  // The outcome is stored, as its settlement leaves the record, before the
-  // reels turn: a kill from here on shows these reels at the next start and
-  // pays them once; it cannot draw them again. A paid spin whose record does
-  // not reach the disk is not taken. A free spin goes on, as a series in
-  // progress does while the game cannot be saved.
+  // The outcome is stored, as its settlement leaves the record, before any
+  // reel comes to rest on it: a kill from then on shows these reels at the
+  // next start and pays them once; it cannot draw them again. The store runs
+  // beside the first frames, so that the disk does not hold up the press; a
+  // failure is known at once (a full disk or a read-only folder refuses the
+  // write), so a press on such a disk is refused before the reels turn. A
+  // paid spin whose record does not reach the disk is not taken. A free spin
+  // goes on, as a series in progress does while the game cannot be saved.
   {
     const MachineState record = decidedrecord(m_.st);
     PlayerText player = m_.player;
     if (paid) player.history.paidspin(record, creditbefore_, QDateTime::currentSecsSinceEpoch());
-    if (!m_.parts.recording->savenow(record, player) && paid) {
+    m_.parts.recording->beginstore(record, player);
+    awaitstore_ = true;
+    if (m_.parts.recording->storeknown(speeds::kStakeStoreWaitMs) && !storeanswered() && paid) {
       spinning_ = false;
       return false;
     }
   }
+  std::array<int, 6> tops{};
+  for (int r = 1; r <= 5; ++r) tops[r] = c_.Picture[r]->top();
   if (paid) m_.refreshcreditmeters();
   m_.sv.clock.yield();
-  animatereels();
+  if (!animatereels() && paid) {
+    // Not stored after all: the reels go back to where they stood.
+    for (int r = 1; r <= 5; ++r) {
+      c_.Picture[r]->setTop(tops[r]);
+      c_.Picture[r]->repaint();
+    }
+    spinning_ = false;
+    return false;
+  }
   m_.sv.clock.yield();
   settle();
   spinning_ = false;
   return true;
+}
+
+bool SpinCycle::storeanswered() {
+  if (!awaitstore_) return true;
+  awaitstore_ = false;
+  return m_.parts.recording->stakestored();
 }
 
 void SpinCycle::showdecided() {
@@ -399,17 +420,27 @@ void SpinCycle::showdecided() {
   for (std::size_t i = 0; i < std::size(bar); ++i) bar[i]->setEnabled(enabled[i]);
 }
 
-void SpinCycle::animatereels() {
+bool SpinCycle::animatereels() {
   const ReelAnimation a = animationframes(m_.st.reelspeed, m_.st.reeltop);
   firstframe_ = framespainted_;
+  // Only a paid spin is given back; a free spin goes on whatever the answer.
+  const bool stake = m_.st.freespinmode == 0;
   if (m_.parts.motion->reduced()) {
+    if (!storeanswered() && stake) return false;
     m_.parts.motion->stopreels(a);
-    return;
+    return true;
   }
   // Frames are paced by deadlines one delay apart, so the time spent painting
   // a frame is taken out of its delay rather than added to it.
   long long deadline = m_.sv.clock.now();
   for (const ReelFrame& f : a.frames) {
+    // No reel rests on the outcome before its record is stored.
+    if (awaitstore_) {
+      bool rests = f.stopped != 0;
+      for (int r = 1; r <= 5; ++r)
+        if (f.set & (1u << r)) rests = rests || f.top[r] == m_.st.reeltop[r];
+      if (rests && !storeanswered() && stake) return false;
+    }
     if (f.stopped)
       for (int id : reelstopsounds(m_.st, f.stopped)) m_.effect(id);
     for (int r = 1; r <= 5; ++r)
@@ -421,6 +452,8 @@ void SpinCycle::animatereels() {
     const long long left = deadline - m_.sv.clock.now();
     m_.sv.clock.wait(static_cast<int>(left > 0 ? left : 0));
   }
+  // Whatever the frames were, the answer is in before the settlement.
+  return storeanswered() || !stake;
 }
 
 void SpinCycle::settle() {

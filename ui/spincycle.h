@@ -68,7 +68,11 @@ class SpinCycle {
   // nothing was shown and the stake is for the caller to give back.
   bool runspin();
   void preparedraw();
-  void animatereels();
+  // False when the record of the running spin turned out not stored before
+  // a reel came to rest (the frames stop there).
+  bool animatereels();
+  // The answer of the running spin's store, once: whether it reached the disk.
+  bool storeanswered();
   void settle();
   Shared& m_;
   Controls& c_;
@@ -77,7 +81,8 @@ class SpinCycle {
   std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
   int spinsrun_ = 0;
   int framespainted_ = 0;
-  int firstframe_ = 0;  // framespainted_ at the start of the running animation
+  int firstframe_ = 0;
+  bool awaitstore_ = false;  // the running spin's store has not answered yet  // framespainted_ at the start of the running animation
 };
 
 }  // namespace zarn
