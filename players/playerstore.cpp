@@ -132,30 +132,31 @@ std::optional<std::int32_t> toint32(const std::string& text) { return parse<std:
 std::optional<std::int16_t> toint16(const std::string& text) { return parse<std::int16_t>(text); }
 
 // ---- The decided spin ----
-// A spin decided and stored before its reels turned: "spindecided" -1 and
-// "reelstop" the five stops, reel 1 first; "0" and nothing once its reels
-// were seen to stop. A record without them, or with stops that are not five
+// A spin decided and stored before its reels turned: "spindecided" -1 (a
+// paid spin) or -2 (a free spin) and "reelstop" the five stops, reel 1
+// first; "0" and nothing once its reels were seen to stop. A record without them, or with stops that are not five
 // stops of the reels, has no decided spin to show.
 namespace {
 const char* const kSpinDecidedKey = "spindecided";
 const char* const kReelStopKey = "reelstop";
 
 bool savedecided(SettingsMedium& store, const std::string& section, const MachineState& s) {
-  const bool decided = s.spindecided == -1;
+  const bool decided = s.spindecided == -1 || s.spindecided == -2;
   // Written once a spin was decided, so that a record that never had it stays
   // as it was.
   if (!decided && store.read(kPlayerApp, section, kSpinDecidedKey).empty()) return true;
   std::string stops;
   if (decided)
     for (int r = 1; r <= kReels; ++r) stops += (r > 1 ? " " : "") + std::to_string(s.reelstop[r]);
-  bool ok = store.write(kPlayerApp, section, kSpinDecidedKey, decided ? "-1" : "0");
+  bool ok = store.write(kPlayerApp, section, kSpinDecidedKey, decided ? std::to_string(s.spindecided) : "0");
   ok &= store.write(kPlayerApp, section, kReelStopKey, stops);
   return ok;
 }
 
 void loaddecided(SettingsMedium& store, const std::string& section, MachineState& s) {
   s.spindecided = 0;
-  if (store.read(kPlayerApp, section, kSpinDecidedKey) != "-1") return;
+  const std::string kind = store.read(kPlayerApp, section, kSpinDecidedKey);
+  if (kind != "-1" && kind != "-2") return;
   const std::string text = store.read(kPlayerApp, section, kReelStopKey);
   Reels16 stops{};
   int count = 0;
@@ -172,7 +173,7 @@ void loaddecided(SettingsMedium& store, const std::string& section, MachineState
     return;
   }
   s.reelstop = stops;
-  s.spindecided = -1;
+  s.spindecided = kind == "-1" ? -1 : -2;
 }
 }  // namespace
 

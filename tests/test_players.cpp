@@ -344,14 +344,14 @@ TEST(PlayerStore, ADecidedSpinKeepsItsStopsAndAnythingElseIsNone) {
   {
     MemorySettings store;
     MachineState s;
-    s.spindecided = -1;
+    s.spindecided = -2;  // a free spin
     s.reelstop = {0, 3, 14, 7, 1, 22};
     saveplayer(store, 2, s, PlayerText{});
     EXPECT_EQ(store.read("marivelslot", "player2", "reelstop"), "3 14 7 1 22");
     MachineState back;
     PlayerText t;
     loadplayer(store, 2, back, t);
-    EXPECT_EQ(back.spindecided, -1);
+    EXPECT_EQ(back.spindecided, -2);
     EXPECT_EQ(back.reelstop, s.reelstop);
     // Shown: the keys say so, and load as no decided spin.
     back.spindecided = 0;

@@ -87,7 +87,7 @@ std::map<std::string, long long> stored(const QString& folder) {
   for (const char* key :
        {"bank", "featurewin", "amountinvested", "wager", "total", "jackpotbank", "betprizes", "gamblelost", "games",
         "freespinmode", "freespinsawarded", "freespinsplayed", "awardpending", "spinsball", "jackpottime",
-        "jackpotcell", "jackpotprize", "gamblestake", "atrisk", "multiplier", "lines", "betlevel"}) {
+        "jackpotcell", "jackpotprize", "gamblestake", "atrisk", "multiplier", "lines", "betlevel", "spindecided"}) {
     const std::string text = s.read("marivelslot", "player1", key);
     v[key] = text.empty() ? 0 : std::stoll(text);
   }
@@ -158,7 +158,10 @@ void restartfrom(const Files& files, long long& lastgames, Kinds& kinds) {
   }
   EXPECT_EQ(s.bank + s.featurewin + shown, owed);
   EXPECT_EQ(s.bank + s.featurewin, rightside(s));
-  EXPECT_EQ(s.games, r["games"]);
+  // A paid spin decided before the kill is counted once its reels are shown.
+  const long long shown_game = r["spindecided"] == -1 ? 1 : 0;
+  EXPECT_EQ(s.games, r["games"] + shown_game);
+  EXPECT_EQ(s.spindecided, 0);
   EXPECT_FALSE(m.w->gamble().view().open);
   if (r["awardpending"] == -1) {
     EXPECT_EQ(s.freespinmode, -1);
@@ -203,7 +206,8 @@ void restartfrom(const Files& files, long long& lastgames, Kinds& kinds) {
   auto after = stored(dir.path());
   EXPECT_EQ(after["bank"], s.bank);
   EXPECT_EQ(after["bank"] + after["featurewin"], rightside(after));
-  EXPECT_EQ(after["games"], r["games"]);
+  EXPECT_EQ(after["games"], r["games"] + shown_game);
+  EXPECT_EQ(after["spindecided"], 0);
   m.w.reset();  // no shut-down: as if killed again
 }
 
@@ -557,7 +561,9 @@ TEST(Resume, AKillWhileTheReelsTurnShowsTheSameSpinAndPaysItOnce) {
     ASSERT_TRUE(dir.isValid());
     writefiles(dir.path(), decided);
     auto r = stored(dir.path());
-    EXPECT_EQ(r["games"], pressed.games + 1);
+    // Counted once its reels are seen to stop; its money is settled already.
+    EXPECT_EQ(r["games"], pressed.games);
+    EXPECT_EQ(r["spindecided"], -1);
     EXPECT_EQ(r["bank"] + r["featurewin"], rightside(r));
     EXPECT_EQ(r["bank"] + r["featurewin"], static_cast<long long>(played.bank) + played.featurewin);
 
@@ -572,6 +578,7 @@ TEST(Resume, AKillWhileTheReelsTurnShowsTheSameSpinAndPaysItOnce) {
     }
     EXPECT_GT(m.w->spin().framespainted(), 0);  // the reels turned to them
     EXPECT_EQ(s.games, played.games);
+    EXPECT_EQ(s.howmanyspins, played.howmanyspins);
     EXPECT_EQ(s.bank, played.bank);
     EXPECT_EQ(s.spinwin, played.spinwin);
     if (c.series) {

@@ -121,7 +121,7 @@ void SpinCycle::startspin() {
   // a press before that resumes it first, so that the resume cannot start a
   // second time what the press starts. A feature resumed takes the press.
   // A decided spin shown takes the press as well.
-  const bool decided = m_.st.spindecided == -1;
+  const bool decided = m_.st.spindecided != 0;
   if (m_.parts.resume->runifpending() && (decided || betheld(m_.st) || !c_.panfreespin->isVisible())) return;
   // A paid spin (or jackpot time, which the press may open) is a stake.
   if (m_.st.freespinmode == 0 && !m_.parts.recording->recordable()) return;
@@ -401,7 +401,7 @@ bool SpinCycle::storeanswered() {
 }
 
 void SpinCycle::showdecided() {
-  if (m_.st.spindecided != -1) return;
+  if (m_.st.spindecided == 0) return;
   spinning_ = true;
   // Nothing is pressed while the reels turn; the bar is left as it was.
   PictureBox* const bar[] = {c_.btnspin, c_.payline, c_.btnoptions, c_.coinsin, c_.doublebutton};
@@ -415,7 +415,7 @@ void SpinCycle::showdecided() {
   setreels(m_.st, {stops[1], stops[2], stops[3], stops[4], stops[5]});
   animatereels();
   tmrtick->start();
-  m_.st.spindecided = 0;
+  decidedshown(m_.st);
   spinning_ = false;
   for (std::size_t i = 0; i < std::size(bar); ++i) bar[i]->setEnabled(enabled[i]);
 }

@@ -48,9 +48,9 @@ class SpinCycle {
   // Timers stopped at exit.
   void stop() { tmrautospin->stop(); }
 
-  // A spin decided and stored before a restart (spindecided -1 in the record
-  // just read): its reels turn to the stored stops; what they won is in the
-  // record already and is not paid again.
+  // A spin decided and stored before a restart (spindecided in the record
+  // just read): its reels turn to the stored stops and it is counted; what
+  // they won is in the record already and is not paid again.
   void showdecided();
 
   bool spinning() const { return spinning_; }

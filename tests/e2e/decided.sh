@@ -157,10 +157,11 @@ kill)
   [ -n "$killed" ] || fail "three presses in a row gave jackpot time"
   cp "$INI" "$OUT/killed.ini"
   note "record stored $stored_ms ms after Space, killed after $killed ms"
-  # What the kill left: the spin decided, counted and settled in the record,
+  # What the kill left: the spin decided and settled in the record,
   # its reels not yet shown.
   decided_stored || fail "the kill came after the spin was settled (spindecided $(p1 spindecided))"
-  [ "$(p1 games)" -eq $((games0 + 1)) ] || fail "games is $(p1 games) after the kill, not $((games0 + 1))"
+  # The spin is counted once its reels are seen to stop.
+  [ "$(p1 games)" -eq "$games0" ] || fail "games is $(p1 games) after the kill, not $games0"
   stops=$(p1 reelstop)
   win=$(p1 spinwin)
   bank1=$(p1 bank)
