@@ -294,6 +294,62 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Press to first reel frame: the press hands the decided spin to the store,
+  // waits a few milliseconds for its answer, and lets the reels turn while
+  // the disk finishes (no reel rests on the outcome before it is stored).
+  // Real files in a temporary folder, then settings in memory for the same
+  // presses without the disk. One frame is 16.7 ms.
+  {
+    machine.reset();
+    const auto presstoframe = [&](zarn::SettingsMedium* store) {
+      std::vector<double> delays;
+      std::unique_ptr<Machine> m;
+      QElapsedTimer press;
+      double first = -1;
+      const auto fresh = [&] {
+        m.reset();
+        m = std::make_unique<Machine>(store);
+        m->w->startup();
+        m->w->spin().onfirstframe = [&] { first = static_cast<double>(press.nsecsElapsed()) / 1e6; };
+      };
+      fresh();
+      const int presses = std::max(21, spins * 6);
+      while (static_cast<int>(delays.size()) < presses) {
+        zarn::Zarn* w = m->w.get();
+        if (w->state().freespinmode != 0 || w->freespins().awarding() || w->jackpot().ringing()) {
+          fresh();
+          w = m->w.get();
+        }
+        if (!zarn::canafford(w->state())) w->spin().insertcredit();
+        w->state().reelspeed = 10;
+        w->state().spinready = true;
+        first = -1;
+        press.start();
+        w->spin().startspin();
+        if (first >= 0) delays.push_back(first);
+        pump(250);
+      }
+      std::sort(delays.begin(), delays.end());
+      return delays;
+    };
+    QTemporaryDir dir;
+    std::vector<double> files, memory;
+    {
+      zarn::IniSettings ini(dir.path());
+      files = presstoframe(&ini);
+      ini.finish();
+    }
+    memory = presstoframe(nullptr);
+    const auto pct = [](const std::vector<double>& v, double p) {
+      return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+    };
+    std::printf("Press to first reel frame, %zu presses (the decided spin's store begun first)\n", files.size());
+    std::printf("  files in %s: median %.2f ms, 90th %.2f ms, longest %.2f ms (one frame: 16.7 ms)\n",
+                qPrintable(dir.path()), median(files), pct(files, 0.9), files.back());
+    std::printf("  settings in memory:  median %.2f ms, 90th %.2f ms, longest %.2f ms\n\n", median(memory),
+                pct(memory, 0.9), memory.back());
+  }
+
   // Idle CPU: a fresh window, no credit, no spin; then after one spin, while
   // the tick and any win presentation timers run.
   const auto idle = [&](const char* what) {

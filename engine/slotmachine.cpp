@@ -476,6 +476,24 @@ Settlement settlespin(MachineState& s) {
   return st;
 }
 
+MachineState decidedrecord(const MachineState& s) {
+  const bool paid = s.freespinmode != -1;
+  MachineState r = s;
+  settlespin(r);
+  // evaluatespin counted a paid spin's game, settlespin a series won.
+  if (paid) r.games = s.games > 0 ? s.games - 1 : 0;
+  r.howmanyspins = s.howmanyspins;
+  r.spindecided = paid ? -1 : -2;
+  return r;
+}
+
+void decidedshown(MachineState& s) {
+  if (s.spindecided == 0) return;
+  if (s.spindecided == -1) addchecked(s.games, 1);
+  if (s.scattercount >= 3) addchecked16(s.howmanyspins, 1);
+  s.spindecided = 0;
+}
+
 bool takewin(MachineState& s) {
   if (!creditcanhold(s, s.featurewin)) return false;
   s.keycount = 0;

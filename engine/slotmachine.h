@@ -111,6 +111,10 @@ struct MachineState {
   std::int16_t jackpottime = 0;     // -1 from jackpot time's start until its prize is paid
   std::int16_t jackpotcell = 0;     // jackpot time's decided cell until its prize is paid, else 0
   std::int32_t gamblestake = 0;     // the open gamble's stake (atrisk is its amount), else 0
+  // In a record stored once a spin's outcome was decided and before its
+  // reels were seen to stop on it (reelstop holds where they stop): -1 for a
+  // paid spin, -2 for a free spin; else 0.
+  std::int16_t spindecided = 0;
 
   std::int16_t& mark(Symbol s, int line) { return marks[s][line]; }
   std::int16_t mark(Symbol s, int line) const { return marks[s][line]; }
@@ -204,6 +208,16 @@ struct Settlement {
 // has to start. Free spins won: featurewin takes a paid spin's win and
 // free-spin mode begins. A paid spin's win goes into the credit.
 Settlement settlespin(MachineState& s);
+
+// The record a kept outcome leaves once settled, marked as not yet shown
+// (spindecided -1 or -2): what is stored before the reels turn, so that a
+// restart shows those reels and pays what they won exactly once. The spin is
+// counted (games, and howmanyspins for free spins won) only once its reels
+// are seen to stop: until then the record counts it as not played.
+MachineState decidedrecord(const MachineState& s);
+// The reels of a decided spin, marked on reelstop, were seen to stop: it is
+// counted, and no longer marked.
+void decidedshown(MachineState& s);
 
 // Take win: the feature's total goes into the credit and the series ends.
 // Refused, changing nothing, when the credit cannot hold it; returns whether

@@ -286,6 +286,10 @@ struct IniSettings::Writer {
   std::condition_variable cv;
   std::map<std::string, Values> pending;  // values not yet stored
   std::map<std::string, FileId> known;    // each file as last read or written
+  // Every value of each file as last read or stored: a file removed meanwhile
+  // (its folder deleted and made again) is written anew with all of it, not
+  // with the values changed since the last save alone.
+  std::map<std::string, Values> whole;
   // A damaged file to be written anew (with its pending values only) once
   // its copy is kept.
   struct Mend {
@@ -325,6 +329,7 @@ struct IniSettings::Writer {
     const std::map<std::string, Values> batch = pending;
     std::map<std::string, FileId> ids = known;
     std::map<std::string, Mend> mending = mends;
+    std::map<std::string, Values> wholes = whole;
     lock.unlock();
     bool ok = QDir().mkpath(folder);
     SaveProblem why = ok ? SaveProblem::none : SaveProblem::failed;
@@ -338,7 +343,11 @@ struct IniSettings::Writer {
         why = SaveProblem::changed;
         continue;
       }
-      const bool written = mend == mending.end() ? writefile(file, values) : mendfile(file, values, mend->second);
+      Values all = wholes[app];
+      for (const auto& [key, value] : values) all[key] = value;
+      const bool gone = !QFileInfo::exists(file);
+      const bool written = mend != mending.end() ? mendfile(file, values, mend->second)
+                                                 : writefile(file, gone ? all : values);
       if (written) {
         stored.push_back(app);
         // The identity is that of what now stands in the file.
@@ -353,6 +362,7 @@ struct IniSettings::Writer {
     for (const std::string& app : stored) {
       known[app] = ids[app];
       mends.erase(app);
+      for (const auto& [key, value] : batch.at(app)) whole[app][key] = value;
       Values& p = pending[app];
       for (const auto& [key, value] : batch.at(app)) {
         auto it = p.find(key);
@@ -508,6 +518,11 @@ IniSettings::Values& IniSettings::valuesFor(const std::string& app) {
     writer_->cv.notify_all();
     damaged_.push_back(copy.toStdString());
   }
+  // What the file holds once read (a mended file, what was taken of it).
+  {
+    std::lock_guard lock(writer_->m);
+    writer_->whole[app] = values;
+  }
   return values;
 }
 
@@ -548,6 +563,19 @@ bool IniSettings::finish() {
     if (!writer_->requested) return writer_->lastok;
     writer_->save(lock);
   }
+}
+
+bool IniSettings::store() {
+  std::unique_lock lock(writer_->m);
+  for (auto& [app, values] : changed_)
+    for (auto& [key, value] : values) writer_->pending[app][key] = value;
+  changed_.clear();
+  writer_->cv.wait(lock, [this] { return !writer_->busy; });
+  bool any = false;
+  for (const auto& [app, values] : writer_->pending) any |= !values.empty();
+  if (!any) return true;  // everything written is stored
+  writer_->save(lock);
+  return writer_->lastok;
 }
 
 SaveProblem IniSettings::problem() const {

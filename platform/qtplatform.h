@@ -108,6 +108,9 @@ class SettingsMedium {
   // the name of the copy kept beside the record. What could be read of them
   // was taken and is written back without the rest.
   virtual std::vector<std::string> takedamaged() { return {}; }
+  // Makes what was written lasting now and waits until it is stored; false
+  // when it could not be.
+  virtual bool store() { return flush() && finish(); }
 };
 
 // One INI file per application (APP.ini) in a folder: by default the user's
@@ -151,6 +154,10 @@ class IniSettings final : public SettingsMedium {
   SaveProblem problem() const override;
   void retry() override;
   std::vector<std::string> takedamaged() override;
+  // The save made on the calling thread, at its priority, as finish() makes
+  // the closing one: a caller that waits for the disk does not wait for the
+  // low-priority writer as well.
+  bool store() override;
   QString fileFor(const std::string& app) const;
 
   // What the writer did so far: files rewritten (attempts) and failures

@@ -131,6 +131,52 @@ std::string slotsection(int slot) { return "player" + std::to_string(slot); }
 std::optional<std::int32_t> toint32(const std::string& text) { return parse<std::int32_t>(text); }
 std::optional<std::int16_t> toint16(const std::string& text) { return parse<std::int16_t>(text); }
 
+// ---- The decided spin ----
+// A spin decided and stored before its reels turned: "spindecided" -1 (a
+// paid spin) or -2 (a free spin) and "reelstop" the five stops, reel 1
+// first; "0" and nothing once its reels were seen to stop. A record without them, or with stops that are not five
+// stops of the reels, has no decided spin to show.
+namespace {
+const char* const kSpinDecidedKey = "spindecided";
+const char* const kReelStopKey = "reelstop";
+
+bool savedecided(SettingsMedium& store, const std::string& section, const MachineState& s) {
+  const bool decided = s.spindecided == -1 || s.spindecided == -2;
+  // Written once a spin was decided, so that a record that never had it stays
+  // as it was.
+  if (!decided && store.read(kPlayerApp, section, kSpinDecidedKey).empty()) return true;
+  std::string stops;
+  if (decided)
+    for (int r = 1; r <= kReels; ++r) stops += (r > 1 ? " " : "") + std::to_string(s.reelstop[r]);
+  bool ok = store.write(kPlayerApp, section, kSpinDecidedKey, decided ? std::to_string(s.spindecided) : "0");
+  ok &= store.write(kPlayerApp, section, kReelStopKey, stops);
+  return ok;
+}
+
+void loaddecided(SettingsMedium& store, const std::string& section, MachineState& s) {
+  s.spindecided = 0;
+  const std::string kind = store.read(kPlayerApp, section, kSpinDecidedKey);
+  if (kind != "-1" && kind != "-2") return;
+  const std::string text = store.read(kPlayerApp, section, kReelStopKey);
+  Reels16 stops{};
+  int count = 0;
+  bool good = true;
+  for (std::size_t at = 0; good && at <= text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const auto v = toint16(text.substr(at, end - at));
+    good = v && *v >= 1 && *v <= kStops && count < kReels;
+    if (good) stops[++count] = *v;
+    at = end + 1;
+  }
+  if (!good || count != kReels) {
+    qCWarning(lcStore) << "stored reelstop" << text.c_str() << "is not five stops; the decided spin is not shown";
+    return;
+  }
+  s.reelstop = stops;
+  s.spindecided = kind == "-1" ? -1 : -2;
+}
+}  // namespace
+
 bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const PlayerText& t, bool withname) {
   const std::string section = slotsection(slot);
   bool ok = true;
@@ -151,6 +197,7 @@ bool saveplayer(SettingsMedium& store, int slot, const MachineState& s, const Pl
     ok &= store.write(kPlayerApp, section, kReducedMotionKey, t.reducedmotion ? "1" : "0");
   ok &= savehistory(store, section, t.history);
   ok &= savelimits(store, section, t.limits);
+  ok &= savedecided(store, section, s);
   ok &= store.flush();
   return ok;
 }
@@ -319,6 +366,7 @@ int loadplayer(SettingsMedium& store, int slot, MachineState& s, PlayerText& t) 
   t.limits = loadlimits(store, section);
   loadfeature(store, section, s);
   mendfeatures(s);
+  loaddecided(store, section, s);
   return failed;
 }
 

@@ -298,3 +298,59 @@ TEST(Settlement, RetriggerIsNotCountedAsPlayed) {
   EXPECT_EQ(s.featurewin, 30 + 250);  // added once, by the evaluation
   EXPECT_EQ(s.howmanyspins, 1);
 }
+
+// What is stored before the reels turn: the spin settled, counted once its
+// reels are seen to stop.
+TEST(Settlement, TheDecidedRecordIsTheSettledSpinCountedWhenShown) {
+  struct Case {
+    const char* what;
+    bool freespin;
+    int lines, betperline;
+    std::array<int, kReels> stops;
+    bool series;  // three scatters
+  };
+  const Case cases[] = {
+      {"a paid win", false, 1, 2, {21, 20, 16, 1, 18}, false},
+      {"a paid spin that wins free spins", false, 25, 2, {10, 7, 4, 1, 1}, true},
+      {"a free spin", true, 1, 2, {21, 20, 16, 1, 18}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MachineState s;
+    s.bank = 10000;
+    s.games = 7;
+    s.howmanyspins = 2;
+    s.machinepay = 1;
+    s.lines = static_cast<std::int16_t>(c.lines);
+    s.betperline = static_cast<std::int16_t>(c.betperline);
+    if (c.freespin) {
+      s.freespinmode = -1;
+      s.freespinsawarded = 10;
+      s.freespinsplayed = 3;
+      s.multiplier = 2;
+    }
+    setreels(s, c.stops);
+    ScriptedRandom rng{1};
+    ASSERT_EQ(evaluatespin(s, rng), Outcome::kept);
+    const MachineState decided = s;
+    MachineState settled = s;
+    settlespin(settled);
+    MachineState r = decidedrecord(decided);
+    EXPECT_EQ(r.spindecided, c.freespin ? -2 : -1);
+    EXPECT_EQ(r.bank, settled.bank);
+    EXPECT_EQ(r.featurewin, settled.featurewin);
+    EXPECT_EQ(r.freespinmode, settled.freespinmode);
+    EXPECT_EQ(r.awardpending, settled.awardpending);
+    EXPECT_EQ(r.freespinsplayed, settled.freespinsplayed);
+    EXPECT_EQ(r.games, 7);  // not counted yet
+    EXPECT_EQ(r.howmanyspins, 2);
+    decidedshown(r);
+    EXPECT_EQ(r.spindecided, 0);
+    EXPECT_EQ(r.games, settled.games);
+    EXPECT_EQ(r.howmanyspins, settled.howmanyspins);
+    EXPECT_EQ(r.howmanyspins, c.series ? 3 : 2);
+    EXPECT_EQ(r.games, c.freespin ? 7 : 8);
+    decidedshown(r);  // once only
+    EXPECT_EQ(r.games, c.freespin ? 7 : 8);
+  }
+}

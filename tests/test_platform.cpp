@@ -88,6 +88,40 @@ TEST(IniSettings, ReadsBackWhatItWrote) {
   EXPECT_TRUE(QFile::exists(dir.path() + "/store/allslot.ini"));
 }
 
+// A folder deleted while the game runs (and made again, or not) loses
+// nothing the store holds: the next save writes the whole record, not only
+// what changed since the last one. Both for a record read at start and one
+// the store wrote itself.
+TEST(IniSettings, AFileRemovedMeanwhileIsWrittenAnewWithEverythingItHeld) {
+  for (const bool readatstart : {true, false}) {
+    SCOPED_TRACE(readatstart ? "read at start" : "written by the store");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + "/store";
+    if (readatstart) {
+      IniSettings first(folder);
+      first.write("marivelslot", "player1", "games", "41");
+      first.write("marivelslot", "player1", "bank", "5000");
+      ASSERT_TRUE(first.flush() && first.finish());
+    }
+    IniSettings s(folder);
+    if (readatstart) {
+      EXPECT_EQ(s.read("marivelslot", "player1", "games"), "41");
+    } else {
+      s.write("marivelslot", "player1", "games", "41");
+      s.write("marivelslot", "player1", "bank", "5000");
+      ASSERT_TRUE(s.flush() && s.finish());
+    }
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    s.write("marivelslot", "player1", "bank", "4975");
+    EXPECT_TRUE(s.flush());
+    EXPECT_TRUE(s.finish());
+    IniSettings again(folder);
+    EXPECT_EQ(again.read("marivelslot", "player1", "bank"), "4975");
+    EXPECT_EQ(again.read("marivelslot", "player1", "games"), "41");
+  }
+}
+
 TEST(IniSettings, AnUnwritableFolderFailsOnceQuietlyAndIsTriedAgainAtTheNextChange) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -465,3 +465,50 @@ TEST(PlayerStore, ADamagedRecordIsToldOnceAndPlayGoesOn) {
   }
   EXPECT_EQ(QDir(dir.path()).entryList({"*.damaged-*"}, QDir::Files).size(), 1);
 }
+
+// A spin decided before its reels were shown keeps its five stops with the
+// record; anything else in those keys is no decided spin.
+TEST(PlayerStore, ADecidedSpinKeepsItsStopsAndAnythingElseIsNone) {
+  {
+    MemorySettings store;
+    MachineState s;
+    s.spindecided = -2;  // a free spin
+    s.reelstop = {0, 3, 14, 7, 1, 22};
+    saveplayer(store, 2, s, PlayerText{});
+    EXPECT_EQ(store.read("marivelslot", "player2", "reelstop"), "3 14 7 1 22");
+    MachineState back;
+    PlayerText t;
+    loadplayer(store, 2, back, t);
+    EXPECT_EQ(back.spindecided, -2);
+    EXPECT_EQ(back.reelstop, s.reelstop);
+    // Shown: the keys say so, and load as no decided spin.
+    back.spindecided = 0;
+    saveplayer(store, 2, back, t);
+    EXPECT_EQ(store.read("marivelslot", "player2", "spindecided"), "0");
+    EXPECT_EQ(store.read("marivelslot", "player2", "reelstop"), "");
+    loadplayer(store, 2, back, t);
+    EXPECT_EQ(back.spindecided, 0);
+  }
+  {
+    // A record that never had a decided spin does not get the keys.
+    MemorySettings store;
+    saveplayer(store, 1, MachineState{}, PlayerText{});
+    EXPECT_EQ(store.values.count({"marivelslot", "player1", "spindecided"}), 0u);
+  }
+  const std::pair<const char*, const char*> broken[] = {
+      {"-1", "3 14 7 1"},     {"-1", "3 14 7 1 22 5"}, {"-1", "0 14 7 1 22"}, {"-1", "3 14 7 1 23"},
+      {"-1", "a b c d e"},    {"-1", ""},              {"-1", "3  14 7 1 22"}, {"1", "3 14 7 1 22"},
+      {"-1", "3 14 7 1 22 "}, {"yes", "3 14 7 1 22"},
+  };
+  for (const auto& [flag, stops] : broken) {
+    SCOPED_TRACE(std::string(flag) + " / " + stops);
+    MemorySettings store;
+    saveplayer(store, 1, MachineState{}, PlayerText{});
+    store.values[{"marivelslot", "player1", "spindecided"}] = flag;
+    store.values[{"marivelslot", "player1", "reelstop"}] = stops;
+    MachineState s;
+    PlayerText t;
+    loadplayer(store, 1, s, t);
+    EXPECT_EQ(s.spindecided, 0);
+  }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <atomic>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -151,9 +152,17 @@ TEST(Recording, FailedSavesBlockStakesAndASuccessfulRetryUnblocksThem) {
   // whoever runs the test.
   ASSERT_TRUE(QDir(folder).removeRecursively());
   writetext(folder, "");
-  m.spin();  // settles and saves: that save fails
+  // The first press after it: its record cannot be stored, so it is not
+  // taken (the reels stay, the bet stays in the credit) and the panel shows.
+  const MachineState pressed = m.st();
+  std::array<int, 6> tops{};
+  for (int r = 1; r <= 5; ++r) tops[r] = m.w->controls().Picture[r]->top();
+  m.spin();
   m.settlesave();
-  EXPECT_EQ(m.st().games, 2);
+  EXPECT_EQ(m.st().games, 1);
+  EXPECT_EQ(m.st().bank, pressed.bank);
+  EXPECT_EQ(m.st().wager, pressed.wager);
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(m.w->controls().Picture[r]->top(), tops[r]);
   ASSERT_TRUE(m.w->controls().pansave->isVisible());
   EXPECT_TRUE(m.w->controls().pansave->text().startsWith("Your game cannot be saved: "));
   // No paid spin, no insert, no gamble.
@@ -212,8 +221,14 @@ TEST(Recording, AnUnsavedRecordAtExitAsksAndNeverEndsSilently) {
     writetext(folder + ".tmp", "");
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QFile::rename(folder + ".tmp", folder));
+    // Credit put in (nothing has failed yet), whose save fails; the press
+    // after it is refused, since its record cannot be stored.
+    m.w->spin().insertcredit();
+    m.settlesave();
     m.spin();
     m.settlesave();
+    ASSERT_EQ(m.st().bank, 10000);
+    ASSERT_EQ(m.st().games, 0);
     ASSERT_TRUE(m.w->controls().pansave->isVisible());
     for (Answer a : c.answers) m.messages.answers.push_back(a);
     if (c.freed) {
@@ -225,7 +240,7 @@ TEST(Recording, AnUnsavedRecordAtExitAsksAndNeverEndsSilently) {
     EXPECT_EQ(m.messages.shown[0].buttons, Buttons::retryquit);
     if (c.stored) {
       IniSettings again(folder);
-      EXPECT_EQ(again.read("marivelslot", "player1", "games"), "1");
+      EXPECT_EQ(again.read("marivelslot", "player1", "bank"), "10000");
     }
   }
   // Without anyone to ask (the program was signalled), nothing is shown.
@@ -316,4 +331,162 @@ TEST(Recording, EveryCraftedRecordLoadsToAPlayableMachineWithCredit) {
     EXPECT_FALSE(h->grab().isNull());
     delete h;
   }
+}
+
+namespace {
+// Settings in memory on a disk that can fill: while full, every save fails,
+// and the store learns of it only at that save (as the files' store does).
+struct FillingDisk final : SettingsMedium {
+  MemorySettings memory;
+  bool full = false;
+  std::atomic<bool> failed = false;  // a spin's store is answered on a helper thread
+  std::atomic<int> stores = 0;
+  std::string read(const std::string& a, const std::string& s, const std::string& k) override {
+    return memory.read(a, s, k);
+  }
+  bool write(const std::string& a, const std::string& s, const std::string& k, const std::string& v) override {
+    return memory.write(a, s, k, v);
+  }
+  bool flush() override {
+    failed = full;
+    return true;  // handed on; the failure shows later
+  }
+  bool finish() override {
+    ++stores;
+    return !(failed = full);
+  }
+  bool store() override {
+    ++stores;
+    return !(failed = full);
+  }
+  SaveProblem problem() const override { return failed ? SaveProblem::full : SaveProblem::none; }
+  void retry() override { failed = full; }
+  std::string stored(const std::string& key) { return memory.read("marivelslot", "player1", key); }
+};
+
+struct DiskMachine {
+  VirtualClock clock;
+  ScriptedRandom rng;
+  Recorder sound;
+  ScriptedMessages messages;
+  FillingDisk disk;
+  std::unique_ptr<Zarn> w;
+  explicit DiskMachine(bool shown = true) {
+    rng.setFallback(2);
+    w = std::make_unique<Zarn>(Services{clock, rng, sound, sound, messages, disk});
+    w->state().machinepay = 1;
+    w->state().soundonoff = -1;
+    if (shown) w->show();
+    clock.advance(60);
+  }
+  MachineState& st() { return w->state(); }
+};
+}  // namespace
+
+// Every stake (a paid spin, a press that opens jackpot time, a gamble card) is
+// taken only once its record is stored: the first press after the disk fills
+// is refused, with the panel, and the machine stands as before it.
+TEST(Recording, TheFirstStakeAfterTheDiskFillsIsNotTaken) {
+  const std::string full = "Your game cannot be saved: the disk is full. Play stops until it can be saved.";
+  {
+    SCOPED_TRACE("a paid spin");
+    DiskMachine m;
+    m.w->spin().insertcredit();
+    m.clock.advance(250);
+    m.disk.full = true;
+    const MachineState before = m.st();
+    std::array<int, 6> tops{};
+    for (int r = 1; r <= 5; ++r) tops[r] = m.w->controls().Picture[r]->top();
+    m.rng.push({2, 21, 20, 16, 1, 18});
+    m.w->spin().pressspin();
+    m.clock.advance(1000);
+    EXPECT_EQ(m.st().games, before.games);
+    EXPECT_EQ(m.st().bank, before.bank);
+    EXPECT_EQ(m.st().total, before.total);
+    EXPECT_EQ(m.st().grand, before.grand);
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(m.w->controls().Picture[r]->top(), tops[r]);
+    EXPECT_TRUE(m.w->controls().pansave->isVisible());
+    EXPECT_EQ(m.sound.log.back(), "play 103");
+    ASSERT_FALSE(m.w->access().said().empty());
+    EXPECT_EQ(m.w->access().said().back().toStdString(), full);
+    // What the store will retry is the record as it was, not the refused stake.
+    EXPECT_EQ(m.disk.stored("games"), std::to_string(before.games));
+    EXPECT_EQ(m.disk.stored("bank"), std::to_string(before.bank));
+    EXPECT_NE(m.disk.stored("spindecided"), "-1");
+    EXPECT_TRUE(m.w->controls().btnspin->isEnabled());
+    // Later presses are refused at once; once the disk has room, play goes on.
+    const int stores = m.disk.stores;
+    m.w->spin().pressspin();
+    EXPECT_EQ(m.disk.stores, stores);  // not even tried
+    m.disk.full = false;
+    m.clock.advance(3100);
+    EXPECT_FALSE(m.w->controls().pansave->isVisible());
+    m.rng.push({2, 21, 20, 16, 1, 18});
+    m.w->spin().pressspin();
+    EXPECT_EQ(m.st().games, before.games + 1);
+  }
+  {
+    SCOPED_TRACE("a press that opens jackpot time");
+    DiskMachine m;
+    m.w->spin().insertcredit();
+    m.clock.advance(250);
+    m.disk.full = true;
+    m.rng.push({1, 3, 8});
+    m.w->spin().pressspin();
+    m.clock.advance(1000);
+    EXPECT_EQ(m.st().jackpottime, 0);
+    EXPECT_FALSE(m.clock.isRunning("tmrbell"));
+    EXPECT_FALSE(m.w->controls().spinsleft->isVisible());
+    EXPECT_TRUE(m.w->controls().pansave->isVisible());
+    EXPECT_EQ(m.disk.stored("jackpottime"), "0");
+  }
+  {
+    SCOPED_TRACE("a gamble card");
+    DiskMachine m;
+    m.w->spin().insertcredit();
+    m.st().lines = 1;
+    m.st().betlevel = 2;
+    m.st().betperline = 2;
+    m.rng.push({2, 21, 20, 16, 1, 18});
+    m.w->spin().pressspin();
+    m.clock.advance(3000);
+    ASSERT_EQ(m.st().spinwin, 600);
+    m.w->gamble().gamblestart();
+    ASSERT_TRUE(m.w->gamble().view().open);
+    m.clock.advance(300);
+    m.disk.full = true;
+    const MachineState before = m.st();
+    m.rng.push(1);  // hearts: black would lose
+    m.w->gamble().betcolour(false);
+    m.clock.advance(300);
+    EXPECT_TRUE(m.w->gamble().view().open);
+    EXPECT_FALSE(m.w->gamble().view().deciding);
+    EXPECT_EQ(m.st().atrisk, before.atrisk);
+    EXPECT_EQ(m.st().gamblestake, before.gamblestake);
+    EXPECT_EQ(m.st().gamblelost, 0);
+    EXPECT_TRUE(m.w->controls().pansave->isVisible());
+    EXPECT_TRUE(m.w->controls().cancelbet->isEnabled());
+    EXPECT_EQ(m.disk.stored("gamblelost"), "0");
+    // Take win stays open while the game cannot be saved.
+    m.w->gamble().collect();
+    EXPECT_FALSE(m.w->gamble().view().open);
+    EXPECT_EQ(m.st().bank, before.bank + before.atrisk);
+  }
+}
+
+// The gate asks the store, not a panel: a window not shown yet takes no stake
+// once a save has failed.
+TEST(Recording, AWindowNotYetShownTakesNoStakeOnAFullDisk) {
+  DiskMachine m(false);
+  m.disk.full = true;
+  m.disk.flush();
+  ASSERT_EQ(m.disk.problem(), SaveProblem::full);
+  m.w->spin().insertcredit();
+  EXPECT_EQ(m.st().bank, 0);
+  EXPECT_EQ(m.st().amountinvested, 0);
+  m.st().bank = 5000;
+  m.rng.push({2, 21, 20, 16, 1, 18});
+  m.w->spin().startspin();
+  EXPECT_EQ(m.st().games, 0);
+  EXPECT_EQ(m.st().bank, 5000);
 }

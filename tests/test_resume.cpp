@@ -87,7 +87,7 @@ std::map<std::string, long long> stored(const QString& folder) {
   for (const char* key :
        {"bank", "featurewin", "amountinvested", "wager", "total", "jackpotbank", "betprizes", "gamblelost", "games",
         "freespinmode", "freespinsawarded", "freespinsplayed", "awardpending", "spinsball", "jackpottime",
-        "jackpotcell", "jackpotprize", "gamblestake", "atrisk", "multiplier", "lines", "betlevel"}) {
+        "jackpotcell", "jackpotprize", "gamblestake", "atrisk", "multiplier", "lines", "betlevel", "spindecided"}) {
     const std::string text = s.read("marivelslot", "player1", key);
     v[key] = text.empty() ? 0 : std::stoll(text);
   }
@@ -158,7 +158,10 @@ void restartfrom(const Files& files, long long& lastgames, Kinds& kinds) {
   }
   EXPECT_EQ(s.bank + s.featurewin + shown, owed);
   EXPECT_EQ(s.bank + s.featurewin, rightside(s));
-  EXPECT_EQ(s.games, r["games"]);
+  // A paid spin decided before the kill is counted once its reels are shown.
+  const long long shown_game = r["spindecided"] == -1 ? 1 : 0;
+  EXPECT_EQ(s.games, r["games"] + shown_game);
+  EXPECT_EQ(s.spindecided, 0);
   EXPECT_FALSE(m.w->gamble().view().open);
   if (r["awardpending"] == -1) {
     EXPECT_EQ(s.freespinmode, -1);
@@ -203,7 +206,8 @@ void restartfrom(const Files& files, long long& lastgames, Kinds& kinds) {
   auto after = stored(dir.path());
   EXPECT_EQ(after["bank"], s.bank);
   EXPECT_EQ(after["bank"] + after["featurewin"], rightside(after));
-  EXPECT_EQ(after["games"], r["games"]);
+  EXPECT_EQ(after["games"], r["games"] + shown_game);
+  EXPECT_EQ(after["spindecided"], 0);
   m.w.reset();  // no shut-down: as if killed again
 }
 
@@ -380,14 +384,17 @@ TEST(Resume, AFailedSaveIsReportedOnceAndAnUnchangedRecordIsNotRewritten) {
     blocker.close();
     Machine m(dir.path() + "/blocked/zarn");
     m.w->spin().insertcredit();
+    // No stake is taken (its record cannot be stored); the record is tried
+    // again every few seconds.
     for (int spin = 0; spin < 3; ++spin) {
       m.clock.advance(60);
       m.rng.push({2, 10, 6, 1, 1, 1});
       m.w->spin().pressspin();
-      m.clock.advance(1000);
+      m.clock.advance(4000);
+      m.ini.finish();
     }
-    m.ini.finish();
-    EXPECT_EQ(m.st().games, 3);
+    EXPECT_EQ(m.st().games, 0);
+    EXPECT_EQ(m.st().bank, 5000);
     EXPECT_EQ(m.ini.failuresreported(), 1);
   }
 }
@@ -489,4 +496,108 @@ TEST(Resume, ClosingTheMachineDuringASeriesKeepsItForTheNextStart) {
   EXPECT_TRUE(next->controls().spinsleft->isVisible());
   ASSERT_TRUE(m.clock.advanceUntil([&] { return next->controls().takewin->isVisible(); }, 60000, 50));
   EXPECT_EQ(s.freespinsplayed, 5);
+}
+
+// A spin's outcome is stored, settled, before its reels turn. A kill while they
+// turn leaves that record: the next start turns the reels to the same stops,
+// draws nothing, and pays the win exactly once (it is in the record already).
+TEST(Resume, AKillWhileTheReelsTurnShowsTheSameSpinAndPaysItOnce) {
+  struct Case {
+    const char* what;
+    int lines, betperline;
+    std::array<int, 5> stops;
+    bool series;  // the spin wins free spins
+  };
+  const Case cases[] = {
+      {"a line win", 1, 2, {21, 20, 16, 1, 18}, false},
+      {"no win", 25, 1, {10, 6, 1, 1, 1}, false},
+      {"free spins won", 25, 2, {10, 7, 4, 1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir live;
+    ASSERT_TRUE(live.isValid());
+    Machine a(live.path());
+    a.st().machinepay = 1;  // every outcome stands
+    a.w->spin().insertcredit();
+    a.clock.advance(250);
+    ASSERT_TRUE(a.ini.finish());
+    a.st().lines = static_cast<std::int16_t>(c.lines);
+    for (int level = 1; level <= 6; ++level)
+      if (kBetPerLevel[level] == c.betperline) a.st().betlevel = static_cast<std::int16_t>(level);
+    a.st().betperline = static_cast<std::int16_t>(c.betperline);
+    const MachineState pressed = a.st();
+    // The files as the decided record left them, and the window's first
+    // frame: nothing may show the outcome before it is stored.
+    Files decided;
+    a.medium.saved = [&] {
+      a.ini.finish();
+      const Files f = readfiles(live.path());
+      if (decided.empty() && f.at("marivelslot").contains("spindecided=-1")) decided = f;
+    };
+    // At every frame: a reel that rests on the outcome rests on a stored one.
+    int restingframes = 0, unstored = 0;
+    a.clock.onWait = [&](int) {
+      if (!a.w->spin().spinning()) return;
+      for (int r = 1; r <= 5; ++r)
+        if (a.w->controls().Picture[r]->top() == -1875 * c.stops[r - 1]) {
+          ++restingframes;
+          unstored += decided.empty();
+          return;
+        }
+    };
+    a.rng.push(2);
+    for (int k : c.stops) a.rng.push(k);
+    a.w->spin().pressspin();
+    a.medium.saved = nullptr;
+    ASSERT_FALSE(decided.empty());
+    a.clock.onWait = nullptr;
+    EXPECT_GT(restingframes, 0);
+    EXPECT_EQ(unstored, 0) << "a reel rested on the outcome before it was stored";
+    ASSERT_EQ(a.st().games, pressed.games + 1);
+    const MachineState played = a.st();  // the spin played to its end without a kill
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writefiles(dir.path(), decided);
+    auto r = stored(dir.path());
+    // Counted once its reels are seen to stop; its money is settled already.
+    EXPECT_EQ(r["games"], pressed.games);
+    EXPECT_EQ(r["spindecided"], -1);
+    EXPECT_EQ(r["bank"] + r["featurewin"], rightside(r));
+    EXPECT_EQ(r["bank"] + r["featurewin"], static_cast<long long>(played.bank) + played.featurewin);
+
+    Machine m(dir.path());  // starts, and at the first tick shows the decided spin
+    MachineState& s = m.st();
+    // Nothing is drawn again (an award won draws its own two balls).
+    EXPECT_EQ(m.rng.draws(), c.series ? 2 : 0) << "a kill re-rolled the spin";
+    EXPECT_EQ(s.spindecided, 0);
+    for (int r5 = 1; r5 <= 5; ++r5) {
+      EXPECT_EQ(s.reelstop[r5], c.stops[r5 - 1]);
+      EXPECT_EQ(m.w->controls().Picture[r5]->top(), -1875 * c.stops[r5 - 1]);
+    }
+    EXPECT_GT(m.w->spin().framespainted(), 0);  // the reels turned to them
+    EXPECT_EQ(s.games, played.games);
+    EXPECT_EQ(s.howmanyspins, played.howmanyspins);
+    EXPECT_EQ(s.bank, played.bank);
+    EXPECT_EQ(s.spinwin, played.spinwin);
+    if (c.series) {
+      EXPECT_EQ(s.awardpending, -1);
+      EXPECT_EQ(s.featurewin, played.featurewin);
+    }
+    settle(m);
+    // Paid once: what the spin won is in the credit once, and the record says
+    // its reels were shown.
+    m.clock.advance(5000);
+    if (!c.series) {
+      EXPECT_EQ(s.bank, played.bank);
+      EXPECT_EQ(s.bank, pressed.bank - totalbet(pressed) + played.spinwin);
+    }
+    EXPECT_EQ(s.bank + s.featurewin, rightside(s));
+    ASSERT_TRUE(m.ini.finish());
+    EXPECT_EQ(m.ini.read("marivelslot", "player1", "spindecided"), "0");
+    auto after = stored(dir.path());
+    EXPECT_EQ(after["bank"] + after["featurewin"], rightside(after));
+    EXPECT_EQ(after["games"], played.games);
+  }
 }

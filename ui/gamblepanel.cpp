@@ -97,6 +97,10 @@ void GamblePanel::betsuit(int betnumber) {
     return;
   }
   gamble_.deciding = true;
+  // What the bet found, for a card whose record cannot be stored.
+  const MachineState before = m_.st;
+  const PlayerText playerbefore = m_.player;
+  const std::int16_t historybefore = gamble_.historycount;
 
   m_.effect(kGambleClickSound);
   c_.gamblewin->hide();
@@ -105,8 +109,9 @@ void GamblePanel::betsuit(int betnumber) {
 
   const int suit = m_.sv.random.draw(4);
   enablebets(false);
-  // The bet is booked, and saved, before the card is seen: a restart cannot
-  // take a lost bet back.
+  // The bet is booked, and stored, before the card is seen: a restart cannot
+  // take a lost bet back. A bet whose record does not reach the disk is not
+  // taken; the gamble stays open, and take win with it.
   const bool won = gamblewins(bet, suit);
   const bool raised = won && raisestake(m_.st, bet);
   m_.player.history.gamblecard();
@@ -114,7 +119,14 @@ void GamblePanel::betsuit(int betnumber) {
     losestake(m_.st);
     m_.player.history.gambleended(m_.st, 0);
   }
-  m_.parts.recording->saverecord();
+  if (!m_.parts.recording->savenow()) {
+    m_.parts.recording->stakerefused(before, playerbefore);
+    gamble_.historycount = historybefore;
+    c_.risklab->setText(risktext(m_.st.atrisk));
+    enablebets(true);
+    gamble_.deciding = false;
+    return;
+  }
 
   // The reveal: the back peels off the face, frame by frame.
   if (!gamble_.peel) {

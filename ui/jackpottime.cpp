@@ -96,7 +96,7 @@ void JackpotTime::decidejackpottick() {
   // slowing lap shows where the star will stop.
   if (star.jackpotcell != 0 && m_.st.jackpotcell != star.jackpotcell) {
     decideprize(m_.st, star.jackpotcell);
-    m_.parts.recording->saverecord();
+    m_.parts.recording->savenow();  // on the disk before the next step of the star
   }
   jackpotcellshown_ = t.cell;
   movestar(c_.jackpotball11, t.cell);

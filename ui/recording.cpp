@@ -2,7 +2,10 @@
 // cannot save, a panel over the reels says why in the player's words, paid
 // spins, inserts and gamble bets are refused, and the save is tried again at
 // every change and every few seconds. What is in progress (a free-spin
-// series, an award, an open gamble's take win) goes on.
+// series, an award, an open gamble's take win) goes on. A stake itself (a
+// paid spin, a press that opens jackpot time, a gamble card) counts only once
+// its record, with what it decided, is on the disk: the first press after the
+// disk fills is refused like the ones after it.
 #include <QLabel>
 #include <QLoggingCategory>
 
@@ -70,11 +73,62 @@ void Recording::checksave() {
 
 bool Recording::recordable() {
   checksave();
-  if (!c_.pansave->isVisible()) return true;
-  m_.effect(103);
-  m_.parts.access->refused(c_.pansave->text().replace('\n', ' '));
-  if (m_.st.autoplay != 0) m_.parts.spin->autoplayoff();
+  const SaveProblem p = m_.sv.settings.problem();
+  if (p == SaveProblem::none) return true;
+  refuse(p);
   return false;
+}
+
+void Recording::refuse(SaveProblem p) {
+  m_.effect(103);
+  m_.parts.access->refused(savefailuretext(p) + ". Play stops until it can be saved.");
+  if (m_.st.autoplay != 0) m_.parts.spin->autoplayoff();
+}
+
+bool Recording::savenow() {
+  saved_ = recordsnapshot().values;
+  return savenow(m_.st, m_.player);
+}
+
+bool Recording::savenow(const MachineState& record, const PlayerText& player) {
+  // Written on this thread and waited for: a few milliseconds before the
+  // first frame that shows what the record holds.
+  zarn::saveplayer(m_.sv.settings, m_.currentslot, record, player);
+  const bool ok = m_.sv.settings.store();
+  if (!ok) qCWarning(lcSave) << "the record of a stake could not be stored; the stake is not taken";
+  checksave();
+  return ok;
+}
+
+void Recording::beginstore(const MachineState& record, const PlayerText& player) {
+  if (storing_.valid()) storing_.get();
+  // saveplayer hands the values on (flush); the helper then waits for them,
+  // or stores them itself where the low-priority writer has not begun.
+  zarn::saveplayer(m_.sv.settings, m_.currentslot, record, player);
+  SettingsMedium& store = m_.sv.settings;
+  storing_ = std::async(std::launch::async, [&store] { return store.finish(); });
+}
+
+bool Recording::storeknown(int ms) {
+  return !storing_.valid() || storing_.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+}
+
+bool Recording::stakestored() {
+  if (!storing_.valid()) return true;
+  const bool ok = storing_.get();
+  if (!ok) qCWarning(lcSave) << "the record of a stake could not be stored; the stake is not taken";
+  checksave();
+  return ok;
+}
+
+void Recording::stakerefused(const MachineState& before, const PlayerText& playerbefore) {
+  m_.st = before;
+  m_.player = playerbefore;
+  saverecord();
+  SaveProblem p = m_.sv.settings.problem();
+  if (p == SaveProblem::none) p = SaveProblem::failed;
+  checksave();
+  refuse(p);
 }
 
 bool Recording::savedatexit(bool ask) {

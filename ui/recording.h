@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,8 +32,28 @@ class Recording {
   void stored();
   // Shows or hides pansave for the store's state.
   void checksave();
-  // Whether a new stake may be taken; refuses (sound, autoplay off) when not.
+  // Whether a new stake may be taken, by the store's state (not by what the
+  // window shows); refuses (sound, autoplay off) when not.
   bool recordable();
+  // A stake is taken only once its record is on the disk: the record given
+  // (the running one by default) is stored now, and the call returns whether
+  // it reached the disk. pansave shows when it did not.
+  bool savenow();
+  bool savenow(const MachineState& record, const PlayerText& player);
+  // A stake whose record could not be stored is not taken: the record goes
+  // back to what it was before it (and is handed to the store so, for the
+  // retries), and the press is refused as recordable() refuses.
+  void stakerefused(const MachineState& before, const PlayerText& playerbefore);
+  // The same for a spin, without holding up its first frame: the record is
+  // handed to the store at once and stored by a helper thread. The caller
+  // waits a little for the answer (storeknown), lets the reels turn, and
+  // takes the answer (stakestored) before any reel comes to rest.
+  void beginstore(const MachineState& record, const PlayerText& player);
+  // Waits up to ms for the answer; whether it is known.
+  bool storeknown(int ms);
+  // Waits for the answer: whether the record reached the disk. pansave shows
+  // when it did not. True when nothing was begun.
+  bool stakestored();
   // The store finishes at exit; when it cannot, ask lets the player try again
   // or quit. Returns whether the record is stored.
   bool savedatexit(bool ask);
@@ -41,10 +62,13 @@ class Recording {
  private:
   // The record as it would be stored.
   MemorySettings recordsnapshot() const;
+  // The refusal of a stake: a sound, the reason told, autoplay ended.
+  void refuse(SaveProblem p);
   Shared& m_;
   Controls& c_;
   std::unique_ptr<Timer> tmrsaveretry;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> saved_;
+  std::future<bool> storing_;
 };
 
 }  // namespace zarn

@@ -7,6 +7,7 @@
 #include "gamble.h"
 #include "jackpottime.h"
 #include "recording.h"
+#include "spincycle.h"
 
 namespace zarn {
 
@@ -18,6 +19,10 @@ bool Resume::runifpending() {
 }
 
 void Resume::resumefeature() {
+  // A spin decided before the program ended: its reels turn to the stored
+  // stops first. The record holds it settled (its win paid or held, the
+  // series it won begun), so what follows goes on from there.
+  m_.parts.spin->showdecided();
   // An open gamble is collected at its amount, as at exit.
   if (m_.st.gamblestake > 0) {
     collectopen(m_.st);

@@ -1,6 +1,7 @@
-// Resume: a feature in progress in the record just read continues. An open
-// gamble is collected, a decided jackpot prize paid, jackpot time, an award or
-// a series goes on where it stood, the last win is shown.
+// Resume: a feature in progress in the record just read continues. A decided
+// spin's reels are shown, an open gamble is collected, a decided jackpot prize
+// paid, jackpot time, an award or a series goes on where it stood, the last
+// win is shown.
 //
 // Drives the meters and markers itself; the features resumed (jackpot time,
 // the free spins) drive their own controls.

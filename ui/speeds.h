@@ -65,6 +65,7 @@ constexpr int kSessionCheckMs = 1000;       // tmrsession: whether the reminder 
 
 // ---- Saving ----
 constexpr int kSaveRetryMs = 3000;          // tmrsaveretry: a failed save is tried again
+constexpr int kStakeStoreWaitMs = 8;        // a press waits this long for its record's store before the reels turn
 
 // ---- The window ----
 constexpr int kSwitchLongestMs = 3000;      // input refused at most this long on the way to full screen

@@ -120,7 +120,9 @@ void SpinCycle::startspin() {
   // A record just read (start-up, a slot chosen) is resumed at the next tick;
   // a press before that resumes it first, so that the resume cannot start a
   // second time what the press starts. A feature resumed takes the press.
-  if (m_.parts.resume->runifpending() && (betheld(m_.st) || !c_.panfreespin->isVisible())) return;
+  // A decided spin shown takes the press as well.
+  const bool decided = m_.st.spindecided != 0;
+  if (m_.parts.resume->runifpending() && (decided || betheld(m_.st) || !c_.panfreespin->isVisible())) return;
   // A paid spin (or jackpot time, which the press may open) is a stake.
   if (m_.st.freespinmode == 0 && !m_.parts.recording->recordable()) return;
   // Near the credit's 32-bit ceiling a press whose largest win could not be
@@ -132,12 +134,22 @@ void SpinCycle::startspin() {
     m_.parts.access->refused("Spin refused: the credit is full");
     return;
   }
+  // What the press found, for a stake whose record cannot be stored.
+  const MachineState before = m_.st;
+  const bool offered = c_.doublebutton->isEnabled();
   m_.showgoodluck();
   m_.refreshbetmeters();
   m_.refreshcreditmeters();
 
   m_.st.jackpotchance = static_cast<std::int16_t>(m_.sv.random.draw(110));
   if (m_.st.jackpotchance == 1) {
+    // Jackpot time opens once it is stored: a restart runs it again.
+    m_.st.jackpottime = -1;
+    if (!m_.parts.recording->savenow()) {
+      m_.parts.recording->stakerefused(before, m_.player);
+      m_.refreshcreditmeters();
+      return;
+    }
     m_.parts.jackpot->startjackpottime();
     return;
   }
@@ -179,7 +191,15 @@ void SpinCycle::startspin() {
   m_.st.scatterbox.fill(0);
   m_.st.linecount.fill(0);
   m_.st.spinready = false;
-  runspin();
+  if (!runspin()) {
+    // Not stored, not taken: the machine stands as before the press.
+    m_.parts.recording->stakerefused(before, m_.player);
+    tmrtick->start();
+    m_.refreshbetmeters();
+    m_.refreshcreditmeters();
+    c_.btnoptions->setEnabled(true);
+    c_.doublebutton->setEnabled(offered && m_.st.autoplay == 0);
+  }
   m_.st.keycount = 0;
   for (int n = 1; n <= 25; ++n) c_.lin[n]->setEnabled(false);
   if (m_.st.autoplay != 0) return;
@@ -324,7 +344,7 @@ void SpinCycle::preparedraw() {
   m_.sv.clock.yield();
 }
 
-void SpinCycle::runspin() {
+bool SpinCycle::runspin() {
   spinning_ = true;
   ++spinsrun_;
   const bool paid = m_.st.freespinmode == 0;
@@ -336,35 +356,104 @@ void SpinCycle::runspin() {
     m_.sv.clock.yield();  // the evaluation starts by letting events run
     if (evaluatespin(m_.st, m_.sv.random) == Outcome::kept) break;
   }
+  // The outcome is stored, as its settlement leaves the record, before any
+  // reel comes to rest on it: a kill from then on shows these reels at the
+  // next start and pays them once; it cannot draw them again. The store runs
+  // beside the first frames, so that the disk does not hold up the press; a
+  // failure is known at once (a full disk or a read-only folder refuses the
+  // write), so a press on such a disk is refused before the reels turn. A
+  // paid spin whose record does not reach the disk is not taken. A free spin
+  // goes on, as a series in progress does while the game cannot be saved.
+  {
+    const MachineState record = decidedrecord(m_.st);
+    PlayerText player = m_.player;
+    if (paid) player.history.paidspin(record, creditbefore_, QDateTime::currentSecsSinceEpoch());
+    m_.parts.recording->beginstore(record, player);
+    awaitstore_ = true;
+    if (m_.parts.recording->storeknown(speeds::kStakeStoreWaitMs) && !storeanswered() && paid) {
+      spinning_ = false;
+      return false;
+    }
+  }
+  std::array<int, 6> tops{};
+  for (int r = 1; r <= 5; ++r) tops[r] = c_.Picture[r]->top();
   if (paid) m_.refreshcreditmeters();
   m_.sv.clock.yield();
-  animatereels();
+  if (!animatereels() && paid) {
+    // Not stored after all: the reels go back to where they stood.
+    for (int r = 1; r <= 5; ++r) {
+      c_.Picture[r]->setTop(tops[r]);
+      c_.Picture[r]->repaint();
+    }
+    spinning_ = false;
+    return false;
+  }
   m_.sv.clock.yield();
   settle();
   spinning_ = false;
+  return true;
 }
 
-void SpinCycle::animatereels() {
+bool SpinCycle::storeanswered() {
+  if (!awaitstore_) return true;
+  awaitstore_ = false;
+  return m_.parts.recording->stakestored();
+}
+
+void SpinCycle::showdecided() {
+  if (m_.st.spindecided == 0) return;
+  spinning_ = true;
+  // Nothing is pressed while the reels turn; the bar is left as it was.
+  PictureBox* const bar[] = {c_.btnspin, c_.payline, c_.btnoptions, c_.coinsin, c_.doublebutton};
+  bool enabled[std::size(bar)];
+  for (std::size_t i = 0; i < std::size(bar); ++i) {
+    enabled[i] = bar[i]->isEnabled();
+    bar[i]->setEnabled(false);
+  }
+  const Reels16 stops = m_.st.reelstop;
+  preparedraw();
+  setreels(m_.st, {stops[1], stops[2], stops[3], stops[4], stops[5]});
+  animatereels();
+  tmrtick->start();
+  decidedshown(m_.st);
+  spinning_ = false;
+  for (std::size_t i = 0; i < std::size(bar); ++i) bar[i]->setEnabled(enabled[i]);
+}
+
+bool SpinCycle::animatereels() {
   const ReelAnimation a = animationframes(m_.st.reelspeed, m_.st.reeltop);
+  firstframe_ = framespainted_;
+  // Only a paid spin is given back; a free spin goes on whatever the answer.
+  const bool stake = m_.st.freespinmode == 0;
   if (m_.parts.motion->reduced()) {
+    if (!storeanswered() && stake) return false;
     m_.parts.motion->stopreels(a);
-    return;
+    return true;
   }
   // Frames are paced by deadlines one delay apart, so the time spent painting
   // a frame is taken out of its delay rather than added to it.
   long long deadline = m_.sv.clock.now();
   for (const ReelFrame& f : a.frames) {
+    // No reel rests on the outcome before its record is stored.
+    if (awaitstore_) {
+      bool rests = f.stopped != 0;
+      for (int r = 1; r <= 5; ++r)
+        if (f.set & (1u << r)) rests = rests || f.top[r] == m_.st.reeltop[r];
+      if (rests && !storeanswered() && stake) return false;
+    }
     if (f.stopped)
       for (int id : reelstopsounds(m_.st, f.stopped)) m_.effect(id);
     for (int r = 1; r <= 5; ++r)
       if (f.set & (1u << r)) c_.Picture[r]->setTop(f.top[r]);
     for (int r = 1; r <= 5; ++r)
       if (f.set & (1u << r)) c_.Picture[r]->repaint();
-    ++framespainted_;
+    if (framespainted_++ == firstframe_ && onfirstframe) onfirstframe();
     deadline += a.delay;
     const long long left = deadline - m_.sv.clock.now();
     m_.sv.clock.wait(static_cast<int>(left > 0 ? left : 0));
   }
+  // Whatever the frames were, the answer is in before the settlement.
+  return storeanswered() || !stake;
 }
 
 void SpinCycle::settle() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <functional>
 #include <memory>
 
 #include "shared.h"
@@ -47,16 +48,31 @@ class SpinCycle {
   // Timers stopped at exit.
   void stop() { tmrautospin->stop(); }
 
+  // A spin decided and stored before a restart (spindecided in the record
+  // just read): its reels turn to the stored stops and it is counted; what
+  // they won is in the record already and is not paid again.
+  void showdecided();
+
   bool spinning() const { return spinning_; }
   bool autospinning() const { return tmrautospin->active(); }
   // Counts the tests and benchmarks read.
   int spinsrun() const { return spinsrun_; }
   int framespainted() const { return framespainted_; }
+  // Called at the first reel frame of each spin (the benchmark times the
+  // press to it).
+  std::function<void()> onfirstframe;
 
  private:
-  void runspin();  // draw (with re-draws), animation, settlement
+  // Draw (with re-draws), the decided record stored, animation, settlement.
+  // Returns false when a paid spin's record could not be stored: then
+  // nothing was shown and the stake is for the caller to give back.
+  bool runspin();
   void preparedraw();
-  void animatereels();
+  // False when the record of the running spin turned out not stored before
+  // a reel came to rest (the frames stop there).
+  bool animatereels();
+  // The answer of the running spin's store, once: whether it reached the disk.
+  bool storeanswered();
   void settle();
   Shared& m_;
   Controls& c_;
@@ -65,6 +81,8 @@ class SpinCycle {
   std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
   int spinsrun_ = 0;
   int framespainted_ = 0;
+  int firstframe_ = 0;
+  bool awaitstore_ = false;  // the running spin's store has not answered yet  // framespainted_ at the start of the running animation
 };
 
 }  // namespace zarn

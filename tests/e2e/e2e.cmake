@@ -32,3 +32,12 @@ foreach(scenario exit_sigterm exit_closebox exit_menu exitbox_quit exitbox_retry
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/exits.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
   set_tests_properties(e2e_${scenario} PROPERTIES TIMEOUT 900 LABELS e2e SKIP_RETURN_CODE 77)
 endforeach()
+
+# The decided spin: stored with its outcome before the reels turn (a refused
+# first press on a read-only folder; a kill while the reels turn, then a
+# restart that shows and pays that spin once).
+foreach(scenario readonly kill)
+  add_test(NAME e2e_decided_${scenario}
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/decided.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
+  set_tests_properties(e2e_decided_${scenario} PROPERTIES TIMEOUT 240 LABELS e2e SKIP_RETURN_CODE 77)
+endforeach()
