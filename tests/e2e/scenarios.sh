@@ -530,8 +530,9 @@ single)
   ;;
 
 readonly)
-  # The settings folder cannot be written: the machine says so, takes no
-  # stake, and once the folder is writable again the record catches up.
+  # The settings folder cannot be written: the machine says so and takes no
+  # stake, not even the first, and once the folder is writable again play
+  # goes on.
   start_x 1024x768
   start_wm
   begin_play
@@ -560,10 +561,6 @@ readonly)
   fi
   lock
   games0=$(p1 games)
-  # The spin goes (nothing failed yet); its save fails and the panel shows.
-  press_until_panel || { unlock; fail "no message in the window while the folder is read-only"; }
-  shot message
-  [ "$(p1 games)" = "$games0" ] || { unlock; fail "the read-only record changed"; }
   # A press that were taken would take the bet from the credit meters. (The
   # reels are no witness: a win's scatter or wild animation runs on them.)
   credit_still() {
@@ -572,17 +569,26 @@ readonly)
     shot still.2
     [ "$(differing still.1 still.2 "$(area $CREDIT_METERS)")" -eq 0 ]
   }
+  shot before.first
+  # The first press takes no stake: its record cannot reach the disk, so the
+  # machine refuses it and the panel says why.
+  press_until_panel || { unlock; fail "no message in the window while the folder is read-only"; }
+  shot message
+  [ "$(p1 games)" = "$games0" ] || { unlock; fail "the read-only record changed"; }
   wait_until 20 credit_still || { unlock; fail "the credit meters did not come to rest"; }
   shot before.refused
+  [ "$(differing before.first before.refused "$(area $CREDIT_METERS)")" -eq 0 ] ||
+    { unlock; fail "the first press on a read-only folder took a stake"; }
   click_spin
   sleep 2
   shot after.refused
   [ "$(differing before.refused after.refused "$(area $CREDIT_METERS)")" -eq 0 ] ||
     { unlock; fail "SPIN was taken while the game could not be saved"; }
   unlock
-  # Within a few seconds the retry stores what was played meanwhile.
-  wait_until 10 changed p1 games "$games0" || fail "the record did not catch up"
-  wait_until 5 save_panel_gone || fail "the message stayed after the folder became writable"
+  # Within a few seconds the retry finds the folder writable and the panel
+  # goes; nothing was played meanwhile.
+  wait_until 10 save_panel_gone || fail "the message stayed after the folder became writable"
+  [ "$(p1 games)" = "$games0" ] || fail "a refused press was stored: games $(p1 games), not $games0"
   games1=$(p1 games)
   spin_once click_spin
   [ "$(p1 games)" -gt "$games1" ] || fail "play did not go on"
