@@ -60,7 +60,10 @@ damaged_record)
   cmp -s "$COPY" "$PRIV/damaged" || fail "the copy $COPY is not the damaged file byte for byte"
   [[ $(basename "$COPY") =~ ^marivelslot\.ini\.damaged-[0-9]{8}-[0-9]{6}$ ]] || fail "the copy is named $(basename "$COPY")"
   note "told once; the damaged file is kept as $(basename "$COPY")"
-  xdotool key --window "$BOX" Return || fail "cannot answer the box"
+  # Answered as a player does, once the box has the focus.
+  box_focused() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$BOX" ]; }
+  wait_until 5 box_focused || fail "the box did not get the focus"
+  key Return
   wait_gone '^Slots_zarn$' 10
   # Play goes on at once.
   insert_credit
