@@ -90,7 +90,11 @@ def end_with_parent():
 def listen():
     def changed(event):
         if event.source.getRole() == pyatspi.ROLE_STATUS_BAR:
-            print(event.source.name, flush=True)
+            # The event carries the new name: asking the object for it would
+            # read a later one, or nothing once the game has ended, when the
+            # listener runs behind a busy machine.
+            said = event.any_data if isinstance(event.any_data, str) and event.any_data else event.source.name
+            print(said, flush=True)
 
     def stop(*_):
         pyatspi.Registry.stop()

@@ -883,6 +883,12 @@ access)
   key Escape
   wait_gone '^Game History$' 5
   shot keyboard.end
+  # The listener has heard all that was said before the game ends (on a busy
+  # machine it runs behind).
+  made() { grep -c '^zarn\.announce: ' "$OUT/zarn.stderr"; }
+  heard() { grep -vc '^listening$' "$OUT/announced.txt"; }
+  caught_up() { [ "$(heard)" -ge "$(made)" ]; }
+  wait_until 20 caught_up || note "the listener heard $(heard) of $(made) announcements before the end"
   stop_zarn
   stop_helper "$LISTEN_PID"
   # What the bus carried is what the game announced, in the same order.
