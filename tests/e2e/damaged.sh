@@ -21,26 +21,6 @@ e2e_begin "$SCENARIO" "${2:?path to zarn}" "${3:-$PWD/e2e-out}"
 
 FOLDER=$XDG_CONFIG_HOME/zarn
 
-insert_credit() {
-  shot credit.before
-  click_twips $INSERT_CREDIT
-  wait_until 5 credit_changed_since credit.before || fail "the credit meter did not change after INSERT CREDIT"
-}
-
-# Presses SPIN until a spin was stored (jackpot time in between plays out).
-spin_stored() {
-  local _
-  for _ in 1 2 3; do
-    press_spin click_twips $SPIN
-    case $OUTCOME in
-      spin | freespins) return 0 ;;
-      jackpot) continue ;;
-      *) fail "SPIN started neither a spin nor jackpot time (the record: games $(p1 games))" ;;
-    esac
-  done
-  fail "three presses in a row gave jackpot time"
-}
-
 copies() { find "$FOLDER" -maxdepth 1 -name 'marivelslot.ini.damaged-*' | wc -l; }
 no_box() { window_gone '^Slots_zarn$'; }
 
@@ -67,7 +47,7 @@ damaged_record)
   wait_gone '^Slots_zarn$' 10
   # Play goes on at once.
   insert_credit
-  spin_stored
+  spin_once click_spin
   GAMES=$(p1 games)
   [ "${GAMES:-0}" -ge 1 ] || fail "no game stored"
   [ "$(wc -c <"$INI")" -lt 10000 ] || fail "the record still holds the damaged bytes ($(wc -c <"$INI") bytes)"
@@ -75,7 +55,7 @@ damaged_record)
   # The next start plays on: no box, the same record, another spin stored.
   start_zarn
   no_box || fail "the player was told a second time"
-  spin_stored
+  spin_once click_spin
   [ "$(p1 games)" -gt "$GAMES" ] || fail "games did not grow at the next start"
   no_box || fail "a box came up at the next start"
   [ "$(copies)" -eq 1 ] || fail "$(copies) copies of the damaged file after the next start, not 1"
@@ -88,17 +68,17 @@ touched_record)
   start_wm
   start_zarn
   insert_credit
-  spin_stored
+  spin_once click_spin
   # A touch: only the file's time changes.
   touch "$INI" || fail "cannot touch the record"
   GAMES=$(p1 games)
-  spin_stored
+  spin_once click_spin
   [ "$(p1 games)" -gt "$GAMES" ] || fail "games did not grow after a touch"
   # A sync tool's rewrite: the same bytes in a new file put in its place.
   cp -p "$INI" "$FOLDER/.sync.tmp" || fail "cannot copy the record"
   mv -f "$FOLDER/.sync.tmp" "$INI" || fail "cannot put the copy in the record's place"
   GAMES=$(p1 games)
-  spin_stored
+  spin_once click_spin
   [ "$(p1 games)" -gt "$GAMES" ] || fail "games did not grow after a rewrite with the same content"
   no_box || fail "a box came up"
   # The exit saves: status 0, not 3.

@@ -21,44 +21,6 @@ source "$HERE/lib.sh"
 SCENARIO=${1:?usage: decided.sh <scenario> <zarn> [outdir]}
 e2e_begin "decided_$SCENARIO" "${2:?path to zarn}" "${3:-$PWD/e2e-out}"
 
-insert_credit() {
-  shot credit.before
-  click_twips $INSERT_CREDIT
-  wait_until 5 credit_changed_since credit.before || fail "the credit meter did not change after INSERT CREDIT"
-}
-# Presses spin (by the action given) until a real spin was stored; jackpot
-# time in between is played out.
-spin_once() {
-  local _
-  for _ in 1 2 3; do
-    press_spin "$@"
-    case $OUTCOME in
-      spin | freespins) return 0 ;;
-      jackpot) continue ;;
-      *) fail "the press ($*) started neither a spin nor jackpot time" ;;
-    esac
-  done
-  fail "three presses in a row gave jackpot time"
-}
-click_spin() { click_twips $SPIN; }
-
-# The save panel is the cabinet's blue glass over the reels.
-SAVE_PANEL="2100 900 8040 1300"
-save_panel_glass() {
-  shot panel
-  glass_pct panel "$(area $SAVE_PANEL)"
-}
-save_panel_shown() { [ "$(save_panel_glass)" -gt 50 ]; }
-save_panel_gone() { [ "$(save_panel_glass)" -lt 30 ]; }
-
-# The credit meters show the same in two shots a second apart.
-credit_still() {
-  shot still.1
-  sleep 1
-  shot still.2
-  [ "$(differing still.1 still.2 "$(area $CREDIT_METERS)")" -eq 0 ]
-}
-
 case $SCENARIO in
 readonly)
   start_x 1024x768

@@ -42,12 +42,6 @@ seconds_since() { [ $(($(now_ms) - $1)) -ge $(($2 * 1000)) ]; }
 
 # ---- Play ----
 
-insert_credit() {
-  shot credit.before
-  click_twips $INSERT_CREDIT
-  wait_until 5 credit_changed_since credit.before || fail "the credit meter did not change after INSERT CREDIT"
-}
-
 # Clicks the window manager's close box of a window (right end of its title).
 close_box() {
   local fx fy fw t

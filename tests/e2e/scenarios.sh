@@ -23,27 +23,6 @@ begin_play() {
   shot bar
 }
 
-insert_credit() {
-  shot credit.before
-  click_twips $INSERT_CREDIT
-  wait_until 5 credit_changed_since credit.before || fail "the credit meter did not change after INSERT CREDIT"
-}
-
-# Presses spin (by the action given) until a real spin was stored; jackpot
-# time in between is played out. Free spins are left running.
-spin_once() {
-  local _
-  for _ in 1 2 3; do
-    press_spin "$@"
-    case $OUTCOME in
-      spin | freespins) return 0 ;;
-      jackpot) continue ;;
-      *) fail "the press ($*) started neither a spin nor jackpot time" ;;
-    esac
-  done
-  fail "three presses in a row gave jackpot time"
-}
-click_spin() { click_twips $SPIN; }
 space_key() { key space; }
 
 options_open() {
@@ -93,27 +72,6 @@ second_start() {
 minimised() { net_wm_state "$WID" | grep -q _NET_WM_STATE_HIDDEN; }
 shown_in_front() { ! minimised && active_is "$WID"; }
 series_played() { [ "$(p1 freespinsplayed)" -ge 1 ]; }
-SAVE_PANEL="2100 900 8040 1300"
-# The panel is the cabinet's blue glass: most of its area is that blue, of
-# which the reels under it show at most a seventh.
-save_panel_glass() {
-  shot panel
-  glass_pct panel "$(area $SAVE_PANEL)"
-}
-save_panel_shown() { [ "$(save_panel_glass)" -gt 50 ]; }
-# Presses SPIN until the panel shows, at most three times: a press in the
-# moment before the machine is ready again after a spin is not taken, and a
-# player presses again.
-press_until_panel() {
-  local try
-  for try in 1 2 3; do
-    click_spin
-    wait_until 5 save_panel_shown && return 0
-    note "SPIN showed no panel; pressing again"
-  done
-  return 1
-}
-save_panel_gone() { [ "$(save_panel_glass)" -lt 30 ]; }
 
 # Clicks the window manager's close box of a window (right end of its title).
 click_close_box() {
@@ -561,14 +519,6 @@ readonly)
   fi
   lock
   games0=$(p1 games)
-  # A press that were taken would take the bet from the credit meters. (The
-  # reels are no witness: a win's scatter or wild animation runs on them.)
-  credit_still() {
-    shot still.1
-    sleep 1
-    shot still.2
-    [ "$(differing still.1 still.2 "$(area $CREDIT_METERS)")" -eq 0 ]
-  }
   shot before.first
   # The first press takes no stake: its record cannot reach the disk, so the
   # machine refuses it and the panel says why.
