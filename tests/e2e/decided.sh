@@ -29,24 +29,7 @@ readonly)
   shot bar
   insert_credit
   spin_once click_spin
-  FOLDER=$XDG_CONFIG_HOME/zarn
-  if [ "$(id -u)" -eq 0 ]; then
-    # Root writes through file modes: a read-only mount of the folder stops
-    # it. Where root may not mount (a container), the scenario cannot run.
-    if ! mount --bind "$FOLDER" "$FOLDER"; then
-      note "SKIPPED: root cannot mount here, and file modes do not stop root"
-      exit 77
-    fi
-    umount "$FOLDER"
-    lock() {
-      mount --bind "$FOLDER" "$FOLDER" && mount -o remount,bind,ro "$FOLDER" ||
-        fail "cannot mount the settings folder read-only as root"
-    }
-    unlock() { umount "$FOLDER"; }
-  else
-    lock() { chmod a-w "$FOLDER"; }
-    unlock() { chmod u+w "$FOLDER"; }
-  fi
+  readonly_folder
   # The last spin's presentation comes to rest before the folder turns.
   wait_until 20 credit_still || fail "the credit meters did not come to rest"
   cp "$INI" "$OUT/before.ini"

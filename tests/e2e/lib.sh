@@ -596,6 +596,29 @@ credit_still() {
   [ "$(differing still.1 still.2 "$(area $CREDIT_METERS)")" -eq 0 ]
 }
 
+# Defines lock and unlock, which make the settings folder FOLDER read-only
+# and writable again. Root writes through file modes: a read-only mount of
+# the folder stops it. Where root may not mount (a container), the scenario
+# cannot run and says so (ctest counts it as skipped).
+readonly_folder() {
+  FOLDER=$XDG_CONFIG_HOME/zarn
+  if [ "$(id -u)" -eq 0 ]; then
+    if ! mount --bind "$FOLDER" "$FOLDER"; then
+      note "SKIPPED: root cannot mount here, and file modes do not stop root"
+      exit 77
+    fi
+    umount "$FOLDER"
+    lock() {
+      mount --bind "$FOLDER" "$FOLDER" && mount -o remount,bind,ro "$FOLDER" ||
+        fail "cannot mount the settings folder read-only as root"
+    }
+    unlock() { umount "$FOLDER"; }
+  else
+    lock() { chmod a-w "$FOLDER"; }
+    unlock() { chmod u+w "$FOLDER"; }
+  fi
+}
+
 # retry CHECK ACTION...: does ACTION (a key, a click) and waits for CHECK (a
 # command line, evaluated) to hold; at most three times. A key or press in the
 # moment before the machine is ready again (the tick after a spin, or after

@@ -498,25 +498,7 @@ readonly)
   spin_once click_spin
   wait_until 20 machine_ready || fail "the machine did not come to rest after the spin"
   shot saved
-  FOLDER=$XDG_CONFIG_HOME/zarn
-  if [ "$(id -u)" -eq 0 ]; then
-    # Root writes through file modes: a read-only mount of the folder stops
-    # it. Where root may not mount (a container), the scenario cannot run and
-    # says so (ctest counts it as skipped).
-    if ! mount --bind "$FOLDER" "$FOLDER"; then
-      note "SKIPPED: root cannot mount here, and file modes do not stop root"
-      exit 77
-    fi
-    umount "$FOLDER"
-    lock() {
-      mount --bind "$FOLDER" "$FOLDER" && mount -o remount,bind,ro "$FOLDER" ||
-        fail "cannot mount the settings folder read-only as root"
-    }
-    unlock() { umount "$FOLDER"; }
-  else
-    lock() { chmod a-w "$FOLDER"; }
-    unlock() { chmod u+w "$FOLDER"; }
-  fi
+  readonly_folder
   lock
   games0=$(p1 games)
   shot before.first
