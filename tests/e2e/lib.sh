@@ -36,6 +36,11 @@ fail() {
     [ -n "${DISPLAY:-}" ] && import -window root "$OUT/failure.png" 2>/dev/null
     [ -n "${INI:-}" ] && [ -f "$INI" ] && cp "$INI" "$OUT/failure.ini"
   fi
+  if [ -n "${INI:-}" ] && [ -f "$INI" ]; then
+    echo "---- the record's play keys ----" >&2
+    grep -E '^(bank|spinwin|featurewin|freespinmode|awardpending|jackpottime|jackpotcell|gamblestake|autoplay|spindecided|games)=' "$INI" | sort -u | tr '\n' ' ' >&2
+    echo >&2
+  fi
   for f in "$OUT/zarn.stderr" "$OUT/zarn.stdout" "$OUT/xvfb.log" "$OUT/openbox.log"; do
     if [ -s "$f" ]; then
       echo "---- $(basename "$f") ----" >&2
@@ -473,7 +478,7 @@ press_spin() {
   jb0=$(p1 jackpotbank)
   # A player presses once the reels have stopped and the last win has been
   # counted into the credit.
-  wait_until 20 machine_ready || fail "the machine did not come to rest before the press ($*)"
+  wait_until 20 machine_ready || fail "the machine did not come to rest before the press ($*) ($(rest_report))"
   shot press.before
   # A press the machine takes shows at once: "Good luck" and the bet out of
   # the credit (or jackpot time's board), and the record moves. A press in
@@ -531,6 +536,19 @@ meters_still() {
 machine_ready() {
   [ ! -f "$OUT/bar.png" ] || bar_shown || return 1
   meters_still
+}
+# Why the machine is not at rest, for a failure's message: how much of the
+# bar differs from its shot, and how many pixels of the meters moved.
+rest_report() {
+  local bar="no bar shot"
+  if [ -f "$OUT/bar.png" ]; then
+    shot barnow
+    bar="bar $(differing_pct bar barnow "$(area $BAR_BUTTONS)")% unlike its shot"
+  fi
+  shot still.a
+  sleep 0.3
+  shot still.b
+  echo "$bar, $(differing still.a still.b "$(area $METER_ROW)") meter pixels moving"
 }
 # press_shown GAMES SPINS BANK: the press showed on the meters, or the record
 # moved past what it held before it.

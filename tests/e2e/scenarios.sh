@@ -321,7 +321,7 @@ history)
     spin_once click_spin
   fi
   # H on the machine opens the history; Escape closes it.
-  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin"
+  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin ($(rest_report))"
   HWIN=$(press_for_window '^Game History$' key h)
   shot history
   [ "$(brightness history "$(area 1000 722 9000 5644)")" -lt 90 ] || fail "the History window does not cover the machine"
@@ -419,7 +419,7 @@ gamble)
   [ "$stake" -gt 0 ] || fail "no win in 40 spins"
   note "won $stake after $n spins"
   # Gambled once the win has been counted, as a player sees it.
-  wait_until 20 machine_ready || fail "the machine did not come to rest after the win"
+  wait_until 20 machine_ready || fail "the machine did not come to rest after the win ($(rest_report))"
   shot won
   click_twips $GAMBLE
   gamble_open() { shot gamble; [ "$(differing_pct won gamble "$(area $GAMBLE_PANEL)")" -gt 30 ]; }
@@ -496,7 +496,7 @@ readonly)
   begin_play
   insert_credit
   spin_once click_spin
-  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin"
+  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin ($(rest_report))"
   shot saved
   readonly_folder
   lock
@@ -526,7 +526,7 @@ readonly)
   [ "$(p1 games)" -gt "$games1" ] || fail "play did not go on"
   # Ended while a spin is not saved: no status 0 over lost play.
   games1=$(p1 games)
-  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin"
+  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin ($(rest_report))"
   lock
   press_until_panel || { unlock; fail "no message the second time"; }
   kill -TERM "$ZARN_PID"
@@ -783,7 +783,7 @@ access)
     wait_until 8 eval '! a11y showing Red' || fail "the gamble panel stayed open"
     note "gamble played by keys"
   fi
-  wait_until 20 machine_ready || fail "the machine did not come to rest"
+  wait_until 20 machine_ready || fail "the machine did not come to rest ($(rest_report))"
   # Every page opens and closes by keys.
   key m
   wait_until 5 a11y showing About || fail "M opened no menu"
