@@ -111,7 +111,12 @@ TEST(ScreenReader, ResultsAreAnnouncedInOrderThroughTheStatusObject) {
   // After every announcement the status object's name is its text and its
   // value the count, so that a repeated text still changes the value.
   std::vector<std::pair<QString, int>> seen;
-  auto look = [&] { seen.push_back({a->text(QAccessible::Name), a->valueInterface()->currentValue().toInt()}); };
+  auto look = [&] {
+    seen.push_back({a->text(QAccessible::Name), a->valueInterface()->currentValue().toInt()});
+    // Its text is the same words.
+    ASSERT_NE(a->textInterface(), nullptr);
+    EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()), seen.back().first);
+  };
   m.w->spin().pressspin();  // no credit
   look();
   m.w->spin().insertcredit();

@@ -38,8 +38,11 @@ class PictureBoxAccess : public QAccessibleWidget {
   PictureBox* box() const { return static_cast<PictureBox*>(widget()); }
 };
 
-// The status object: its name is the last announcement, its value their count.
-class StatusAccess : public QAccessibleWidget, public QAccessibleValueInterface {
+// The status object: its name and its text are the last announcement, its
+// value their count. A new announcement replaces the text, and the event
+// carries the words, so that a reader that runs behind hears each one and
+// not whatever the object says when it gets round to asking.
+class StatusAccess : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
  public:
   explicit StatusAccess(StatusLine* s) : QAccessibleWidget(s, QAccessible::StatusBar) {}
   QString text(QAccessible::Text t) const override {
@@ -48,6 +51,7 @@ class StatusAccess : public QAccessibleWidget, public QAccessibleValueInterface 
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
   }
   QVariant currentValue() const override { return line()->count(); }
@@ -55,6 +59,25 @@ class StatusAccess : public QAccessibleWidget, public QAccessibleValueInterface 
   QVariant maximumValue() const override { return INT_MAX; }
   QVariant minimumValue() const override { return 0; }
   QVariant minimumStepSize() const override { return 1; }
+
+  // Read-only text without a caret or a selection.
+  QString text(int start, int end) const override { return line()->text().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(line()->text().size()); }
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
 
  private:
   StatusLine* line() const { return static_cast<StatusLine*>(widget()); }
@@ -92,8 +115,11 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
 }
 
 void StatusLine::say(const QString& text) {
+  const QString before = text_;
   text_ = text;
   ++count_;
+  QAccessibleTextUpdateEvent replaced(this, 0, before, text);
+  QAccessible::updateAccessibility(&replaced);
   QAccessibleEvent named(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&named);
   QAccessibleValueChangeEvent valued(this, count_);

@@ -5,7 +5,7 @@
   access.py name PREFIX      the name of the first object whose name starts with PREFIX
   access.py showing NAME     exit 0 when a push button of that name is showing
   access.py focused          the name of the object that has the keyboard focus
-  access.py listen           prints each announcement (the status bar's new name) as it comes,
+  access.py listen           prints each announcement (the status bar's new text) as it comes,
                              until SIGTERM, SIGINT or SIGHUP, the end of the process that
                              started it, or 15 minutes
 
@@ -87,14 +87,25 @@ def end_with_parent():
         sys.exit("the scenario that started the listener has ended")
 
 
+def status_object(app):
+    for node in walk(app):
+        if node.getRole() == pyatspi.ROLE_STATUS_BAR:
+            return node
+    sys.exit("no status object on the accessibility bus")
+
+
 def listen():
-    def changed(event):
-        if event.source.getRole() == pyatspi.ROLE_STATUS_BAR:
-            # The event carries the new name: asking the object for it would
-            # read a later one, or nothing once the game has ended, when the
-            # listener runs behind a busy machine.
-            said = event.any_data if isinstance(event.any_data, str) and event.any_data else event.source.name
-            print(said, flush=True)
+    # A busy machine answers slowly: a question is waited for, not given up
+    # after the library's usual 0.8 s (which reads as an empty answer).
+    pyatspi.setTimeout(60000, 60000)
+    status = status_object(application()).path
+
+    def replaced(event):
+        # Each announcement replaces the status object's text, and the event
+        # carries the new words: nothing is asked of the game afterwards, so
+        # a listener that runs behind still hears every one, in order.
+        if event.source.path == status and isinstance(event.any_data, str) and event.any_data:
+            print(event.any_data, flush=True)
 
     def stop(*_):
         pyatspi.Registry.stop()
@@ -107,8 +118,7 @@ def listen():
         GLib.unix_signal_add(GLib.PRIORITY_HIGH, signum, stop)
     # A listener forgotten by its scenario ends by itself.
     GLib.timeout_add_seconds(LISTEN_LIMIT_S, stop)
-    pyatspi.Registry.registerEventListener(changed, "object:property-change:accessible-name")
-    application()  # the game is there before anything is listened for
+    pyatspi.Registry.registerEventListener(replaced, "object:text-changed:insert")
     print("listening", flush=True)
     pyatspi.Registry.start()
 

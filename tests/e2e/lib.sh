@@ -47,6 +47,8 @@ fail() {
       tail -n 30 "$f" >&2
     fi
   done
+  # A failure in a subshell ($(wait_window ...)) ends the scenario too.
+  [ "$BASHPID" = "$$" ] || kill -USR1 "$$" 2>/dev/null
   exit 1
 }
 note() { echo "e2e $E2E_NAME [$(date +%s.%N | cut -c7-13)]: $*"; }
@@ -151,6 +153,7 @@ e2e_begin() {
   export ZARN_E2E_RUN=$PRIV
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
+  trap 'exit 1' USR1
   fresh_home
 }
 

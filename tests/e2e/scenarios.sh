@@ -26,8 +26,7 @@ begin_play() {
 space_key() { key space; }
 
 options_open() {
-  click_twips $OPTIONS
-  DLG=$(wait_window '^Zarn Options$')
+  DLG=$(press_for_window '^Zarn Options$' click_twips $OPTIONS)
   # The window manager gives it the focus.
   wait_until 5 active_is "$DLG" || fail "the options window did not get the focus"
 }
@@ -851,6 +850,8 @@ small_screen)
   shot small
   insert_credit
   spin_once click_spin
+  # OPTIONS is dimmed while the reels turn: a player opens it once they rest.
+  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin ($(rest_report))"
   options_open
   key Escape
   wait_gone '^Zarn Options$' 5
