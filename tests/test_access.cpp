@@ -329,3 +329,144 @@ TEST(KeyboardPlay, TheAboutWindowListsTheKeys) {
   EXPECT_LE(keys->geometry().top() + keys->heightForWidth(keys->width()), about->greyline().top());
   about->close();
 }
+
+// ---- One press a key, however long it is held ----
+
+TEST(HeldKeys, ARepeatIsFoldedInEveryFormX11SendsIt) {
+  struct Step {
+    bool press;
+    bool autorepeat;
+    quint64 time;
+    bool counts;  // a press that is a new press
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"press, release, press again", {{true, false, 10, true}, {false, false, 90, false}, {true, false, 400, true}}},
+      {"repeats Qt marks", {{true, false, 10, true}, {true, true, 40, false}, {true, true, 70, false}}},
+      {"release and press of one moment",
+       {{true, false, 10, true}, {false, false, 500, false}, {true, false, 500, false}, {false, false, 533, false},
+        {true, false, 533, false}, {false, false, 900, false}, {true, false, 1200, true}}},
+      {"a release Qt marks is no release", {{true, false, 10, true}, {false, true, 40, false}, {true, false, 41, false}}},
+      {"no window time (synthetic keys)", {{true, false, 0, true}, {true, false, 0, false}, {false, false, 0, false}, {true, false, 0, true}}},
+  };
+  for (const auto& c : cases) {
+    HeldKeys keys;
+    int n = 0;
+    for (const Step& s : c.steps) {
+      ++n;
+      if (s.press) EXPECT_EQ(keys.pressed(Qt::Key_Return, s.autorepeat, s.time), s.counts) << c.what << ", step " << n;
+      else keys.released(Qt::Key_Return, s.autorepeat, s.time);
+    }
+  }
+  // Keys are apart, and a window that lost the keyboard forgets them all.
+  HeldKeys keys;
+  EXPECT_TRUE(keys.pressed(Qt::Key_Return, false, 5));
+  EXPECT_TRUE(keys.pressed(Qt::Key_I, false, 6));
+  EXPECT_FALSE(keys.pressed(Qt::Key_Return, false, 7));
+  keys.letgo();
+  EXPECT_TRUE(keys.pressed(Qt::Key_Return, false, 8));
+}
+
+TEST(KeyboardPlay, ReturnHeldOnInsertCreditInsertsOnce) {
+  Machine m;
+  focuswindow(m);
+  const Controls& c = m.w->controls();
+  c.coinsin->setFocus(Qt::TabFocusReason);
+  auto send = [&](QEvent::Type type, bool autorepeat, quint64 time) {
+    QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, "\r", autorepeat);
+    e.setTimestamp(time);
+    QApplication::sendEvent(QApplication::focusWidget(), &e);
+  };
+  // Five seconds held, at X11's 30 repeats a second in both its forms.
+  send(QEvent::KeyPress, false, 1000);
+  for (quint64 t = 1500; t < 6000; t += 33) {
+    send(QEvent::KeyRelease, false, t);
+    send(QEvent::KeyPress, false, t);
+    send(QEvent::KeyPress, true, t + 1);
+  }
+  send(QEvent::KeyRelease, false, 6100);
+  EXPECT_EQ(m.st().bank, 5000);
+  EXPECT_EQ(m.st().amountinvested, 5000);
+  // Let go, a new press inserts again.
+  send(QEvent::KeyPress, false, 6400);
+  send(QEvent::KeyRelease, false, 6500);
+  EXPECT_EQ(m.st().bank, 10000);
+}
+
+TEST(KeyboardPlay, SpaceNeverAnswersTheSessionReminder) {
+  Machine m;
+  focuswindow(m);
+  m.w->playertext().limits.reminder = 1;
+  m.w->spin().insertcredit();
+  m.bet(25, 1);
+  m.clock.advance(61000);
+  ASSERT_TRUE(m.w->reminder().showing());
+  // It has the focus on CONTINUE, where a player presses Space to spin.
+  EXPECT_EQ(QApplication::focusWidget(), m.w->reminder().continuebutton());
+  key(m, Qt::Key_Space, " ");
+  EXPECT_TRUE(m.w->reminder().showing());
+  EXPECT_EQ(m.w->spin().spinsrun(), 0);
+  EXPECT_EQ(m.st().bank, 5000);
+  // Return on its button answers it; then Space spins.
+  key(m, Qt::Key_Return, "\r");
+  EXPECT_FALSE(m.w->reminder().showing());
+  m.clock.advance(60);
+  key(m, Qt::Key_Space, " ");
+  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+}
+
+TEST(KeyboardPlay, TheFocusStaysInTheGambleAfterEachCard) {
+  Machine m;
+  focuswindow(m);
+  const Controls& c = m.w->controls();
+  letter(m, 'I');
+  m.bet(1, 20);
+  m.script({1, 1, 10, 10, 1});  // 400
+  m.w->spin().pressspin();
+  m.clock.advance(3000);
+  letter(m, 'G');
+  ASSERT_TRUE(m.w->gamble().open());
+  ASSERT_EQ(QApplication::focusWidget(), c.betred);
+  // Two cards won: after each the focus is on the bet that was pressed, and
+  // Return bets again from there.
+  m.rng.push(3);  // diamonds: red
+  key(m, Qt::Key_Return, "\r");
+  EXPECT_EQ(m.st().atrisk, 800);
+  EXPECT_EQ(QApplication::focusWidget(), c.betred);
+  m.rng.push(1);  // hearts: red
+  key(m, Qt::Key_Return, "\r");
+  EXPECT_EQ(m.st().atrisk, 1600);
+  EXPECT_TRUE(c.pandouble->isAncestorOf(QApplication::focusWidget()));
+  c.betblack->setFocus(Qt::TabFocusReason);
+  m.rng.push(2);  // clubs: black
+  key(m, Qt::Key_Return, "\r");
+  EXPECT_EQ(m.st().atrisk, 3200);
+  EXPECT_EQ(QApplication::focusWidget(), c.betblack);
+}
+
+TEST(KeyboardPlay, TheFreeSpinOfferTakesTheFocusAndHasKeys) {
+  for (const bool accept : {true, false}) {
+    Machine m;
+    focuswindow(m);
+    const Controls& c = m.w->controls();
+    m.w->spin().insertcredit();
+    m.bet(25, 1);
+    m.script({10, 7, 4, 1, 1});  // three scatters
+    m.w->spin().pressspin();  // by the mouse
+    m.rng.push({2, 3});
+    ASSERT_TRUE(m.clock.advanceUntil([&] { return c.btnaccept->isVisible(); }, 20000));
+    EXPECT_EQ(QApplication::focusWidget(), c.btnaccept) << accept;
+    if (accept) {
+      letter(m, 'A');
+      EXPECT_EQ(m.st().freespinsawarded, 5);
+      EXPECT_FALSE(c.btnaccept->isVisible());
+    } else {
+      m.rng.push(1);
+      letter(m, 'N');
+      EXPECT_FALSE(c.btnaccept->isVisible());  // the wheel turns again
+      EXPECT_EQ(m.st().freespinsawarded, 0);
+    }
+  }
+}

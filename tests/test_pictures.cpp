@@ -94,7 +94,8 @@ TEST(HiDpi, ReelsAndBackgroundAreDrawnAtTheirSizeOnTheDevice) {
   const qreal r = wantedratio();
   // Reel 1 at rest: its top cell is the strip's cell at the reel's stop.
   ReelWindow* reel = m.w->controls().Picture[1];
-  const int cell = px(kCellTwips, 1.0);
+  // (A screen too small for the machine at 1:1 has it at the zoom that fits.)
+  const int cell = px(kCellTwips, m.w->controls().zoom);
   const int k = -reel->top() / kCellTwips;
   const QImage shot = reel->grab().toImage();
   const int dcell = qRound(cell * r);
@@ -102,8 +103,9 @@ TEST(HiDpi, ReelsAndBackgroundAreDrawnAtTheirSizeOnTheDevice) {
   EXPECT_LE(worstdifference(shot.copy(0, 0, dcell, dcell), want), 2);
   // The bare window in the top-left corner shows the background picture.
   const QImage window = m.w->grab().toImage();
-  const QImage back = art::render("background", m.w->size() * r);
-  const QRect corner(0, 0, qRound(30 * r), qRound(40 * r));
+  const double zoom = m.w->controls().zoom;
+  const QImage back = art::render("background", QSize(px(12000, zoom), px(9000, zoom)) * r);
+  const QRect corner(0, 0, qRound(30 * zoom * r), qRound(40 * zoom * r));
   EXPECT_LE(worstdifference(window.copy(corner), back.copy(corner)), 2);
 }
 

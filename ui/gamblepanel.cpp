@@ -2,6 +2,7 @@
 // reveal and history row, and take win.
 #include "gamblepanel.h"
 
+#include <QApplication>
 #include <QLoggingCategory>
 
 #include "accessibility.h"
@@ -28,10 +29,19 @@ QString risktext(std::int32_t coins) { return "At Risk  " + QString::number(coin
 using namespace speeds;
 
 // The six bet buttons: the four suits, RED, BLACK and TAKE WIN. They are off
-// (and look it) while a card is revealed and after a loss.
+// (and look it) while a card is revealed and after a loss. The focus stays
+// in the panel meanwhile (a button turned off would hand it on down the
+// screen), and the bet that had it has it again when they come back.
 void GamblePanel::enablebets(bool on) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!on && focus && c_.pandouble->isAncestorOf(focus)) {
+    focusheld_ = focus;
+    c_.pandouble->setFocus(Qt::OtherFocusReason);
+  }
   for (PictureBox* b : {c_.suitbet[1], c_.suitbet[2], c_.suitbet[3], c_.suitbet[4], c_.betred, c_.betblack, c_.cancelbet})
     b->setEnabled(on);
+  if (on && focusheld_ && QApplication::focusWidget() == c_.pandouble) focusheld_->setFocus(Qt::OtherFocusReason);
+  if (on) focusheld_ = nullptr;
 }
 
 void GamblePanel::gamblestart() {

@@ -41,6 +41,7 @@ class GamblePanel {
   Shared& m_;
   Controls& c_;
   GambleState gamble_;
+  QWidget* focusheld_ = nullptr;  // the bet button that had the focus while the bets are off
 };
 
 }  // namespace zarn

@@ -1,6 +1,7 @@
 // Playing without a mouse: the focus order, Return, Escape and the letter keys.
 #include "keyboardplay.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -13,7 +14,8 @@ namespace zarn {
 namespace {
 const std::vector<LetterKey> kLetters = {
     {'I', "insert credit"}, {'L', "lines"},    {'B', "bet"},  {'P', "autoplay"}, {'G', "gamble"},  {'R', "red"},
-    {'K', "black"},         {'T', "take win"}, {'M', "menu"}, {'O', "options"},  {'H', "history"},
+    {'K', "black"},         {'T', "take win"}, {'A', "accept"}, {'N', "reject"},  {'M', "menu"},
+    {'O', "options"},       {'H', "history"},
 };
 }  // namespace
 
@@ -25,7 +27,30 @@ QString KeyboardPlay::letterlist() {
   return parts.join(", ");
 }
 
+bool HeldKeys::pressed(int key, bool autorepeat, quint64 timestamp) {
+  const auto last = releasedat_.find(key);
+  const bool pair = timestamp != 0 && last != releasedat_.end() && last->second == timestamp;
+  const bool repeat = autorepeat || down_.count(key) > 0 || pair;
+  down_.insert(key);
+  return !repeat;
+}
+
+void HeldKeys::released(int key, bool autorepeat, quint64 timestamp) {
+  if (autorepeat) return;
+  down_.erase(key);
+  releasedat_[key] = timestamp;
+}
+
+void HeldKeys::letgo() {
+  down_.clear();
+  releasedat_.clear();
+}
+
 KeyboardPlay::KeyboardPlay(Shared& m) : m_(m), c_(m.c) {}
+
+bool KeyboardPlay::newpress(QKeyEvent* e) { return held_.pressed(e->key(), e->isAutoRepeat(), e->timestamp()); }
+
+void KeyboardPlay::released(QKeyEvent* e) { held_.released(e->key(), e->isAutoRepeat(), e->timestamp()); }
 
 void KeyboardPlay::setup() {
   // The order of the screen: top to bottom, left to right.
@@ -57,6 +82,9 @@ void KeyboardPlay::setup() {
 // the focus to its first button; a press of the mouse ends that.
 bool KeyboardPlay::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress) keyboarding_ = false;
+  // The free-spin offer waits for its answer: it takes the focus however the
+  // machine is played.
+  if (e->type() == QEvent::Show && o == c_.btnaccept) c_.btnaccept->setFocus(Qt::OtherFocusReason);
   if (e->type() == QEvent::Show && keyboarding_) {
     if (o == c_.pandouble) c_.betred->setFocus(Qt::OtherFocusReason);
     else if (o == c_.menupic) c_.about->setFocus(Qt::OtherFocusReason);
@@ -78,15 +106,21 @@ bool KeyboardPlay::key(QKeyEvent* e) {
 bool KeyboardPlay::handled(QKeyEvent* e) {
   const int k = e->key();
   if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-    if (e->isAutoRepeat()) return true;
-    auto* b = dynamic_cast<PictureBox*>(QApplication::focusWidget());
-    if (!b || !b->button() || b->window() != m_.window.window()) return false;
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f->window() != m_.window.window()) return false;
+    // The panels' own push buttons (the session reminder's) answer Return too.
+    if (auto* pb = qobject_cast<QAbstractButton*>(f)) {
+      if (pb->isEnabled() && pb->isVisible()) pb->click();
+      return true;
+    }
+    auto* b = dynamic_cast<PictureBox*>(f);
+    if (!b || !b->button()) return false;
     b->press();
     return true;
   }
   if (k == Qt::Key_Escape) return escape();
   if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier) return false;
-  if (k < Qt::Key_A || k > Qt::Key_Z || e->isAutoRepeat()) return false;
+  if (k < Qt::Key_A || k > Qt::Key_Z) return false;
   return letter(k);
 }
 
@@ -103,6 +137,8 @@ bool KeyboardPlay::letter(int key) {
       if (c_.pandouble->isVisible()) c_.cancelbet->press();
       else c_.takewin->press();
       return true;
+    case Qt::Key_A: c_.btnaccept->press(); return true;
+    case Qt::Key_N: c_.btnreject->press(); return true;
     case Qt::Key_M:
       if (c_.menupic->isVisible()) escape();
       else c_.btnopenmenu->press();

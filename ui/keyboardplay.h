@@ -3,13 +3,15 @@
 // focused button, Escape leaves the page or panel that is up, and a short
 // list of letter keys presses the bar's buttons, the gamble's bets and the
 // menu's entries. A panel that comes up takes the focus to its first button.
-// The space bar stays the spin cycle's own.
+// The space bar stays the spin cycle's own. A key held down presses once.
 //
 // Drives the focus of the window's picture buttons; presses them as a click
 // would, so every rule of the features that answer them holds.
 #pragma once
 
 #include <QObject>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "shared.h"
@@ -25,6 +27,23 @@ struct LetterKey {
   const char* what;  // what it presses
 };
 
+// One physical press of a key is one press, however long it is held. X11
+// repeats a held key as a release and a press of the same moment, which Qt
+// does not always mark as a repeat while the window is busy; both forms are
+// folded here, for every key.
+class HeldKeys {
+ public:
+  // True for a new press; false for a repeat of a key that is still down.
+  bool pressed(int key, bool autorepeat, quint64 timestamp);
+  void released(int key, bool autorepeat, quint64 timestamp);
+  // The window lost the keyboard: a key let go elsewhere is never reported.
+  void letgo();
+
+ private:
+  std::set<int> down_;
+  std::map<int, quint64> releasedat_;  // window system time of the last release
+};
+
 class KeyboardPlay : public QObject {
  public:
   explicit KeyboardPlay(Shared& m);
@@ -33,6 +52,11 @@ class KeyboardPlay : public QObject {
   // A key the window got (or one its focused button passed on): true when it
   // was a key of keyboard play and is done with.
   bool key(QKeyEvent* e);
+  // Every key press and release of the window passes here first: false for
+  // a press that only repeats a key still held, which does nothing.
+  bool newpress(QKeyEvent* e);
+  void released(QKeyEvent* e);
+  void letgo() { held_.letgo(); }
   // The letter keys, as the about window and the README list them.
   static const std::vector<LetterKey>& letters();
   // One line of them: "I insert credit, L lines, ...".
@@ -48,6 +72,7 @@ class KeyboardPlay : public QObject {
   Shared& m_;
   Controls& c_;
   bool keyboarding_ = false;  // the last press was a key, not the mouse
+  HeldKeys held_;
 };
 
 }  // namespace zarn

@@ -1,5 +1,7 @@
 #include "sessionreminder.h"
 
+#include <QKeyEvent>
+
 #include "freespins.h"
 #include "gamblepanel.h"
 #include "jackpottime.h"
@@ -10,6 +12,24 @@
 #include "winpresentation.h"
 
 namespace zarn {
+
+namespace {
+// The space bar is the machine's spin key: a panel that asks for an answer
+// is never answered by it (a player presses it to spin, unread). Return on
+// the focused button answers.
+class NoSpaceKey : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+      if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space) return true;
+    return QObject::eventFilter(o, e);
+  }
+};
+}  // namespace
+
 
 namespace {
 // The panel's look is the machine's other panels' (pannomoney, pansave).
@@ -49,7 +69,11 @@ void SessionReminder::build() {
   place(btncontinue_, QRect(600, 3000, 2580, 600), kButtonFont);
   btnstop_ = new QPushButton("STOP AUTOPLAY", panel_);
   place(btnstop_, QRect(3660, 3000, 2580, 600), kButtonFont);
-  for (QPushButton* b : {btncontinue_, btnstop_}) b->setStyleSheet(machinebuttonstyle());
+  auto* nospace = new NoSpaceKey(panel_);
+  for (QPushButton* b : {btncontinue_, btnstop_}) {
+    b->setStyleSheet(machinebuttonstyle());
+    b->installEventFilter(nospace);
+  }
   QObject::connect(btncontinue_, &QPushButton::clicked, window, [this] { answercontinue(); });
   QObject::connect(btnstop_, &QPushButton::clicked, window, [this] { answerstop(); });
 }

@@ -194,45 +194,27 @@ bool modifierkey(int key) {
 }  // namespace
 
 void Zarn::keyPressEvent(QKeyEvent* e) {
-  if (modifierkey(e->key())) {
-    e->accept();
-    return;
-  }
+  e->accept();
+  if (modifierkey(e->key())) return;
+  // A held key presses once: the next press needs the key let go first,
+  // whatever the key repeat sends meanwhile.
+  if (!keys_.newpress(e)) return;
   // Return, Escape and the letter keys (each holds spinning off until the
   // next tick, as any key but space does).
-  if (keys_.key(e)) {
-    e->accept();
-    return;
-  }
-  if (e->key() == Qt::Key_Space) {
-    // A held space bar spins once: the next spin needs the key let go first,
-    // whatever the key repeat sends meanwhile. X11 repeats a key as a release
-    // and a press of the same moment, which Qt does not always mark as a
-    // repeat while the window is busy.
-    const bool held = e->isAutoRepeat() || spaceheld_ || (e->timestamp() != 0 && e->timestamp() == spacereleased_);
-    spaceheld_ = true;
-    if (held) {
-      e->accept();
-      return;
-    }
-  }
+  if (keys_.key(e)) return;
   const QString t = e->text();
   spin_.spacekey(t.isEmpty() ? 0 : t.at(0).unicode());
-  e->accept();
 }
 
 void Zarn::keyReleaseEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
-    spaceheld_ = false;
-    spacereleased_ = e->timestamp();
-  }
+  keys_.released(e);
   QWidget::keyReleaseEvent(e);
 }
 
 void Zarn::focusOutEvent(QFocusEvent* e) {
   // A key let go in another window is never reported here (one let go over a
   // button of the machine is: the button passes it on).
-  if (!isAncestorOf(QApplication::focusWidget())) spaceheld_ = false;
+  if (!isAncestorOf(QApplication::focusWidget())) keys_.letgo();
   QWidget::focusOutEvent(e);
 }
 
@@ -396,8 +378,9 @@ void Zarn::showEvent(QShowEvent* e) {
     });
     watchscreen(w->screen());
   }
-  // Once framed, the window may turn out too big for the screen.
-  if (!fullscreen_ && windowmanagerruns()) placemachine();
+  // Once framed, the window may turn out too big for the screen; without a
+  // window manager it may be too big as it is.
+  if (!fullscreen_) placemachine();
 }
 
 void Zarn::watchscreen(QScreen* sc) {
@@ -422,6 +405,9 @@ void Zarn::followscreen() {
 
 void Zarn::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
+  // A key let go while another window (a dialog the key opened) is active is
+  // never reported here either.
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) keys_.letgo();
   if (e->type() != QEvent::WindowStateChange) return;
   const bool full = windowState() & Qt::WindowFullScreen;
   // The window manager's own full-screen switch: the machine follows it, and
@@ -449,6 +435,11 @@ void Zarn::placemachine() {
   // A full-screen window is at the corner already; moving it would end the
   // full-screen state.
   if (fullscreen_) return;
+  if (!windowmanagerruns()) {
+    // Nothing frames the window: the zoom that fits the screen as it is.
+    const double z = windowzoom();
+    if (z != c_.zoom) zoomto(z);
+  }
   if (!isVisible() || !windowmanagerruns()) {
     move(screenrect().topLeft());
     return;

@@ -163,8 +163,6 @@ class Zarn : public QWidget, public OptionsHost {
   bool screenwatch_ = false;
   QMetaObject::Connection screenchange_;
   // The space bar: a held key spins once.
-  bool spaceheld_ = false;     // the space bar is down (pressed here, not let go)
-  quint64 spacereleased_ = 0;  // when it was let go last (window system time)
 };
 
 }  // namespace zarn

@@ -832,11 +832,11 @@ access)
   credit_adds_up
   ;;
 
-small_screen)
-  # A 640 x 480 screen: the window is scaled down to fit with its frame, and
-  # every control can be reached.
+small_screen | small_screen_nowm)
+  # A 640 x 480 screen: the window is scaled down to fit (with its frame,
+  # where a window manager frames it), and every control can be reached.
   start_x 640x480
-  start_wm
+  [ "$SCENARIO" = small_screen ] && start_wm
   begin_play
   fits() {
     local x y w h
@@ -852,8 +852,15 @@ small_screen)
   spin_once click_spin
   # OPTIONS is dimmed while the reels turn: a player opens it once they rest.
   wait_until 20 machine_ready || fail "the machine did not come to rest after the spin ($(rest_report))"
-  options_open
-  key Escape
+  if [ "$SCENARIO" = small_screen ]; then
+    options_open
+    key Escape
+  else
+    options_open_nowm
+    # The options window is scaled with the machine.
+    DLG_ZOOM=$ZOOM
+    click_in "$DLG" $OPT_OK
+  fi
   wait_gone '^Zarn Options$' 5
   stop_zarn
   credit_adds_up
