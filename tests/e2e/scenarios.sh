@@ -24,6 +24,7 @@ begin_play() {
 }
 
 space_key() { key space; }
+stored_bank_is() { [ "$(p1 bank)" = "$1" ]; }
 
 options_open() {
   DLG=$(press_for_window '^Zarn Options$' click_twips $OPTIONS)
@@ -660,6 +661,32 @@ held_space)
     spin_once space_key
     [ "$(p1 games)" -ge 2 ] || fail "a new press after letting go did not spin"
   fi
+  stop_zarn
+  credit_adds_up
+  ;;
+
+held_return)
+  # Return held for 5 s on a focused INSERT CREDIT inserts once, whatever
+  # the key repeat sends; let go and pressed again, it inserts again.
+  start_x 1024x768
+  start_wm
+  begin_play
+  # Tab until INSERT CREDIT shows the focus ring.
+  ringed=0
+  for _ in $(seq 1 12); do
+    key Tab
+    tab_ringed() { shot tabbed; [ "$(differing bar tabbed "$(area $INSERT_CREDIT)")" -gt 100 ]; }
+    if wait_until 1 tab_ringed; then ringed=1; break; fi
+  done
+  [ "$ringed" = 1 ] || fail "Tab never brought the focus to INSERT CREDIT"
+  xdotool keydown Return || fail "keydown failed"
+  sleep 5
+  xdotool keyup Return || fail "keyup failed"
+  wait_until 5 stored_bank_is 5000 || fail "Return held 5 s left the credit at $(p1 bank), not 5000"
+  sleep 1
+  [ "$(p1 bank)" = 5000 ] || fail "Return held 5 s inserted $(($(p1 bank) / 5000)) times"
+  key Return
+  wait_until 5 stored_bank_is 10000 || fail "a new press of Return did not insert again: $(p1 bank)"
   stop_zarn
   credit_adds_up
   ;;
