@@ -57,9 +57,7 @@ void FreeSpins::awardtick() {
   c_.btnopenmenu->setEnabled(false);
   c_.btnoptions->setEnabled(false);
   c_.showreels(false);
-  c_.movetwips(c_.jackpotframe, 1000, 675);
-  c_.jackpotframe->setPicture("palms");
-  c_.jackpotframe->show();
+  m_.stage.show("palms");
   tmrchariot->start();
   award.scatterticks = 0;
   tmrccatforfrees->stop();
@@ -110,9 +108,7 @@ void FreeSpins::chariottick() {
 void FreeSpins::spingenerator() {
   if (!tmrdecidespins->active())
     for (int k = 1; k <= 8; ++k) c_.num[k]->setPicture(ballpicture(k));
-  c_.movetwips(c_.jackpotframe, 1000, 675);
-  c_.jackpotframe->setPicture("wheel");
-  c_.jackpotframe->show();
+  m_.stage.show("wheel");
   for (int k = 1; k <= 8; ++k) c_.num[k]->show();
   tmrdecidespins->setInterval(kChaseStartInterval);
   award.spinslamp = award.spinssteps = 0;
@@ -154,9 +150,7 @@ void FreeSpins::resumeaward() {
     spingenerator();
     return;
   }
-  c_.movetwips(c_.jackpotframe, 1000, 675);
-  c_.jackpotframe->setPicture("wheel");
-  c_.jackpotframe->show();
+  m_.stage.show("wheel");
   for (int k = 1; k <= 8; ++k) {
     c_.num[k]->setPicture(ballpicture(k));
     c_.num[k]->show();
@@ -348,7 +342,7 @@ void FreeSpins::showmultipliertick() {
   tmrshowmultiplier->stop();
   m_.parts.present->wincounter(true);
   c_.showreels(true);
-  c_.jackpotframe->hide();
+  m_.stage.hide();
   for (int k = 1; k <= 8; ++k) c_.num[k]->hide();
   m_.sv.media.send("open " + m_.musicpath + " type sequencer alias belvane1");
   if (m_.st.soundonoff == -1) m_.sv.media.send("play belvane1 ");
@@ -440,7 +434,7 @@ void FreeSpins::resumeseries() {
   c_.btnopenmenu->setEnabled(false);
   c_.btnoptions->setEnabled(false);
   c_.showreels(true);
-  c_.jackpotframe->hide();
+  m_.stage.hide();
   for (int k = 1; k <= 8; ++k) c_.num[k]->hide();
   c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
   c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));

@@ -71,12 +71,10 @@ void JackpotTime::belltick() {
   if (boardticks >= kBoardSlideTicks) {
     // With reduced motion the board stands in its place at once.
     const bool still = m_.parts.motion->reduced();
-    c_.movetwips(c_.jackpotframe, 1000, still ? 675 : static_cast<std::int16_t>(boardticks * 130 - 5500));
-    c_.jackpotframe->setPicture("board");
-    c_.jackpotframe->show();
+    m_.stage.show("board", still ? Stage::kTop : boardticks * 130 - 5500);
   }
   if (boardticks >= kBoardInTicks) {
-    c_.movetwips(c_.jackpotframe, 1000, 675);
+    m_.stage.show("board");
     boardticks = 0;
     tmrbell->stop();
     tmrdecidejackpot->setInterval(kDecideJackpotFirstMs);
@@ -146,7 +144,7 @@ void JackpotTime::showjackpottick() {
   tmrshowjackpot->stop();
   c_.showreels(true);
   c_.spinsleft->hide();
-  c_.jackpotframe->hide();
+  m_.stage.hide();
   c_.jackpotpicture->hide();
   c_.jackpotpicture->setPicture(QString());
   c_.lbljackpotwon->hide();
@@ -177,9 +175,7 @@ void JackpotTime::showjackpotprize() {
   c_.showreels(false);
   c_.spinsleft->setMeter("****           JACKPOT TIME              ****");
   c_.spinsleft->show();
-  c_.movetwips(c_.jackpotframe, 1000, 675);
-  c_.jackpotframe->setPicture("board");
-  c_.jackpotframe->show();
+  m_.stage.show("board");
   jackpotticks = 0;
   wonframe = 0;
   tmrshowjackpot->start();

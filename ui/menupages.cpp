@@ -29,9 +29,7 @@ void MenuPages::openpaytable() {
   c_.lin[26]->show();
   c_.lin[26]->setPictureShown(true);
   c_.showreels(false);
-  c_.movetwips(c_.jackpotframe, 1000, 675);
-  c_.jackpotframe->setPicture("paytable");
-  c_.jackpotframe->show();
+  m_.stage.show("paytable");
   c_.btnunloadpays->show();
   c_.btnunloadpays->raise();
   c_.menupic->hide();
@@ -42,7 +40,7 @@ void MenuPages::closepaytable() {
   m_.parts.present->lineflash(true);
   m_.effect(128);
   c_.pannomoney->hide();
-  c_.jackpotframe->hide();
+  m_.stage.hide();
   c_.panfreespin->show();
   for (int r = 1; r <= 5; ++r) c_.Picture[r]->setPictureVisible(true);
   c_.showreels(true);
@@ -139,7 +137,7 @@ void MenuPages::openpaylines() {
   for (int k = 1; k <= 6; ++k) c_.Lineflash[k].visible = false;
   m_.window.update();
   m_.sv.clock.yield();
-  c_.jackpotframe->hide();
+  m_.stage.hide();
   c_.panfreespin->hide();
   c_.showreels(false);
   for (int i = 1; i <= 26; ++i) {

@@ -15,6 +15,7 @@
 #include "qtplatform.h"
 #include "slotmachine.h"
 #include "sound.h"
+#include "stage.h"
 
 namespace zarn {
 
@@ -60,7 +61,7 @@ struct Parts {
 class Shared {
  public:
   Shared(Services services, Controls& controls, QWidget& machinewindow)
-      : sv(services), c(controls), window(machinewindow) {}
+      : sv(services), c(controls), window(machinewindow), stage(controls) {}
 
   Services sv;
   MachineState st;
@@ -70,6 +71,7 @@ class Shared {
   std::string musicpath;
   Controls& c;
   QWidget& window;
+  Stage stage;  // the panel over the reels
   Parts parts;
 
   // A sound, when sound is on.
