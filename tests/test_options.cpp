@@ -198,7 +198,14 @@ TEST(Options, OptionsButtonGuards) {
   m.w->menu().openoptions();
   EXPECT_EQ(m.w->findChild<ZarnOptions*>(), nullptr);
   m.st().freespinmode = 0;
-  m.w->controls().pandouble->show();
+  // An open gamble, reached by play.
+  m.w->spin().insertcredit();
+  m.bet(1, 20);
+  m.script({1, 1, 10, 10, 1});  // 400
+  m.w->spin().pressspin();
+  m.clock.advance(3000);
+  m.w->gamble().gamblestart();
+  ASSERT_TRUE(m.w->gamble().open());
   m.w->menu().openoptions();
   EXPECT_EQ(m.w->findChild<ZarnOptions*>(), nullptr);
   EXPECT_TRUE(m.w->isEnabled());

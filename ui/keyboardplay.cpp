@@ -134,7 +134,7 @@ bool KeyboardPlay::letter(int key) {
     case Qt::Key_R: c_.betred->press(); return true;
     case Qt::Key_K: c_.betblack->press(); return true;
     case Qt::Key_T:
-      if (c_.pandouble->isVisible()) c_.cancelbet->press();
+      if (m_.parts.gamble->open()) c_.cancelbet->press();
       else c_.takewin->press();
       return true;
     case Qt::Key_A: c_.btnaccept->press(); return true;
@@ -165,7 +165,7 @@ bool KeyboardPlay::escape() {
     c_.Btnreturn2game->press();
     return true;
   }
-  if (c_.pandouble->isVisible()) {
+  if (m_.parts.gamble->open()) {
     c_.cancelbet->press();
     return true;
   }

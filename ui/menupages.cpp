@@ -3,6 +3,7 @@
 #include "menupages.h"
 
 #include "about.h"
+#include "gamblepanel.h"
 #include "historywindow.h"
 #include "recording.h"
 #include "spincycle.h"
@@ -15,7 +16,7 @@ namespace zarn {
 void MenuPages::openpaytable() {
   // While a gamble is open its panel stays on top of everything: no entry of
   // the menu but Exit opens.
-  if (m_.st.freespinmode == -1 || c_.pandouble->isVisible()) return;
+  if (m_.st.freespinmode == -1 || m_.parts.gamble->open()) return;
   m_.effect(128);
   m_.parts.present->lineflash(false);
   c_.pannomoney->hide();
@@ -51,7 +52,7 @@ void MenuPages::closepaytable() {
 }
 
 void MenuPages::openabout() {
-  if (m_.st.freespinmode == -1 || c_.pandouble->isVisible()) return;
+  if (m_.st.freespinmode == -1 || m_.parts.gamble->open()) return;
   m_.effect(128);
   w_.setEnabled(false);
   auto* box = new AboutZarn(&w_, c_.zoom);
@@ -65,7 +66,7 @@ void MenuPages::openabout() {
 
 QWidget* MenuPages::openhistory() {
   // Like OPTIONS: only while nothing runs.
-  if (m_.parts.spin->spinning() || m_.st.freespinmode == -1 || m_.st.autoplay == 10 || c_.pandouble->isVisible() || !w_.isEnabled() ||
+  if (m_.parts.spin->spinning() || m_.st.freespinmode == -1 || m_.st.autoplay == 10 || m_.parts.gamble->open() || !w_.isEnabled() ||
       !c_.btnoptions->isEnabled())
     return nullptr;
   auto* w = new HistoryWindow(&w_, m_.player.history, QString::fromStdString(m_.player.currentplayer), c_.zoom);
@@ -81,7 +82,7 @@ void MenuPages::openhistory(QWidget* over) {
 }
 
 void MenuPages::openoptions() {
-  if (m_.st.freespinmode == -1 || m_.st.autoplay == 10 || c_.pandouble->isVisible()) return;
+  if (m_.st.freespinmode == -1 || m_.st.autoplay == 10 || m_.parts.gamble->open()) return;
   m_.effect(130);
   c_.doublebutton->setEnabled(false);
   w_.setEnabled(false);
@@ -129,7 +130,7 @@ void MenuPages::markerhover(int i) {
 }
 
 void MenuPages::openpaylines() {
-  if (c_.pandouble->isVisible()) return;
+  if (m_.parts.gamble->open()) return;
   m_.effect(128);
   c_.takewin->hide();
   m_.parts.present->lineflash(false);
