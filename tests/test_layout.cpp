@@ -45,7 +45,7 @@ std::vector<std::pair<const char*, std::pair<QWidget*, QRect>>> table(Zarn& w) {
       {"autoplayon", {w.controls().autoplayon, {9200, 0, 1710, 810}}},
       {"btnoptions", {w.controls().btnoptions, {9200, 6975, 1200, 690}}},
       {"btnopenmenu", {w.controls().btnopenmenu, {10440, 6975, 1110, 690}}},
-      {"menupic", {w.controls().menupic, {10215, 4320, 1815, 2655}}},
+      {"menupic", {w.controls().menupic, {10155, 4320, 1815, 2655}}},  // inside the machine's right edge
       {"about", {w.controls().about, {135, 135, 1560, 510}}},
       {"mnuviewpaytable", {w.controls().mnuviewpaytable, {120, 720, 1560, 510}}},
       {"viewpaylines", {w.controls().viewpaylines, {120, 1320, 1560, 510}}},
@@ -131,6 +131,12 @@ TEST(Layout, PanelsOpenedInFullScreenLieInTheLetterbox) {
     expectplaced(*m.w, "pay table " + at);
     m.w->menu().closepaytable();
 
+    // The menu.
+    m.w->controls().btnopenmenu->press();
+    ASSERT_TRUE(m.w->controls().menupic->isVisible());
+    EXPECT_TRUE(machine.contains(m.w->controls().menupic->geometry())) << at;
+    m.w->controls().menupic->hide();
+
     // The paylines view.
     m.w->menu().openpaylines();
     EXPECT_TRUE(machine.contains(m.w->controls().Btnreturn2game->geometry())) << at;
@@ -142,9 +148,15 @@ TEST(Layout, PanelsOpenedInFullScreenLieInTheLetterbox) {
     m.w->jackpot().startjackpottime();
     const int rest = expected(*m.w, m.w->controls().jackpotframe, {1000, 675, 1, 1}, s.zoom).y();
     bool slid = false;  // seen on its way down
-    for (int i = 0; i < 80 && !(slid && m.w->controls().jackpotframe->y() == rest); ++i) {
+    const PictureBox* board = m.w->controls().jackpotframe;
+    for (int i = 0; i < 80 && !(slid && board->y() == rest); ++i) {
       m.clock.advance(100);
-      slid = slid || (m.w->controls().jackpotframe->isVisible() && m.w->controls().jackpotframe->y() < rest);
+      slid = slid || (board->isVisible() && board->y() < rest);
+      // What shows of it on its way lies on the machine, never on the bar above.
+      if (board->isVisible()) {
+        const QRect shown = board->mask().isEmpty() ? board->geometry() : board->mask().boundingRect().translated(board->pos());
+        EXPECT_TRUE(machine.contains(shown)) << at << " board at " << board->y();
+      }
     }
     EXPECT_TRUE(slid) << at;
     EXPECT_EQ(m.w->controls().jackpotframe->geometry(), expected(*m.w, m.w->controls().jackpotframe, {1000, 675, 10125, 5700}, s.zoom)) << at;

@@ -187,7 +187,7 @@ void Controls::build(QWidget* win) {
   btnstartall->hide();
   btnstartall->setFocusPolicy(Qt::NoFocus);
 
-  menupic = picture(window, "menu.panel", 10215, 4320, 1815, 2655);
+  menupic = picture(window, "menu.panel", 10155, 4320, 1815, 2655);  // inside the machine's right edge
   menupic->setFill(Qt::black);  // the menu-text colour, under the panel's rounded corners
   menupic->hide();
   about = picture(menupic, "menu.about", 135, 135, 1560, 510);

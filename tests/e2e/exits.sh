@@ -54,7 +54,7 @@ close_box() {
 # The menu opens under the pointer.
 menu_exit() {
   point_twips $MENU
-  menu_shown() { shot menu; [ "$(differing_pct quiet menu "$(area 10215 4320 1815 2655)")" -gt 30 ]; }
+  menu_shown() { shot menu; [ "$(differing_pct quiet menu "$(area 10155 4320 1815 2655)")" -gt 30 ]; }
   wait_until 5 menu_shown || fail "the menu did not open"
   click_twips $MENU_EXIT
 }

@@ -204,8 +204,14 @@ options_closebox)
   begin_play
   # Alt+F4 first, then the close box.
   options_open
-  key alt+F4
-  wait_gone '^Zarn Options$' 5
+  # A key the window manager takes in the moment it hands the focus over
+  # closes nothing; a player presses it again.
+  for try in 1 2 3; do
+    key alt+F4
+    wait_until 3 window_gone '^Zarn Options$' && break
+    [ "$try" -lt 3 ] || fail "Alt+F4 did not close the options window"
+    note "Alt+F4 closed nothing; pressing again"
+  done
   insert_credit
   options_open
   shot options
