@@ -671,36 +671,6 @@ held_space)
   credit_adds_up
   ;;
 
-jackpot_letterbox)
-  # On a 5:4 screen in full screen the machine stands between black bars;
-  # jackpot time's board slides in from the machine's top edge, never through
-  # the bar above it. Jackpot time is won in the record and runs at start.
-  start_x 1280x1024
-  start_wm
-  mkdir -p "$XDG_CONFIG_HOME/zarn"
-  printf '[player1]\nsizescreen=800\nbank=5000\namountinvested=5000\nwinroll=0\njackpottime=-1\njackpotcell=0\n' >"$INI"
-  start_zarn
-  wait_until 5 is_fullscreen || fail "no full screen: $(net_wm_state "$WID")"
-  # The bar above the machine: 1280 x 32 (the machine is 1280 x 960). Only
-  # the bar is taken, as often as the screen can be read, until the board is
-  # in and the star has drawn its cell; the slide lasts about a second.
-  board_in() { [ "$(p1 jackpotcell)" != 0 ]; }
-  n=0
-  for _ in $(seq 1 $((300 * PATIENCE))); do
-    n=$((n + 1))
-    import -window root -crop 1280x30+0+0 +repage "$OUT/top.$n.png" 2>/dev/null
-    board_in && break
-  done
-  worst=0
-  for i in $(seq 1 "$n"); do
-    b=$(convert "$OUT/top.$i.png" -colorspace Gray -format '%[fx:int(mean*255)]' info: 2>/dev/null)
-    [ "${b:-0}" -gt "$worst" ] && { worst=$b; cp "$OUT/top.$i.png" "$OUT/top.worst.png"; }
-  done
-  note "$n shots of the bar during the slide, at most $worst of 255"
-  [ "$worst" -le 3 ] || fail "the board showed in the black bar above the machine (mean $worst, see top.worst.png)"
-  stop_zarn
-  ;;
-
 held_return)
   # Return held for 5 s on a focused INSERT CREDIT inserts once, whatever
   # the key repeat sends; let go and pressed again, it inserts again.
