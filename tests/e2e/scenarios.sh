@@ -70,7 +70,14 @@ second_start() {
   note "second copy ($1) ended in $ms ms"
 }
 minimised() { net_wm_state "$WID" | grep -q _NET_WM_STATE_HIDDEN; }
-shown_in_front() { ! minimised && active_is "$WID"; }
+# In front: the machine is the active window, or a box of its own over it
+# (a free-spin series may be waiting on the offer's reminder).
+shown_in_front() { ! minimised && { active_is "$WID" || active_box_of "$WID"; }; }
+active_box_of() {
+  local a
+  a=$(xdotool getactivewindow 2>/dev/null) || return 1
+  xprop -id "$a" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(printf '0x%x' "$1")\$"
+}
 series_played() { [ "$(p1 freespinsplayed)" -ge 1 ]; }
 
 # Clicks the window manager's close box of a window (right end of its title).
