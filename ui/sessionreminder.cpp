@@ -30,7 +30,6 @@ class NoSpaceKey : public QObject {
 };
 }  // namespace
 
-
 namespace {
 // The panel's look is the machine's other panels' (pannomoney, pansave).
 const FontSpec kTitleFont{"Comic Sans MS", 15.75, true};
