@@ -725,6 +725,15 @@ access)
   export DBUS_SESSION_BUS_ADDRESS=$SESSION_ADDRESS
   start_helper "$OUT/atspi.log" "$LAUNCHER" --launch-immediately
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_LOGGING_RULES="zarn.announce.debug=true"
+  # Qt's accessibility bridge copies each key event while it asks the bus's
+  # keyboard listeners about it, and frees the copy when their answer comes.
+  # A key still waiting for its answer when the game ends stays allocated, and
+  # the bridge, inside libQt6Gui, has no symbols to name it by: in a sanitized
+  # run the game's leak check allows that library, here and nowhere else.
+  if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+    { cat "${BASH_REMATCH[1]}"; printf 'leak:libQt6Gui.so\n'; } >"$OUT/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[0]}/suppressions=$OUT/lsan.supp}
+  fi
   a11y() { "$PY" "$HERE/access.py" "$@" 2>>"$OUT/access.log"; }
   # The credit meter says the stored credit ("Credit, $49.50" for 4950).
   credit_said() {
