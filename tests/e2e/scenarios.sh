@@ -778,9 +778,18 @@ access)
     done
     [ "$(a11y focused)" = SPIN ] || fail "Tab never reached SPIN"
     shot spin.focused
+    local bank0
+    bank0=$(p1 bank)
     key Return
-    wait_until 10 stored_from games 1 || fail "Return on SPIN played no spin"
+    # One press in 110 opens jackpot time instead of a spin: its prize is
+    # paid into the credit, and no game is counted.
+    wait_until 10 eval 'stored_from games 1 || feature || changed p1 bank "$bank0"' ||
+      fail "Return on SPIN played no spin"
     spins=1
+    if ! stored_from games 1 && ! feature; then
+      note "jackpot time instead of the first spin"
+      spins=0
+    fi
   }
   # Free spins or jackpot time run on by themselves: the keyboard game goes
   # on with a new player.
