@@ -442,17 +442,30 @@ gamble)
   # The card is revealed and WIN (red) or LOSE (grey) slides down the panel
   # to its place; a lost bet then closes the panel after a pause.
   wait_until 10 bet_decided || fail "no WIN or LOSE shown within 10 s of the bet"
-  panel_gone() { shot panel; [ "$(differing_pct won panel "$(area $GAMBLE_PANEL)")" -lt 30 ]; }
+  # Gone: its place looks as before GAMBLE, or its blue glass has left it
+  # (the win's scatter animation, stopped by GAMBLE, may have shown another
+  # frame in the shot before it).
+  panel_gone() {
+    shot panel
+    local where
+    where=$(area $GAMBLE_PANEL)
+    [ "$(differing_pct won panel "$where")" -lt 30 ] || [ "$(glass_pct panel "$where")" -lt 25 ]
+  }
+  panel_report() {
+    local where
+    where=$(area $GAMBLE_PANEL)
+    echo "its place $(differing_pct won panel "$where")% unlike before GAMBLE, $(glass_pct panel "$where")% blue glass"
+  }
   lost=0
   if [ "$RESULT" = lose ]; then
     lost=$stake
     note "red lost"
-    wait_until 10 panel_gone || fail "the gamble panel stayed open after a lost bet"
+    wait_until 10 panel_gone || fail "the gamble panel stayed open after a lost bet ($(panel_report))"
     shot lost
   else
     note "red won"
     click_twips $GAMBLE_TAKEWIN
-    wait_until 5 panel_gone || fail "TAKE WIN did not close the gamble panel"
+    wait_until 5 panel_gone || fail "TAKE WIN did not close the gamble panel ($(panel_report))"
     shot taken
   fi
   sleep 0.3
