@@ -12,6 +12,7 @@
 #include <set>
 
 #include "about.h"
+#include "letterkeys.h"
 #include "window_fixture.h"
 
 using namespace zarn;
@@ -323,7 +324,7 @@ TEST(KeyboardPlay, TheAboutWindowListsTheKeys) {
   ASSERT_NE(about, nullptr);
   auto* keys = about->findChild<QLabel*>("keys");
   ASSERT_NE(keys, nullptr);
-  for (const LetterKey& k : KeyboardPlay::letters())
+  for (const LetterKey& k : letterkeys())
     EXPECT_TRUE(keys->text().contains(QString("%1 %2").arg(QChar(k.letter), k.what))) << k.what;
   // The list fits its room above the separator.
   EXPECT_LE(keys->geometry().top() + keys->heightForWidth(keys->width()), about->greyline().top());

@@ -93,14 +93,14 @@ TEST(Ceiling, AGambleBetWhoseWinCouldNotBePaidIsRefusedBeforeTheCard) {
   m.clock.advance(3000);
   ASSERT_EQ(m.st().spinwin, 50);
   m.w->gamble().gamblestart();
-  ASSERT_TRUE(m.w->gamble().view().open);
+  ASSERT_TRUE(m.w->gamble().open());
   m.st().bank = kTop - 150;  // room for 100 more, not for 200
 
   const std::size_t pending = m.rng.pending();
   m.w->gamble().betsuit(static_cast<int>(GambleBet::hearts));  // would make 200
   EXPECT_EQ(m.rng.pending(), pending) << "no card drawn";
   EXPECT_EQ(m.st().atrisk, 50);
-  EXPECT_TRUE(m.w->gamble().view().open);
+  EXPECT_TRUE(m.w->gamble().open());
   EXPECT_FALSE(m.w->gamble().view().deciding);
 
   m.rng.push(1);  // hearts: red wins
@@ -122,7 +122,7 @@ TEST(Ceiling, AGambleWhoseStakeIsNotInTheCreditIsRefused) {
   ASSERT_EQ(m.st().spinwin, 50);
   m.st().bank = 49;  // the win is not in the credit
   m.w->gamble().gamblestart();
-  EXPECT_FALSE(m.w->gamble().view().open);
+  EXPECT_FALSE(m.w->gamble().open());
   EXPECT_FALSE(m.w->controls().pandouble->isVisible());
   EXPECT_EQ(m.st().bank, 49);
   EXPECT_EQ(m.st().atrisk, 0);

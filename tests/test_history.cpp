@@ -64,7 +64,7 @@ void gamble(Machine& m, int suit) {
   m.w->gamble().gamblestart();
   m.rng.push(suit);
   m.w->gamble().betcolour(false);  // black: a spade (4) wins, a heart (1) loses
-  if (m.w->gamble().view().open) m.w->gamble().collect();
+  if (m.w->gamble().open()) m.w->gamble().collect();
   m.clock.advance(100);
 }
 

@@ -332,7 +332,7 @@ TEST(PlayerStore, AGambleLeftOpenAtExitReturnsItsStake) {
   m.w->spin().pressspin();
   ASSERT_EQ(m.st().bank, 5000 - 2 + 600);
   m.w->gamble().gamblestart();
-  ASSERT_TRUE(m.w->gamble().view().open);
+  ASSERT_TRUE(m.w->gamble().open());
   EXPECT_EQ(m.st().bank, 5000 - 2);
   m.clock.advance(250);
   // Saved between spins: the record with the win stands while the gamble is open.

@@ -173,7 +173,7 @@ TEST(Recording, FailedSavesBlockStakesAndASuccessfulRetryUnblocksThem) {
   EXPECT_EQ(m.st().games, before.games);
   EXPECT_EQ(m.st().bank, before.bank);
   EXPECT_EQ(m.st().amountinvested, before.amountinvested);
-  EXPECT_FALSE(m.w->gamble().view().open);
+  EXPECT_FALSE(m.w->gamble().open());
   // A screen reader hears why.
   ASSERT_FALSE(m.w->access().said().empty());
   EXPECT_TRUE(m.w->access().said().back().startsWith("Your game cannot be saved: "));
@@ -302,7 +302,7 @@ TEST(Recording, EveryCraftedRecordLoadsToAPlayableMachineWithCredit) {
     // What was in progress plays out (offers accepted, wins taken).
     for (int step = 0; step < 3000; ++step) {
       MachineState& s = m.st();
-      if (!(seriesheld(s) || s.jackpottime != 0 || m.w->gamble().view().open || m.clock.isRunning("tmrshowjackpot") ||
+      if (!(seriesheld(s) || s.jackpottime != 0 || m.w->gamble().open() || m.clock.isRunning("tmrshowjackpot") ||
             m.clock.isRunning("tmrdecidejackpot") || m.clock.isRunning("tmrbell")))
         break;
       if (m.w->freespins().view().offer) m.w->freespins().acceptspins();
@@ -452,14 +452,14 @@ TEST(Recording, TheFirstStakeAfterTheDiskFillsIsNotTaken) {
     m.clock.advance(3000);
     ASSERT_EQ(m.st().spinwin, 600);
     m.w->gamble().gamblestart();
-    ASSERT_TRUE(m.w->gamble().view().open);
+    ASSERT_TRUE(m.w->gamble().open());
     m.clock.advance(300);
     m.disk.full = true;
     const MachineState before = m.st();
     m.rng.push(1);  // hearts: black would lose
     m.w->gamble().betcolour(false);
     m.clock.advance(300);
-    EXPECT_TRUE(m.w->gamble().view().open);
+    EXPECT_TRUE(m.w->gamble().open());
     EXPECT_FALSE(m.w->gamble().view().deciding);
     EXPECT_EQ(m.st().atrisk, before.atrisk);
     EXPECT_EQ(m.st().gamblestake, before.gamblestake);
@@ -469,7 +469,7 @@ TEST(Recording, TheFirstStakeAfterTheDiskFillsIsNotTaken) {
     EXPECT_EQ(m.disk.stored("gamblelost"), "0");
     // Take win stays open while the game cannot be saved.
     m.w->gamble().collect();
-    EXPECT_FALSE(m.w->gamble().view().open);
+    EXPECT_FALSE(m.w->gamble().open());
     EXPECT_EQ(m.st().bank, before.bank + before.atrisk);
   }
 }

@@ -107,12 +107,12 @@ long long rightside(const MachineState& s) {
 void settle(Machine& m) {
   for (int step = 0; step < 4000; ++step) {
     MachineState& s = m.st();
-    const bool busy = seriesheld(s) || s.jackpottime != 0 || m.w->gamble().view().open || m.clock.isRunning("tmrshowjackpot") ||
+    const bool busy = seriesheld(s) || s.jackpottime != 0 || m.w->gamble().open() || m.clock.isRunning("tmrshowjackpot") ||
                       m.clock.isRunning("tmrdecidejackpot") || m.clock.isRunning("tmrbell");
     if (!busy) return;
     if (m.w->freespins().view().offer) m.w->freespins().acceptspins();
     if (m.w->controls().takewin->isVisible()) m.w->freespins().presstakewin();
-    if (m.w->gamble().view().open && !m.w->gamble().view().deciding) m.w->gamble().collect();
+    if (m.w->gamble().open() && !m.w->gamble().view().deciding) m.w->gamble().collect();
     m.clock.advance(50);
   }
   ADD_FAILURE() << "the feature did not settle";
@@ -162,7 +162,7 @@ void restartfrom(const Files& files, long long& lastgames, Kinds& kinds) {
   const long long shown_game = r["spindecided"] == -1 ? 1 : 0;
   EXPECT_EQ(s.games, r["games"] + shown_game);
   EXPECT_EQ(s.spindecided, 0);
-  EXPECT_FALSE(m.w->gamble().view().open);
+  EXPECT_FALSE(m.w->gamble().open());
   if (r["awardpending"] == -1) {
     EXPECT_EQ(s.freespinmode, -1);
     EXPECT_FALSE(m.w->controls().panfreespin->isVisible());

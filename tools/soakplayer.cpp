@@ -768,7 +768,7 @@ void Player::transitions() {
     settled();
   }
   // The gamble opened: the stake leaves the credit.
-  if (!gambling_ && w.gamble().view().open) {
+  if (!gambling_ && w.gamble().open()) {
     gambling_ = true;
     stake_ = atrisk_ = takenwin_ > 0 ? takenwin_ : lastwin_;
     takenwin_ = 0;
@@ -777,7 +777,7 @@ void Player::transitions() {
     settled();
   }
   // Collected: the amount returns; total grows by the gain over the stake.
-  if (gambling_ && !w.gamble().view().open) {
+  if (gambling_ && !w.gamble().open()) {
     gambling_ = false;
     book_.bank += atrisk_;
     book_.total += atrisk_ - stake_;

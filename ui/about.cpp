@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "controls.h"
-#include "keyboardplay.h"
+#include "letterkeys.h"
 
 namespace zarn {
 
@@ -43,7 +43,7 @@ AboutZarn::AboutZarn(QWidget* parent, double zoom) : QDialog(parent), zoom_(zoom
   about->setGeometry(px(958, zoom), px(1140, zoom), px(4560, zoom), px(1140, zoom));
   about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // The keys of play without a mouse, under the line on the machine.
-  auto* keys = new QLabel("Keys: Space spins, Tab moves, Return presses, Esc closes.\n" + KeyboardPlay::letterlist() + ".", this);
+  auto* keys = new QLabel("Keys: Space spins, Tab moves, Return presses, Esc closes.\n" + letterlist() + ".", this);
   keys->setObjectName("keys");
   keys->setWordWrap(true);
   keys->setStyleSheet("color: #D8D8E0; background: black;");

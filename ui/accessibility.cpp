@@ -171,10 +171,9 @@ void Accessibility::announce(const QString& text) {
 
 // ---- What happened ----
 
-void Accessibility::spinsettled(bool freespin, bool nowin) {
-  const MachineState& s = m_.st;
+void Accessibility::spinsettled(const Settlement& settled, const MachineState& s) {
   QString result;
-  if (nowin || s.spinwin <= 0) {
+  if (settled.nowin || s.spinwin <= 0) {
     result = "No win";
   } else {
     int lines = 0;
@@ -183,7 +182,7 @@ void Accessibility::spinsettled(bool freespin, bool nowin) {
     if (lines > 0) result += QString(" on %1 line%2").arg(lines).arg(lines == 1 ? "" : "s");
     if (s.scattercount >= 2) result += lines > 0 ? " and scatters" : " from scatters";
   }
-  if (freespin)
+  if (settled.freespin)
     result = QString("Free spin %1 of %2: %3").arg(s.freespinsplayed).arg(s.freespinsawarded).arg(result.toLower());
   announce(result);
 }
@@ -230,7 +229,12 @@ void Accessibility::gamblecard(int suit, bool won) {
 
 void Accessibility::gambletaken(std::int32_t paid) { announce("Took win: " + coins(paid)); }
 
-void Accessibility::nocredit() { announce("Not enough credit for this bet"); }
+void Accessibility::spinrefused(Refusal why) {
+  switch (why) {
+    case Refusal::nocredit: announce("Not enough credit for this bet"); return;
+    case Refusal::creditfull: announce("Spin refused: the credit is full"); return;
+  }
+}
 
 void Accessibility::refused(const QString& why) { announce(why); }
 

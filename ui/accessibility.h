@@ -8,7 +8,8 @@
 // announcements, and each change raises the name-change and value-change
 // events that a screen reader reads.
 //
-// Names the controls of the window; the features tell it what happened.
+// Names the controls of the window; hears of the spins, and the features tell
+// it what else happened.
 #pragma once
 
 #include <QString>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "roles.h"
 #include "shared.h"
 
 namespace zarn {
@@ -34,14 +36,15 @@ class StatusLine : public QWidget {
   int count_ = 0;
 };
 
-class Accessibility {
+class Accessibility : public SpinListener {
  public:
   explicit Accessibility(Shared& m);
   // Names every control and meter of the window (once they are built).
   void name();
 
   // ---- What happened, in words ----
-  void spinsettled(bool freespin, bool nowin);  // a spin's outcome was settled
+  void spinsettled(const Settlement& s, const MachineState& record) override;
+  void spinrefused(Refusal why) override;
   void freespinswon();                          // three scatters: the award starts
   void offer(int spins);                        // the wheel offers these spins
   void seriesstarts();                          // spins and multiplier accepted: the series begins
@@ -51,7 +54,6 @@ class Accessibility {
   void jackpotprize();                          // the star stopped on its cell
   void gamblecard(int suit, bool won);          // a gamble card was revealed
   void gambletaken(std::int32_t coins);         // take win on the gamble
-  void nocredit();                              // a spin refused for want of credit
   void refused(const QString& why);             // any other refusal
 
   void announce(const QString& text);

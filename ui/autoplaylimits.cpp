@@ -2,12 +2,11 @@
 
 #include "slotmachine.h"
 #include "speeds.h"
-#include "spincycle.h"
 
 namespace zarn {
 
-AutoplayLimits::AutoplayLimits(Shared& m) : m_(m), c_(m.c) {
-  tmrstopped = m_.sv.clock.timer("tmrstopped", speeds::kAwardStopShownMs, [this] { spinstarting(); });
+AutoplayLimits::AutoplayLimits(Shared& m, Presses& presses) : m_(m), c_(m.c), presses_(presses) {
+  tmrstopped = m_.sv.clock.timer("tmrstopped", speeds::kAwardStopShownMs, [this] { hidestop(); });
 }
 
 void AutoplayLimits::build() {
@@ -20,14 +19,18 @@ QString AutoplayLimits::message() const {
   return panstopped && panstopped->isVisibleTo(c_.window) ? panstopped->text() : QString();
 }
 
-void AutoplayLimits::began() {
+void AutoplayLimits::autoplaystarted() {
   bankstart_ = m_.st.bank;
   investedstart_ = m_.st.amountinvested;
   gamesstart_ = m_.st.games;
   biggest_ = 0;
   jackpotseen_ = false;
   laststop_ = Stop::none;
-  spinstarting();
+  hidestop();
+}
+
+void AutoplayLimits::spinsettled(const Settlement& s, const MachineState& record) {
+  if (!s.freespin) won(record.spinwin);
 }
 
 void AutoplayLimits::won(std::int32_t coins) {
@@ -41,7 +44,7 @@ void AutoplayLimits::freespinswon() {
   // the bar back.
   m_.st.autoplay = 0;
   m_.st.autoplaytoggle = 0;
-  m_.parts.spin->autospin(false);
+  presses_.autospin(false);
   m_.effect(130);
   say(Stop::freespins);
   tmrstopped->start();
@@ -66,10 +69,10 @@ AutoplayLimits::Stop AutoplayLimits::reached() const {
   return Stop::none;
 }
 
-bool AutoplayLimits::stopbeforepress() {
+bool AutoplayLimits::holdautopress() {
   const Stop stop = reached();
   if (stop == Stop::none) return false;
-  m_.parts.spin->autoplayoff();
+  presses_.autoplayoff();
   m_.effect(130);
   say(stop);
   return true;
@@ -82,7 +85,11 @@ void AutoplayLimits::say(Stop stop) {
   panstopped->raise();
 }
 
-void AutoplayLimits::spinstarting() {
+void AutoplayLimits::spinstarting(bool paid) {
+  if (paid) hidestop();
+}
+
+void AutoplayLimits::hidestop() {
   tmrstopped->stop();
   if (panstopped) panstopped->hide();
 }

@@ -18,32 +18,37 @@
 #include <cstdint>
 #include <memory>
 
+#include "roles.h"
 #include "shared.h"
 
 namespace zarn {
 
-class AutoplayLimits {
+class AutoplayLimits : public SpinListener {
  public:
   enum class Stop { none, games, freespins, jackpot, bigwin, loss, gain };
 
-  explicit AutoplayLimits(Shared& m);
+  AutoplayLimits(Shared& m, Presses& presses);
   // Makes the panel, once the machine's controls are made.
   void build();
 
-  // ---- What the machine reports ----
+  // ---- What the spins report ----
   // Autoplay was switched on: the limits count from here.
-  void began();
+  void autoplaystarted() override;
+  // A paid spin starts: a stop's message goes.
+  void spinstarting(bool paid) override;
+  // A paid spin's win counts as a single win.
+  void spinsettled(const Settlement& s, const MachineState& record) override;
   // Autoplay's next press is due. Stops autoplay and returns true when a
   // limit is reached.
-  bool stopbeforepress();
-  // A single win was paid: a spin's, a free-spin series' at take win, or
-  // jackpot time's prize.
+  bool holdautopress() override;
+
+  // ---- What the features report ----
+  // A single win was paid: a free-spin series' at take win, or jackpot
+  // time's prize.
   void won(std::int32_t coins);
   // Free spins were won (the award begins) or jackpot time began.
   void freespinswon();
   void jackpotbegan();
-  // A paid spin starts: a stop's message goes.
-  void spinstarting();
 
   // The limit that stopped autoplay last, and its message.
   Stop laststop() const { return laststop_; }
@@ -55,8 +60,11 @@ class AutoplayLimits {
   bool running() const { return m_.st.autoplay != 0; }
   Stop reached() const;
   void say(Stop stop);
+  // The message of the last stop goes.
+  void hidestop();
   Shared& m_;
   Controls& c_;
+  Presses& presses_;
   std::int32_t bankstart_ = 0;   // the credit when autoplay began
   std::int32_t gamesstart_ = 0;  // games played when autoplay began
   std::int32_t investedstart_ = 0;  // credit inserted before autoplay began

@@ -10,16 +10,20 @@
 #include "chase.h"
 #include "motion.h"
 #include "recording.h"
-#include "spincycle.h"
 #include "speeds.h"
 #include "winpresentation.h"
 #include "winrules.h"
+
+// The spin cycle's category: take win is refused as a spin is.
+Q_DECLARE_LOGGING_CATEGORY(lcSpin)
 
 namespace zarn {
 
 using namespace speeds;
 
-FreeSpins::FreeSpins(Shared& m) : m_(m), c_(m.c) {
+FreeSpins::FreeSpins(Shared& m, const FeatureUses& h)
+    : m_(m), c_(m.c), presses_(h.presses), present_(h.present), recording_(h.recording), limits_(h.limits),
+      access_(h.access), motion_(h.motion) {
   tmrccatforfrees = m_.sv.clock.timer("tmrccatforfrees", kAwardFrameMs, [this] { awardtick(); });
   tmrdecidespins = m_.sv.clock.timer("tmrdecidespins", kDecideSpinsMs, [this] { decidespinstick(); });
   tmrshowspins = m_.sv.clock.timer("tmrshowspins", kShowSpinsMs, [this] { showspinstick(); });
@@ -50,10 +54,10 @@ bool validball(int k) { return k >= 1 && k <= 8; }
 // Free spins won: frames 1..23 of the scatter cells for 30 ticks; the 31st
 // tick puts up the palm beach and hands on to the balloon flight.
 void FreeSpins::awardtick() {
-  m_.parts.present->awardframe();
+  present_.awardframe();
   if (++award.scatterticks <= kAwardTicks) return;
   m_.sv.media.prepare();  // the music comes after the award: its soundfont loads meanwhile
-  m_.parts.spin->autospin(false);
+  presses_.autospin(false);
   c_.btnopenmenu->setEnabled(false);
   c_.btnoptions->setEnabled(false);
   c_.showreels(false);
@@ -61,6 +65,7 @@ void FreeSpins::awardtick() {
   tmrchariot->start();
   award.scatterticks = 0;
   tmrccatforfrees->stop();
+  m_.mode.leave(Mode::award);
 }
 
 // The balloon drifts across the palm beach under the blinking banner. The
@@ -81,13 +86,13 @@ void FreeSpins::chariottick() {
     FlightPose pose = flightpose(move);
     // With reduced motion the balloon stands over the beach for the flight's
     // time, under a banner that stays.
-    if (m_.parts.motion->reduced()) pose.left = flightpose(kFlightMoves / 2).left;
+    if (motion_.reduced()) pose.left = flightpose(kFlightMoves / 2).left;
     c_.movetwips(c_.nefira2, pose.left, pose.top);
     if (pose.banner && !c_.imgfreespinswon->isVisible()) {
       c_.imgfreespinswon->show();
       c_.imgfreespinswon->raise();
       ++award.flightbanners;
-    } else if (!pose.banner && c_.imgfreespinswon->isVisible() && !m_.parts.motion->reduced()) {
+    } else if (!pose.banner && c_.imgfreespinswon->isVisible() && !motion_.reduced()) {
       c_.imgfreespinswon->hide();
     }
     m_.window.repaint();
@@ -96,7 +101,7 @@ void FreeSpins::chariottick() {
     m_.sv.clock.wait(kFlightFrameMs);
   }
   c_.nefira2->hide();
-  m_.parts.spin->autospin(false);
+  presses_.autospin(false);
   c_.btnopenmenu->setEnabled(false);
   c_.btnoptions->setEnabled(false);
   c_.imgfreespinswon->hide();
@@ -132,7 +137,7 @@ void FreeSpins::keepaward() {
   m_.st.spinsball = static_cast<std::int16_t>(award_.spinsball);
   m_.st.multiplierball = static_cast<std::int16_t>(award_.multiplierball);
   m_.st.rejectsused = award.rejectcount;
-  m_.parts.recording->saverecord();
+  recording_.saverecord();
 }
 
 // A restart while the award was pending: the wheel again with the offer of the
@@ -141,7 +146,7 @@ void FreeSpins::resumeaward() {
   m_.st.freespinmode = -1;
   m_.sv.media.prepare();
   c_.panfreespin->hide();
-  m_.parts.spin->autospin(false);
+  presses_.autospin(false);
   c_.btnopenmenu->setEnabled(false);
   c_.btnoptions->setEnabled(false);
   c_.showreels(false);
@@ -174,7 +179,7 @@ void FreeSpins::decidespinstick() {
     c_.num[s.ball]->setPicture(ballpicture(kLitSpinsBall));
     if (s.stopped) {
       tmrdecidespins->stop();
-      m_.parts.access->offer(award_.bonusspins);
+      access_.offer(award_.bonusspins);
       award.offer = true;
       tmrshowspins->start();
     }
@@ -210,7 +215,7 @@ void FreeSpins::showspinstick() {
   } else {
     if (validball(ball)) c_.num[ball]->setPicture(ballpicture(kLitSpinsBall));
     // With reduced motion the offer stands still (its sounds go on).
-    if (!m_.parts.motion->reduced()) {
+    if (!motion_.reduced()) {
       c_.flashfrees1->hide();
       c_.lblspinswon->hide();
     }
@@ -327,7 +332,7 @@ void FreeSpins::showmultipliertick() {
       m_.effect(147);
     } else {
       if (validball(ball)) c_.num[ball]->setPicture(ballpicture(kLitMultiplierBall));
-      if (!m_.parts.motion->reduced()) {
+      if (!motion_.reduced()) {
         c_.winsx1->hide();
         c_.lblwinsx->hide();
       }
@@ -340,7 +345,7 @@ void FreeSpins::showmultipliertick() {
   c_.winsx1->hide();
   c_.lblwinsx->hide();
   tmrshowmultiplier->stop();
-  m_.parts.present->wincounter(true);
+  present_.wincounter(true);
   c_.showreels(true);
   m_.stage.hide();
   for (int k = 1; k <= 8; ++k) c_.num[k]->hide();
@@ -348,28 +353,29 @@ void FreeSpins::showmultipliertick() {
   if (m_.st.soundonoff == -1) m_.sv.media.send("play belvane1 ");
   c_.spinsleft->setMeter(QString::fromStdString(spinslefttext(m_.st)));
   c_.spinsleft->show();
-  m_.parts.access->seriesstarts();
+  access_.seriesstarts();
 }
 
 void FreeSpins::freespinswon() {
-  m_.parts.access->freespinswon();
+  access_.freespinswon();
   tmrccatforfrees->start();
+  m_.mode.enter(Mode::award);
   c_.panfreespin->hide();
   m_.sv.media.send("close belvane1");
   m_.effect(121);
-  m_.parts.spin->autospin(false);
-  m_.parts.limits->freespinswon();
+  presses_.autospin(false);
+  limits_.freespinswon();
   m_.showwin(m_.st.featurewin);
   c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
 }
 
 void FreeSpins::seriescomplete() {
-  m_.parts.access->seriesends();
+  access_.seriesends();
   c_.spinsleft->setMeter("Freespins Completed          ");
   if (m_.st.autoplay == 10) {
-    m_.parts.spin->autospin(true);
+    presses_.autospin(true);
     presstakewin();
-    m_.parts.present->wincounter(true);
+    present_.wincounter(true);
   } else {
     c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
     c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
@@ -385,7 +391,7 @@ void FreeSpins::presstakewin() {
   if (!creditcanhold(m_.st, m_.st.featurewin)) {
     qCWarning(lcSpin) << "take win refused: the credit" << m_.st.bank << "could not hold" << m_.st.featurewin << "more";
     m_.st.autoplay = 0;
-    m_.parts.spin->autospin(false);
+    presses_.autospin(false);
     c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
     c_.takewin->setEnabled(true);
     c_.takewin->show();
@@ -395,15 +401,15 @@ void FreeSpins::presstakewin() {
   m_.sv.media.send("close belvane1");
   m_.effect(125);
   m_.sv.clock.yield();
-  m_.parts.spin->respin(false);
+  presses_.respin(false);
   const std::int32_t feature = m_.st.featurewin;
   c_.LABWIN->setMeter(QString::number(feature));
   c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
   const std::int16_t spins = m_.st.freespinsawarded, multiplier = m_.st.multiplier;
   zarn::takewin(m_.st);
-  m_.parts.access->tookwin(feature);
+  access_.tookwin(feature);
   m_.player.history.seriesended(m_.st, spins, multiplier, feature);
-  m_.parts.limits->won(feature);
+  limits_.won(feature);
   m_.refreshcreditmeters();
   c_.spinsleft->hide();
   for (auto* b : {c_.autoplayon, c_.coinsin, c_.payline, c_.btnspin, c_.btnbet}) b->setEnabled(true);
@@ -418,7 +424,7 @@ void FreeSpins::presstakewin() {
   }
   if (m_.st.autoplay != 0) return;
   for (auto* b : {c_.btnoptions, c_.btnopenmenu, c_.autoplayon, c_.coinsin}) b->setEnabled(true);
-  m_.parts.spin->autospin(false);
+  presses_.autospin(false);
   c_.doublebutton->setEnabled(true);
   c_.takewin->setEnabled(false);
   c_.takewin->hide();
@@ -430,7 +436,7 @@ void FreeSpins::presstakewin() {
 // waits on Take Win.
 void FreeSpins::resumeseries() {
   c_.panfreespin->hide();
-  m_.parts.spin->autospin(false);
+  presses_.autospin(false);
   c_.btnopenmenu->setEnabled(false);
   c_.btnoptions->setEnabled(false);
   c_.showreels(true);
@@ -443,7 +449,7 @@ void FreeSpins::resumeseries() {
     c_.spinsleft->setMeter(QString::fromStdString(spinslefttext(m_.st)));
     m_.sv.media.send("open " + m_.musicpath + " type sequencer alias belvane1");
     if (m_.st.soundonoff == -1) m_.sv.media.send("play belvane1 ");
-    m_.parts.present->restartseriescount();
+    present_.restartseriescount();
     return;
   }
   m_.st.freespinmode = 0;

@@ -7,13 +7,15 @@
 // imgfreespinswon, flashfrees1, lblspinswon, winsx1, lblwinsx, btnaccept,
 // btnreject, spinsleft, takewin, panfreespin and the bar's buttons. It asks
 // the win presentation for the award's frames and the series' roll-up, and
-// the spin cycle to hold autoplay and the next free spin.
+// holds autoplay and the next free spin. The award's scatter animation is the
+// machine's award mode.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "bonus.h"
+#include "roles.h"
 #include "shared.h"
 
 namespace zarn {
@@ -40,7 +42,7 @@ struct AwardState {
 
 class FreeSpins {
  public:
-  explicit FreeSpins(Shared& m);
+  FreeSpins(Shared& m, const FeatureUses& uses);
 
   // ---- The award ----
   void freespinswon();        // the settled spin won free spins
@@ -64,7 +66,7 @@ class FreeSpins {
   void resumeseries();
 
   // The award is under way (its scatter animation runs).
-  bool awarding() const { return tmrccatforfrees->active(); }
+  bool awarding() const { return m_.mode.in(Mode::award); }
   const AwardState& view() const { return award; }
   // For tests that start an offer where an earlier one left its counts.
   void carryaccept(std::int16_t acceptticks) { award.acceptticks = acceptticks; }
@@ -74,6 +76,12 @@ class FreeSpins {
   void keepaward();
   Shared& m_;
   Controls& c_;
+  Presses& presses_;
+  WinPresentation& present_;
+  Recording& recording_;
+  AutoplayLimits& limits_;
+  Accessibility& access_;
+  Motion& motion_;
   std::unique_ptr<Timer> tmrccatforfrees, tmrdecidespins, tmrshowspins, tmrchariot, tmrmultiplier, tmrshowmultiplier;
   AwardState award;
   Award award_;

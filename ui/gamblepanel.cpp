@@ -8,7 +8,6 @@
 #include "accessibility.h"
 #include "gamble.h"
 #include "recording.h"
-#include "resume.h"
 #include "speeds.h"
 #include "winpresentation.h"
 
@@ -47,14 +46,14 @@ void GamblePanel::enablebets(bool on) {
 void GamblePanel::gamblestart() {
   // A press that is not an offer (button disabled, panel already open) would
   // take a stake that is not there.
-  if (gamble_.open || !c_.doublebutton->isEnabled() || m_.parts.resume->pending()) return;
-  if (!m_.parts.recording->recordable()) return;
+  if (open() || !c_.doublebutton->isEnabled() || m_.mode.in(Mode::resuming)) return;
+  if (!recording_.recordable()) return;
   if (!stakepaid(m_.st)) {
     qCWarning(lcGamble) << "gamble refused: the stake" << stakeoffered(m_.st) << "is not in the credit" << m_.st.bank;
     c_.doublebutton->setEnabled(false);
     return;
   }
-  gamble_.open = true;
+  m_.mode.enter(Mode::gamble);
   c_.doublebutton->setPictureShown(false);
   // Nothing may start a spin while the stake is out of the credit.
   for (PictureBox* b : {c_.doublebutton, c_.autoplayon, c_.coinsin, c_.payline, c_.btnspin, c_.btnbet}) b->setEnabled(false);
@@ -66,7 +65,7 @@ void GamblePanel::gamblestart() {
   if (gamble_.peel) gamble_.peel->hide();
   for (int k = 1; k <= 4; ++k) c_.suitbet[k]->setPicture(QString("suit.%1").arg(suitpicture(k)));
 
-  m_.parts.present->stoppresenting();
+  present_.stoppresenting();
 
   enablebets(true);
   c_.pandouble->show();
@@ -96,9 +95,9 @@ void GamblePanel::betsuit(int betnumber) {
   if (betnumber < 1 || betnumber > 6) return;
   // One bet at a time: a press while a card is revealed (the reveal lets
   // events run) waits for nothing and is dropped.
-  if (!gamble_.open || gamble_.deciding) return;
+  if (!open() || gamble_.deciding) return;
   // Take win stays open while the game cannot be saved; a new bet does not.
-  if (!m_.parts.recording->recordable()) return;
+  if (!recording_.recordable()) return;
   const auto bet = static_cast<GambleBet>(betnumber);
   // A bet whose win the credit could not take is refused before the card.
   if (!canraise(m_.st, bet)) {
@@ -129,8 +128,8 @@ void GamblePanel::betsuit(int betnumber) {
     losestake(m_.st);
     m_.player.history.gambleended(m_.st, 0);
   }
-  if (!m_.parts.recording->savenow()) {
-    m_.parts.recording->stakerefused(before, playerbefore);
+  if (!recording_.savenow()) {
+    recording_.stakerefused(before, playerbefore);
     gamble_.historycount = historybefore;
     c_.risklab->setText(risktext(m_.st.atrisk));
     enablebets(true);
@@ -161,7 +160,7 @@ void GamblePanel::betsuit(int betnumber) {
     for (int b = 1; b <= 5; ++b) c_.movetwips(c_.historypic[b], h.left[b], kHistoryTop);
   c_.historypic[h.button]->setPicture(QString("suit.%1").arg(suitpicture(suit)));
   c_.historypic[h.button]->show();
-  m_.parts.access->gamblecard(suit, won);
+  access_.gamblecard(suit, won);
 
   // The result picture slides down the panel, paced by time.
   auto slide = [this](PictureBox* pic) {
@@ -208,18 +207,18 @@ void GamblePanel::betsuit(int betnumber) {
   c_.btnstartall->setEnabled(true);
   m_.window.setFocus();
   m_.st.spinready = true;
-  gamble_.open = false;
+  m_.mode.leave(Mode::gamble);
   gamble_.deciding = false;
 }
 
 void GamblePanel::collectatexit() {
-  if (!gamble_.open) return;
+  if (!open()) return;
   gamble_.deciding = false;
   collect();
 }
 
 void GamblePanel::collect() {
-  if (!gamble_.open || gamble_.deciding) return;
+  if (!open() || gamble_.deciding) return;
   c_.pandouble->hide();
   c_.doublebutton->setEnabled(false);
   collectstake(m_.st, gamble_.stake);
@@ -231,8 +230,8 @@ void GamblePanel::collect() {
   m_.window.setFocus();
   m_.st.spinready = true;
   m_.player.history.gambleended(m_.st, m_.st.atrisk);
-  m_.parts.access->gambletaken(m_.st.atrisk);
-  gamble_.open = false;
+  access_.gambletaken(m_.st.atrisk);
+  m_.mode.leave(Mode::gamble);
 }
 
 }  // namespace zarn

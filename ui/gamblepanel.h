@@ -13,10 +13,13 @@
 
 namespace zarn {
 
+class Accessibility;
+class Recording;
+class WinPresentation;
+
 struct GambleState {
   std::int16_t historycount = 0;  // cards drawn since start-up: 1..10, then 6..10 again
   bool deciding = false;          // a card is being revealed or its result shown
-  bool open = false;              // the panel is open and a stake is out of the credit
   std::int32_t stake = 0;         // what left the credit when the panel opened
   PictureBox* peel = nullptr;     // the peeling back, laid over the card face (made on first use)
   int slideframes = 0;            // frames painted by the WIN / LOSE slides
@@ -24,7 +27,8 @@ struct GambleState {
 
 class GamblePanel {
  public:
-  explicit GamblePanel(Shared& m) : m_(m), c_(m.c) {}
+  GamblePanel(Shared& m, WinPresentation& present, Recording& recording, Accessibility& access)
+      : m_(m), c_(m.c), present_(present), recording_(recording), access_(access) {}
 
   void gamblestart();        // doublebutton MouseDown
   void betcolour(bool red);  // betred / betblack Click
@@ -33,13 +37,17 @@ class GamblePanel {
   // At exit: a gamble left open is collected, its stake back in the credit.
   void collectatexit();
 
-  bool open() const { return gamble_.open; }
+  // The panel is open and a stake is out of the credit: the gamble mode.
+  bool open() const { return m_.mode.in(Mode::gamble); }
   const GambleState& view() const { return gamble_; }
 
  private:
   void enablebets(bool on);
   Shared& m_;
   Controls& c_;
+  WinPresentation& present_;
+  Recording& recording_;
+  Accessibility& access_;
   GambleState gamble_;
   QWidget* focusheld_ = nullptr;  // the bet button that had the focus while the bets are off
 };

@@ -8,7 +8,6 @@
 #include "autoplaylimits.h"
 #include "motion.h"
 #include "recording.h"
-#include "spincycle.h"
 #include "speeds.h"
 #include "winpresentation.h"
 
@@ -16,7 +15,9 @@ namespace zarn {
 
 using namespace speeds;
 
-JackpotTime::JackpotTime(Shared& m) : m_(m), c_(m.c) {
+JackpotTime::JackpotTime(Shared& m, const FeatureUses& h)
+    : m_(m), c_(m.c), presses_(h.presses), present_(h.present), recording_(h.recording), limits_(h.limits),
+      access_(h.access), motion_(h.motion) {
   tmrbell = m_.sv.clock.timer("tmrbell", kBellMs, [this] { belltick(); });
   tmrshowjackpot = m_.sv.clock.timer("tmrshowjackpot", kShowJackpotMs, [this] { showjackpottick(); });
   tmrdecidejackpot = m_.sv.clock.timer("tmrdecidejackpot", kDecideJackpotMs, [this] { decidejackpottick(); });
@@ -34,14 +35,14 @@ void JackpotTime::movestar(PictureBox* s, int cell) {
 void JackpotTime::startjackpottime() {
   // Won jackpot time is kept: a restart before its prize is paid runs it again.
   m_.st.jackpottime = -1;
-  m_.parts.recording->saverecord();
-  m_.parts.limits->jackpotbegan();
+  recording_.saverecord();
+  limits_.jackpotbegan();
   m_.effect(139);
-  m_.parts.access->jackpottime();
+  access_.jackpottime();
   c_.spinsleft->setMeter("****           JACKPOT TIME              ****");
   c_.spinsleft->show();
   m_.sv.clock.wait(kJackpotBannerMs);
-  WinPresentation& present = *m_.parts.present;
+  WinPresentation& present = present_;
   present.hidelines();
   c_.hideflashers();
   present.scatters(false);
@@ -50,11 +51,12 @@ void JackpotTime::startjackpottime() {
   m_.st.spinready = false;
   m_.st.jackpotchance = 0;
   m_.sv.clock.yield();
-  m_.parts.spin->autospin(false);
+  presses_.autospin(false);
   c_.btnopenmenu->setEnabled(false);
   c_.btnoptions->setEnabled(false);
   c_.btnunloadpays->hide();
   tmrbell->start();
+  m_.mode.enter(Mode::jackpottime);
   m_.sv.clock.wait(kBellStartPauseMs);
   boardticks = 0;
   tmrshowjackpot->stop();
@@ -70,13 +72,14 @@ void JackpotTime::belltick() {
   c_.showreels(false);
   if (boardticks >= kBoardSlideTicks) {
     // With reduced motion the board stands in its place at once.
-    const bool still = m_.parts.motion->reduced();
+    const bool still = motion_.reduced();
     m_.stage.show("board", still ? Stage::kTop : boardticks * 130 - 5500);
   }
   if (boardticks >= kBoardInTicks) {
     m_.stage.show("board");
     boardticks = 0;
     tmrbell->stop();
+    m_.mode.leave(Mode::jackpottime);
     tmrdecidejackpot->setInterval(kDecideJackpotFirstMs);
     tmrdecidejackpot->start();
   }
@@ -94,15 +97,15 @@ void JackpotTime::decidejackpottick() {
   // slowing lap shows where the star will stop.
   if (star.jackpotcell != 0 && m_.st.jackpotcell != star.jackpotcell) {
     decideprize(m_.st, star.jackpotcell);
-    m_.parts.recording->savenow();  // on the disk before the next step of the star
+    recording_.savenow();  // on the disk before the next step of the star
   }
   jackpotcellshown_ = t.cell;
   movestar(c_.jackpotball11, t.cell);
   // With reduced motion the star shows only where it stops.
-  if (m_.parts.motion->reduced()) c_.jackpotball11->setVisible(t.stopped);
+  if (motion_.reduced()) c_.jackpotball11->setVisible(t.stopped);
   if (t.interval != tmrdecidejackpot->interval()) tmrdecidejackpot->setInterval(t.interval);
   if (!t.stopped) return;
-  m_.parts.access->jackpotprize();
+  access_.jackpotprize();
   c_.lbljackpotwon->hide();
   m_.sv.sound.stop();
   m_.effect(125);
@@ -114,7 +117,7 @@ void JackpotTime::decidejackpottick() {
 
 void JackpotTime::showjackpottick() {
   ++jackpotticks;
-  const bool still = m_.parts.motion->reduced();
+  const bool still = motion_.reduced();
   if (++starpose > 4 || still) starpose = 1;
   ++wonframe;
   const int cell = star.jackpotcell;
@@ -155,11 +158,11 @@ void JackpotTime::showjackpottick() {
   const std::int32_t creditbefore = m_.st.bank;
   payjackpot(m_.st, cell);
   m_.player.history.jackpotpaid(m_.st, cell, creditbefore, QDateTime::currentSecsSinceEpoch());
-  m_.parts.limits->won(m_.st.bank - creditbefore);
+  limits_.won(m_.st.bank - creditbefore);
   m_.refreshcreditmeters();
   jackpotticks = 0;
   c_.panfreespin->show();
-  if (m_.st.autoplay > 0) m_.parts.spin->autospin(true);
+  if (m_.st.autoplay > 0) presses_.autospin(true);
   m_.refreshjackpotmeters();
   m_.sv.clock.yield();
 }
@@ -168,7 +171,7 @@ void JackpotTime::showjackpottick() {
 // for the time the prize is shown after a chase; the show pays it.
 void JackpotTime::showjackpotprize() {
   star.jackpotcell = m_.st.jackpotcell;
-  m_.parts.spin->autospin(false);
+  presses_.autospin(false);
   c_.btnopenmenu->setEnabled(false);
   c_.btnoptions->setEnabled(false);
   c_.panfreespin->hide();

@@ -4,21 +4,22 @@
 // Drives spinsleft (the "JACKPOT TIME" line), jackpotframe (the board),
 // jackpotpicture, lbljackpotwon, the stars jackpotball11, jackpotball21 and
 // jackpotball31, the reels (hidden meanwhile), panfreespin, btnopenmenu and
-// btnoptions. It asks the win presentation to stop and the spin cycle to hold
-// autoplay.
+// btnoptions. It asks the win presentation to stop, and holds autoplay. The
+// bell and the board's slide are the machine's jackpot time mode.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "bonus.h"
+#include "roles.h"
 #include "shared.h"
 
 namespace zarn {
 
 class JackpotTime {
  public:
-  explicit JackpotTime(Shared& m);
+  JackpotTime(Shared& m, const FeatureUses& uses);
 
   void startjackpottime();  // the press drew 1 in 110
   // The board with the star on the decided cell and the prize, for the time
@@ -33,13 +34,19 @@ class JackpotTime {
   void showjackpottick();    // tmrshowjackpot
 
   // The bell rings: the board is on its way.
-  bool ringing() const { return tmrbell->active(); }
+  bool ringing() const { return m_.mode.in(Mode::jackpottime); }
   const StarChase& chase() const { return star; }
 
  private:
   void movestar(PictureBox* star, int cell);
   Shared& m_;
   Controls& c_;
+  Presses& presses_;
+  WinPresentation& present_;
+  Recording& recording_;
+  AutoplayLimits& limits_;
+  Accessibility& access_;
+  Motion& motion_;
   std::unique_ptr<Timer> tmrbell, tmrshowjackpot, tmrdecidejackpot;
   std::int16_t boardticks = 0;
   std::int16_t jackpotticks = 0;

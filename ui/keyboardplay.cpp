@@ -5,27 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "freespins.h"
-#include "gamblepanel.h"
 #include "menupages.h"
 
 namespace zarn {
-
-namespace {
-const std::vector<LetterKey> kLetters = {
-    {'I', "insert credit"}, {'L', "lines"},    {'B', "bet"},  {'P', "autoplay"}, {'G', "gamble"},  {'R', "red"},
-    {'K', "black"},         {'T', "take win"}, {'A', "accept"}, {'N', "reject"},  {'M', "menu"},
-    {'O', "options"},       {'H', "history"},
-};
-}  // namespace
-
-const std::vector<LetterKey>& KeyboardPlay::letters() { return kLetters; }
-
-QString KeyboardPlay::letterlist() {
-  QStringList parts;
-  for (const LetterKey& k : kLetters) parts << QString("%1 %2").arg(QChar(k.letter), k.what);
-  return parts.join(", ");
-}
 
 bool HeldKeys::pressed(int key, bool autorepeat, quint64 timestamp) {
   const auto last = releasedat_.find(key);
@@ -46,7 +28,7 @@ void HeldKeys::letgo() {
   releasedat_.clear();
 }
 
-KeyboardPlay::KeyboardPlay(Shared& m) : m_(m), c_(m.c) {}
+KeyboardPlay::KeyboardPlay(Shared& m, MenuPages& menu) : m_(m), c_(m.c), menu_(menu) {}
 
 bool KeyboardPlay::newpress(QKeyEvent* e) { return held_.pressed(e->key(), e->isAutoRepeat(), e->timestamp()); }
 
@@ -99,7 +81,7 @@ bool KeyboardPlay::key(QKeyEvent* e) {
   if (!handled(e)) return false;
   // A key other than space holds spinning off until the next tick; a free
   // spin series and an open gamble are not the space bar's anyway.
-  if (m_.st.freespinmode != -1 && !m_.parts.gamble->open()) m_.st.spinready = false;
+  if (m_.st.freespinmode != -1 && !m_.mode.in(Mode::gamble)) m_.st.spinready = false;
   return true;
 }
 
@@ -134,7 +116,7 @@ bool KeyboardPlay::letter(int key) {
     case Qt::Key_R: c_.betred->press(); return true;
     case Qt::Key_K: c_.betblack->press(); return true;
     case Qt::Key_T:
-      if (m_.parts.gamble->open()) c_.cancelbet->press();
+      if (m_.mode.in(Mode::gamble)) c_.cancelbet->press();
       else c_.takewin->press();
       return true;
     case Qt::Key_A: c_.btnaccept->press(); return true;
@@ -144,7 +126,7 @@ bool KeyboardPlay::letter(int key) {
       else c_.btnopenmenu->press();
       return true;
     case Qt::Key_O: c_.btnoptions->press(); return true;
-    case Qt::Key_H: m_.parts.menu->openhistory(); return true;
+    case Qt::Key_H: menu_.openhistory(); return true;
     default: return false;
   }
 }
@@ -165,7 +147,7 @@ bool KeyboardPlay::escape() {
     c_.Btnreturn2game->press();
     return true;
   }
-  if (m_.parts.gamble->open()) {
+  if (m_.mode.in(Mode::gamble)) {
     c_.cancelbet->press();
     return true;
   }

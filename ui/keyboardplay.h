@@ -22,11 +22,6 @@ namespace zarn {
 
 class MenuPages;
 
-struct LetterKey {
-  char letter;       // the key, upper case
-  const char* what;  // what it presses
-};
-
 // One physical press of a key is one press, however long it is held. X11
 // repeats a held key as a release and a press of the same moment, which Qt
 // does not always mark as a repeat while the window is busy; both forms are
@@ -46,7 +41,7 @@ class HeldKeys {
 
 class KeyboardPlay : public QObject {
  public:
-  explicit KeyboardPlay(Shared& m);
+  KeyboardPlay(Shared& m, MenuPages& menu);
   // The buttons take the focus, in the order of the screen.
   void setup();
   // A key the window got (or one its focused button passed on): true when it
@@ -57,10 +52,6 @@ class KeyboardPlay : public QObject {
   bool newpress(QKeyEvent* e);
   void released(QKeyEvent* e);
   void letgo() { held_.letgo(); }
-  // The letter keys, as the about window and the README list them.
-  static const std::vector<LetterKey>& letters();
-  // One line of them: "I insert credit, L lines, ...".
-  static QString letterlist();
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -71,6 +62,7 @@ class KeyboardPlay : public QObject {
   bool escape();
   Shared& m_;
   Controls& c_;
+  MenuPages& menu_;
   bool keyboarding_ = false;  // the last press was a key, not the mouse
   HeldKeys held_;
 };

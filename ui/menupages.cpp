@@ -3,12 +3,9 @@
 #include "menupages.h"
 
 #include "about.h"
-#include "gamblepanel.h"
 #include "historywindow.h"
 #include "recording.h"
-#include "spincycle.h"
 #include "winpresentation.h"
-#include "zarn.h"
 #include "zarnoptions.h"
 
 namespace zarn {
@@ -16,9 +13,9 @@ namespace zarn {
 void MenuPages::openpaytable() {
   // While a gamble is open its panel stays on top of everything: no entry of
   // the menu but Exit opens.
-  if (m_.st.freespinmode == -1 || m_.parts.gamble->open()) return;
+  if (m_.st.freespinmode == -1 || m_.mode.in(Mode::gamble)) return;
   m_.effect(128);
-  m_.parts.present->lineflash(false);
+  present_.lineflash(false);
   c_.pannomoney->hide();
   c_.panfreespin->hide();
   for (int i = 1; i <= 25; ++i) {
@@ -38,7 +35,7 @@ void MenuPages::openpaytable() {
 }
 
 void MenuPages::closepaytable() {
-  m_.parts.present->lineflash(true);
+  present_.lineflash(true);
   m_.effect(128);
   c_.pannomoney->hide();
   m_.stage.hide();
@@ -52,62 +49,66 @@ void MenuPages::closepaytable() {
 }
 
 void MenuPages::openabout() {
-  if (m_.st.freespinmode == -1 || m_.parts.gamble->open()) return;
+  if (m_.st.freespinmode == -1 || m_.mode.in(Mode::gamble)) return;
   m_.effect(128);
-  w_.setEnabled(false);
-  auto* box = new AboutZarn(&w_, c_.zoom);
-  QObject::connect(box, &QObject::destroyed, &w_, [this] { w_.setEnabled(true); });
+  m_.window.setEnabled(false);
+  m_.mode.enter(Mode::dialog);
+  auto* box = new AboutZarn(&m_.window, c_.zoom);
+  QObject::connect(box, &QObject::destroyed, &m_.window, [this] {
+    m_.window.setEnabled(true);
+    m_.mode.leave(Mode::dialog);
+  });
   box->lblTitle->show();
   box->show();
   // Made at the machine's zoom already.
-  w_.fitdialog(box, false);
+  host_.fitdialog(box, false);
   c_.menupic->hide();
 }
 
 QWidget* MenuPages::openhistory() {
   // Like OPTIONS: only while nothing runs.
-  if (m_.parts.spin->spinning() || m_.st.freespinmode == -1 || m_.st.autoplay == 10 || m_.parts.gamble->open() || !w_.isEnabled() ||
-      !c_.btnoptions->isEnabled())
+  if (m_.mode.in(Mode::spinning) || m_.st.freespinmode == -1 || m_.st.autoplay == 10 || m_.mode.in(Mode::gamble) ||
+      m_.mode.in(Mode::dialog) || m_.mode.in(Mode::options) || !c_.btnoptions->isEnabled())
     return nullptr;
-  auto* w = new HistoryWindow(&w_, m_.player.history, QString::fromStdString(m_.player.currentplayer), c_.zoom);
+  auto* w = new HistoryWindow(&m_.window, m_.player.history, QString::fromStdString(m_.player.currentplayer), c_.zoom);
   w->show();
-  w_.fitdialog(w, false);
+  host_.fitdialog(w, false);
   return w;
 }
 
 void MenuPages::openhistory(QWidget* over) {
   auto* w = new HistoryWindow(over, m_.player.history, QString::fromStdString(m_.player.currentplayer), c_.zoom);
   w->show();
-  w_.fitdialog(w, false);
+  host_.fitdialog(w, false);
 }
 
 void MenuPages::openoptions() {
-  if (m_.st.freespinmode == -1 || m_.st.autoplay == 10 || m_.parts.gamble->open()) return;
+  if (m_.st.freespinmode == -1 || m_.st.autoplay == 10 || m_.mode.in(Mode::gamble)) return;
   m_.effect(130);
   c_.doublebutton->setEnabled(false);
-  w_.setEnabled(false);
-  optionsopen_ = true;
-  auto* options = new ZarnOptions(&w_, w_, m_.sv.settings, m_.sv.messages);
+  m_.window.setEnabled(false);
+  m_.mode.enter(Mode::options);
+  auto* options = new ZarnOptions(&m_.window, options_, m_.sv.settings, m_.sv.messages);
   options->setEnabled(true);
   // In the window at 930, 1305 twips from its corner, frame included; in
   // full screen scaled with the machine and centred over it.
-  if (!w_.fullscreen()) options->move(w_.frameGeometry().topLeft() + QPoint(px(930, c_.zoom), px(1305, c_.zoom)));
+  if (!host_.fullscreen()) options->move(m_.window.frameGeometry().topLeft() + QPoint(px(930, c_.zoom), px(1305, c_.zoom)));
   options->opening();
-  if (w_.fullscreen()) {
-    w_.fitdialog(options);
+  if (host_.fullscreen()) {
+    host_.fitdialog(options);
   } else if (c_.zoom < 1) {
     // A screen too small for the machine is too small for the options
     // window as well: it is scaled with the machine and centred over it.
     zoomwidgets(options, c_.zoom);
-    w_.fitdialog(options, false);
+    host_.fitdialog(options, false);
   } else {
-    w_.givefocus(options);
+    host_.givefocus(options);
   }
 }
 
 void MenuPages::optionsclosed(bool stored) {
-  optionsopen_ = false;
-  if (stored) m_.parts.recording->stored();
+  m_.mode.leave(Mode::options);
+  if (stored) recording_.stored();
 }
 
 // ---- Paylines view and marker hover ----
@@ -124,17 +125,17 @@ void MenuPages::markerhover(int i) {
     return;
   }
   if (i < 1 || i > 25) return;
-  m_.parts.present->drawline(i, true);
+  present_.drawline(i, true);
   for (std::size_t k = linegeometry[i].segs.size() + 1; k <= 6; ++k) c_.Lineflash[k].visible = false;
   m_.window.update();
 }
 
 void MenuPages::openpaylines() {
-  if (m_.parts.gamble->open()) return;
+  if (m_.mode.in(Mode::gamble)) return;
   m_.effect(128);
   c_.takewin->hide();
-  m_.parts.present->lineflash(false);
-  m_.parts.spin->autospin(false);
+  present_.lineflash(false);
+  presses_.autospin(false);
   for (int k = 1; k <= 6; ++k) c_.Lineflash[k].visible = false;
   m_.window.update();
   m_.sv.clock.yield();
@@ -147,8 +148,8 @@ void MenuPages::openpaylines() {
     c_.lin[i]->setPictureShown(true);
   }
   m_.sv.clock.yield();
-  m_.parts.present->lineflash(false);
-  m_.parts.present->scatters(false);
+  present_.lineflash(false);
+  present_.scatters(false);
   m_.st.spinready = false;
   c_.Btnreturn2game->show();
   c_.Btnreturn2game->raise();
@@ -158,8 +159,8 @@ void MenuPages::openpaylines() {
 }
 
 void MenuPages::closepaylines() {
-  m_.parts.present->lineflash(true);
-  if (m_.st.autoplay > 0) m_.parts.spin->autospin(true);
+  present_.lineflash(true);
+  if (m_.st.autoplay > 0) presses_.autospin(true);
   for (int k = 1; k <= 6; ++k) c_.Lineflash[k].visible = false;
   m_.window.update();
   for (int r = 1; r <= 5; ++r) c_.Picture[r]->setPictureVisible(true);

@@ -4,19 +4,23 @@
 //
 // Drives menupic and its entries, jackpotframe (the pay table), btnunloadpays,
 // Btnreturn2game, the markers lin, the payline segments Lineflash, the reels
-// and panfreespin. It asks the win presentation to pause its line display and
-// the spin cycle to hold autoplay while a page is up.
+// and panfreespin. It asks the win presentation to pause its line display, and
+// holds autoplay while a page is up. The about and options windows are the
+// machine's dialog and options modes.
 #pragma once
 
+#include "roles.h"
 #include "shared.h"
 
 namespace zarn {
 
-class Zarn;
+class OptionsHost;
 
 class MenuPages {
  public:
-  MenuPages(Shared& m, Zarn& window) : m_(m), c_(m.c), w_(window) {}
+  MenuPages(Shared& m, WinPresentation& present, Recording& recording, Presses& presses, DialogHost& host,
+            OptionsHost& options)
+      : m_(m), c_(m.c), present_(present), recording_(recording), presses_(presses), host_(host), options_(options) {}
 
   void openpaytable();      // mnuviewpaytable Click
   void closepaytable();     // btnunloadpays Click
@@ -27,7 +31,7 @@ class MenuPages {
   void openoptions();       // btnoptions Click
   // The options window closed; stored: it saved the record meanwhile.
   void optionsclosed(bool stored);
-  bool optionsopen() const { return optionsopen_; }
+  bool optionsopen() const { return m_.mode.in(Mode::options); }
   // The History window (key H while nothing runs). Returns the window, or
   // nullptr when refused.
   QWidget* openhistory();
@@ -37,8 +41,11 @@ class MenuPages {
  private:
   Shared& m_;
   Controls& c_;
-  Zarn& w_;
-  bool optionsopen_ = false;  // the options window saves the record meanwhile
+  WinPresentation& present_;
+  Recording& recording_;
+  Presses& presses_;
+  DialogHost& host_;
+  OptionsHost& options_;
 };
 
 }  // namespace zarn

@@ -12,7 +12,6 @@
 #include "accessibility.h"
 #include "recording.h"
 #include "speeds.h"
-#include "spincycle.h"
 
 Q_LOGGING_CATEGORY(lcSave, "zarn.save")
 
@@ -29,7 +28,8 @@ QString savefailuretext(SaveProblem p) {
   return "Your game cannot be saved: the disk cannot be written";
 }
 
-Recording::Recording(Shared& m) : m_(m), c_(m.c) {
+Recording::Recording(Shared& m, Presses& presses, Accessibility& access)
+    : m_(m), c_(m.c), presses_(presses), access_(access) {
   tmrsaveretry = m_.sv.clock.timer("tmrsaveretry", speeds::kSaveRetryMs, [this] {
     m_.sv.settings.retry();
     checksave();
@@ -81,8 +81,8 @@ bool Recording::recordable() {
 
 void Recording::refuse(SaveProblem p) {
   m_.effect(103);
-  m_.parts.access->refused(savefailuretext(p) + ". Play stops until it can be saved.");
-  if (m_.st.autoplay != 0) m_.parts.spin->autoplayoff();
+  access_.refused(savefailuretext(p) + ". Play stops until it can be saved.");
+  if (m_.st.autoplay != 0) presses_.autoplayoff();
 }
 
 bool Recording::savenow() {

@@ -3,8 +3,8 @@
 // pansave says why, no new stake is taken and tmrsaveretry tries again every
 // few seconds.
 //
-// Drives pansave. It asks the spin cycle to end autoplay when a stake is
-// refused.
+// Drives pansave. It ends autoplay when a stake is refused, and tells the
+// screen reader why.
 #pragma once
 
 #include <QString>
@@ -14,16 +14,19 @@
 #include <string>
 #include <tuple>
 
+#include "roles.h"
 #include "shared.h"
 
 namespace zarn {
+
+class Accessibility;
 
 // The player's words for a save that failed ("Your game cannot be saved: ...").
 QString savefailuretext(SaveProblem p);
 
 class Recording {
  public:
-  explicit Recording(Shared& m);
+  Recording(Shared& m, Presses& presses, Accessibility& access);
 
   void saverecord();
   // Saves when the record differs from the one last handed to the store.
@@ -66,6 +69,8 @@ class Recording {
   void refuse(SaveProblem p);
   Shared& m_;
   Controls& c_;
+  Presses& presses_;
+  Accessibility& access_;
   std::unique_ptr<Timer> tmrsaveretry;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> saved_;
   std::future<bool> storing_;

@@ -7,22 +7,13 @@
 #include "gamble.h"
 #include "jackpottime.h"
 #include "recording.h"
-#include "spincycle.h"
 
 namespace zarn {
 
-bool Resume::runifpending() {
-  if (!pending_) return false;
-  pending_ = false;
-  resumefeature();
-  return true;
-}
-
 void Resume::resumefeature() {
-  // A spin decided before the program ended: its reels turn to the stored
-  // stops first. The record holds it settled (its win paid or held, the
-  // series it won begun), so what follows goes on from there.
-  m_.parts.spin->showdecided();
+  // A spin decided before the program ended has been shown: the record holds
+  // it settled (its win paid or held, the series it won begun), so what
+  // follows goes on from there.
   // An open gamble is collected at its amount, as at exit.
   if (m_.st.gamblestake > 0) {
     collectopen(m_.st);
@@ -34,29 +25,29 @@ void Resume::resumefeature() {
   if (m_.st.jackpotcell >= 1 && m_.st.jackpotcell <= 16) {
     m_.refreshbetmeters();
     m_.refreshcreditmeters();
-    m_.parts.jackpot->showjackpotprize();
-    m_.parts.recording->saveifchanged();
+    jackpot_.showjackpotprize();
+    recording_.saveifchanged();
     return;
   } else {
     m_.st.jackpotcell = 0;
     if (m_.st.jackpottime == -1 && !seriesheld(m_.st)) {
       m_.refreshcreditmeters();
-      m_.parts.jackpot->startjackpottime();
+      jackpot_.startjackpottime();
       return;
     }
   }
   m_.st.jackpottime = 0;
   if (m_.st.awardpending == -1) {
-    m_.parts.freespins->resumeaward();
+    freespins_.resumeaward();
   } else if (seriesheld(m_.st)) {
-    m_.parts.freespins->resumeseries();
+    freespins_.resumeseries();
   } else if (m_.st.spinwin > 0 && m_.st.gamblestake == 0) {
     m_.showwin(m_.st.spinwin);  // the roll-up of the last win, completed
   }
   m_.refreshbetmeters();
   m_.setmarkers();
   m_.refreshcreditmeters();
-  m_.parts.recording->saveifchanged();
+  recording_.saveifchanged();
 }
 
 }  // namespace zarn

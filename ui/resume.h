@@ -4,29 +4,33 @@
 // win is shown.
 //
 // Drives the meters and markers itself; the features resumed (jackpot time,
-// the free spins) drive their own controls.
+// the free spins) drive their own controls. A record just read waits in the
+// machine's resuming mode; the spin cycle resumes it at its next tick, or at
+// the press of spin that comes first, having shown the decided spin.
 #pragma once
 
+#include "roles.h"
 #include "shared.h"
 
 namespace zarn {
 
-class Resume {
- public:
-  explicit Resume(Shared& m) : m_(m) {}
+class FreeSpins;
+class JackpotTime;
 
-  // What the record holds in progress continues now.
-  void resumefeature();
-  // ... or at the next tick of the button keeper, or the press of spin that
-  // comes first (a record just read).
-  void later() { pending_ = true; }
-  bool pending() const { return pending_; }
-  // Resumes when pending; returns whether it did.
-  bool runifpending();
+class Resume : public Resumer {
+ public:
+  Resume(Shared& m, FreeSpins& freespins, JackpotTime& jackpot, Recording& recording)
+      : m_(m), freespins_(freespins), jackpot_(jackpot), recording_(recording) {}
+
+  // What the record holds in progress continues now, once its decided spin
+  // (if any) has been shown.
+  void resumefeature() override;
 
  private:
   Shared& m_;
-  bool pending_ = false;
+  FreeSpins& freespins_;
+  JackpotTime& jackpot_;
+  Recording& recording_;
 };
 
 }  // namespace zarn

@@ -2,14 +2,8 @@
 
 #include <QKeyEvent>
 
-#include "freespins.h"
-#include "gamblepanel.h"
-#include "jackpottime.h"
 #include "machinestyle.h"
-#include "menupages.h"
 #include "speeds.h"
-#include "spincycle.h"
-#include "winpresentation.h"
 
 namespace zarn {
 
@@ -38,7 +32,7 @@ const FontSpec kButtonFont{"Comic Sans MS", 9.75, true};
 constexpr int kMinuteMs = 60 * 1000;
 }  // namespace
 
-SessionReminder::SessionReminder(Shared& m) : m_(m), c_(m.c) {
+SessionReminder::SessionReminder(Shared& m, Presses& presses) : m_(m), c_(m.c), presses_(presses) {
   tmrsession = m_.sv.clock.timer("tmrsession", speeds::kSessionCheckMs, [this] { tick(); });
 }
 
@@ -91,11 +85,9 @@ void SessionReminder::startsession() {
 
 bool SessionReminder::idle() const {
   const MachineState& s = m_.st;
-  // A dialog over the machine (the options window disables it) waits too.
-  if (!m_.window.isEnabled() || m_.parts.menu->optionsopen()) return false;
-  if (m_.parts.spin->spinning() || m_.parts.present->rolling() || m_.parts.gamble->open()) return false;
+  // A dialog over the machine waits too.
+  if (!m_.mode.resting()) return false;
   if (s.freespinmode != 0 || s.awardpending != 0 || s.jackpottime != 0) return false;
-  if (m_.parts.freespins->awarding() || m_.parts.jackpot->ringing()) return false;
   return !c_.takewin->isVisibleTo(&m_.window);
 }
 
@@ -126,7 +118,7 @@ QString SessionReminder::timeplayed(long long ms) {
 void SessionReminder::show() {
   autoplaywaits_ = m_.st.autoplay != 0;
   // Autoplay waits for the answer.
-  if (autoplaywaits_) m_.parts.spin->autospin(false);
+  if (autoplaywaits_) presses_.autospin(false);
   body_->setText(QString("You have played for %1 in this session.\n\n"
                          "Credit at the start: %2     Credit now: %3\n"
                          "Games played: %4")
@@ -136,6 +128,7 @@ void SessionReminder::show() {
                      .arg(std::max<std::int32_t>(0, m_.st.games - gamesstart_)));
   btnstop_->setText(autoplaywaits_ ? "STOP AUTOPLAY" : "QUIT");
   m_.effect(130);
+  m_.mode.enter(Mode::reminder);
   cover_->show();
   cover_->raise();
   panel_->show();
@@ -144,21 +137,23 @@ void SessionReminder::show() {
 
 void SessionReminder::answercontinue() {
   if (!showing()) return;
+  m_.mode.leave(Mode::reminder);
   cover_->hide();
   lastanswer_ = m_.sv.clock.now();
   m_.window.setFocus();
-  if (autoplaywaits_ && m_.st.autoplay > 0) m_.parts.spin->autospin(true);
+  if (autoplaywaits_ && m_.st.autoplay > 0) presses_.autospin(true);
   autoplaywaits_ = false;
 }
 
 void SessionReminder::answerstop() {
   if (!showing()) return;
+  m_.mode.leave(Mode::reminder);
   cover_->hide();
   lastanswer_ = m_.sv.clock.now();
   m_.window.setFocus();
   if (autoplaywaits_) {
     autoplaywaits_ = false;
-    if (m_.st.autoplay != 0) m_.parts.spin->autoplayoff();
+    if (m_.st.autoplay != 0) presses_.autoplayoff();
     return;
   }
   // Quit: the window closes as through the menu's Exit.

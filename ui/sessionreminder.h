@@ -7,8 +7,8 @@
 // comes the same number of minutes after the answer.
 //
 // The session begins when the machine starts and again when another player
-// slot is chosen. Drives its own panel (pansession) and tmrsession; asks
-// the spin cycle to hold or end autoplay.
+// slot is chosen. Drives its own panel (pansession) and tmrsession, and
+// holds or ends autoplay. The panel up is the machine's reminder mode.
 #pragma once
 
 #include <QLabel>
@@ -17,13 +17,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "roles.h"
 #include "shared.h"
 
 namespace zarn {
 
-class SessionReminder {
+class SessionReminder : public SpinListener {
  public:
-  explicit SessionReminder(Shared& m);
+  SessionReminder(Shared& m, Presses& presses);
   // Makes the panel, once the machine's controls are made.
   void build();
   // The session begins; tmrsession runs from now on.
@@ -32,14 +33,15 @@ class SessionReminder {
   // A record was read (start-up): the session counts from it.
   void newsession() { startsession(); }
 
-  // The panel is up: no spin starts.
-  bool showing() const { return panel_ && panel_->isVisibleTo(&m_.window); }
+  // The panel is up (the reminder mode): no spin starts.
+  bool showing() const { return m_.mode.in(Mode::reminder); }
   // Whether nothing runs on the machine now.
   bool idle() const;
   // Shows the panel when it is due and nothing runs; true while it is up.
   // Autoplay asks before each press: between its spins the machine rests
   // only briefly.
   bool showifdue();
+  bool holdautopress() override { return showifdue(); }
   // The panel now (for the pictures and tests); tick() shows it when due.
   void show();
   void answercontinue();  // CONTINUE
@@ -57,6 +59,7 @@ class SessionReminder {
   void startsession();
   Shared& m_;
   Controls& c_;
+  Presses& presses_;
   std::unique_ptr<Timer> tmrsession;
   QWidget* cover_ = nullptr;  // over the whole machine: clicks stop there
   QLabel* panel_ = nullptr;

@@ -1,7 +1,7 @@
 // What the features of the machine window share: the machine's record and the
-// player's, the services of the outside world, the named controls, the meters
-// drawn from the record, and the features themselves, so that one can ask
-// another for what it needs.
+// player's, the services of the outside world, the named controls, the panel
+// over the reels, the machine's modes, and the meters drawn from the record.
+// What one feature asks of another is given to it at construction (roles.h).
 #pragma once
 
 #include <QWidget>
@@ -11,6 +11,7 @@
 
 #include "clock.h"
 #include "machinecontrols.h"
+#include "machinemode.h"
 #include "playerstore.h"
 #include "qtplatform.h"
 #include "slotmachine.h"
@@ -29,35 +30,6 @@ struct Services {
   SettingsMedium& settings;
 };
 
-class SpinCycle;
-class WinPresentation;
-class FreeSpins;
-class JackpotTime;
-class GamblePanel;
-class MenuPages;
-class Resume;
-class Recording;
-class AutoplayLimits;
-class SessionReminder;
-class Accessibility;
-class Motion;
-
-// The features of the window, for the calls they make on each other.
-struct Parts {
-  SpinCycle* spin = nullptr;
-  WinPresentation* present = nullptr;
-  FreeSpins* freespins = nullptr;
-  JackpotTime* jackpot = nullptr;
-  GamblePanel* gamble = nullptr;
-  MenuPages* menu = nullptr;
-  Resume* resume = nullptr;
-  Recording* recording = nullptr;
-  AutoplayLimits* limits = nullptr;
-  SessionReminder* reminder = nullptr;
-  Accessibility* access = nullptr;
-  Motion* motion = nullptr;
-};
-
 class Shared {
  public:
   Shared(Services services, Controls& controls, QWidget& machinewindow)
@@ -71,8 +43,8 @@ class Shared {
   std::string musicpath;
   Controls& c;
   QWidget& window;
-  Stage stage;  // the panel over the reels
-  Parts parts;
+  Stage stage;       // the panel over the reels
+  MachineMode mode;  // what runs on the machine now
 
   // A sound, when sound is on.
   void effect(int id, bool loop = false);

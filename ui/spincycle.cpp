@@ -5,17 +5,11 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 
-#include "accessibility.h"
 #include "animation.h"
-#include "autoplaylimits.h"
 #include "freespins.h"
-#include "gamblepanel.h"
 #include "jackpottime.h"
-#include "menupages.h"
 #include "motion.h"
 #include "recording.h"
-#include "resume.h"
-#include "sessionreminder.h"
 #include "speeds.h"
 #include "winpresentation.h"
 
@@ -36,7 +30,7 @@ const char* const kAutoplayNotice =
 }  // namespace
 
 
-SpinCycle::SpinCycle(Shared& m) : m_(m), c_(m.c) {
+SpinCycle::SpinCycle(Shared& m, Uses uses) : m_(m), c_(m.c), u_(std::move(uses)) {
   tmrtick = m_.sv.clock.timer("tmrtick", kTickMs, [this] { tick(); });
   tmrshowbuttons = m_.sv.clock.timer("tmrshowbuttons", kShowButtonsMs, [this] { showbuttons(); });
   tmrautospin = m_.sv.clock.timer("tmrautospin", kAutoSpinMs, [this] { autospintick(); });
@@ -51,6 +45,14 @@ void SpinCycle::begin() {
 void SpinCycle::autospin(bool on) { on ? tmrautospin->start() : tmrautospin->stop(); }
 void SpinCycle::respin(bool on) { on ? Timerrespin->start() : Timerrespin->stop(); }
 
+bool SpinCycle::resumeifpending() {
+  if (!m_.mode.in(Mode::resuming)) return false;
+  m_.mode.leave(Mode::resuming);
+  showdecided();
+  u_.resumer.resumefeature();
+  return true;
+}
+
 void SpinCycle::autoplayoff() {
   // Autoplay ends as if switched off, so that the bar is usable again.
   m_.st.autoplaytoggle = 1;
@@ -61,7 +63,7 @@ void SpinCycle::autoplayoff() {
 
 void SpinCycle::insertcredit() {
   if (m_.st.freespinmode == -1) return;
-  if (!m_.parts.recording->recordable()) return;
+  if (!u_.recording.recordable()) return;
   m_.effect(130);
   m_.sv.sound.stop();  // the insert itself is silent
   m_.pressLook(c_.coinsin, true);
@@ -81,7 +83,7 @@ void SpinCycle::insertcredit() {
 void SpinCycle::nextbetlevel() {
   m_.pressLook(c_.btnbet, true);
   // The bet of a running spin is fixed: a press while it runs is ignored.
-  if (spinning_) return;
+  if (spinning()) return;
   zarn::nextbetlevel(m_.st);
   m_.effect(130);
   m_.refreshbetmeters();
@@ -93,7 +95,7 @@ void SpinCycle::nextbetlevel() {
 }
 
 void SpinCycle::nextlinecount() {
-  if (spinning_) return;
+  if (spinning()) return;
   zarn::nextlinecount(m_.st);
   m_.pressLook(c_.payline, true);
   m_.effect(130);
@@ -114,24 +116,24 @@ void SpinCycle::pressspin() { c_.btnstartall->click(); }
 
 void SpinCycle::startspin() {
   m_.pressLook(c_.btnspin, true);
-  if (!m_.st.spinready || spinning_) return;
+  if (!m_.st.spinready || spinning()) return;
   // The session reminder waits for its answer.
-  if (m_.parts.reminder->showing()) return;
+  if (m_.mode.in(Mode::reminder)) return;
   // A record just read (start-up, a slot chosen) is resumed at the next tick;
   // a press before that resumes it first, so that the resume cannot start a
   // second time what the press starts. A feature resumed takes the press.
   // A decided spin shown takes the press as well.
   const bool decided = m_.st.spindecided != 0;
-  if (m_.parts.resume->runifpending() && (decided || betheld(m_.st) || !c_.panfreespin->isVisible())) return;
+  if (resumeifpending() && (decided || betheld(m_.st) || !c_.panfreespin->isVisible())) return;
   // A paid spin (or jackpot time, which the press may open) is a stake.
-  if (m_.st.freespinmode == 0 && !m_.parts.recording->recordable()) return;
+  if (m_.st.freespinmode == 0 && !u_.recording.recordable()) return;
   // Near the credit's 32-bit ceiling a press whose largest win could not be
   // credited is refused, before it can open jackpot time or take a bet.
   if (m_.st.freespinmode == 0 && !roomforspin(m_.st)) {
     qCWarning(lcSpin) << "spin refused: the credit" << m_.st.bank << "could not hold" << largestreturn(m_.st) << "more";
     m_.effect(103);
     m_.st.autoplay = 0;
-    m_.parts.access->refused("Spin refused: the credit is full");
+    tell(&SpinListener::spinrefused, Refusal::creditfull);
     return;
   }
   // What the press found, for a stake whose record cannot be stored.
@@ -145,12 +147,12 @@ void SpinCycle::startspin() {
   if (m_.st.jackpotchance == 1) {
     // Jackpot time opens once it is stored: a restart runs it again.
     m_.st.jackpottime = -1;
-    if (!m_.parts.recording->savenow()) {
-      m_.parts.recording->stakerefused(before, m_.player);
+    if (!u_.recording.savenow()) {
+      u_.recording.stakerefused(before, m_.player);
       m_.refreshcreditmeters();
       return;
     }
-    m_.parts.jackpot->startjackpottime();
+    u_.jackpot.startjackpottime();
     return;
   }
   m_.pressLook(c_.btnspin, true);
@@ -158,11 +160,11 @@ void SpinCycle::startspin() {
     m_.st.takenwin = m_.st.atrisk = m_.st.featurewin = m_.st.rollcount = 0;
     m_.effect(141);
     m_.st.tickcount = 0;
-    m_.parts.present->resetframes();
+    u_.present.resetframes();
     m_.st.betperline = kBetPerLevel[m_.st.betlevel >= 1 && m_.st.betlevel <= 6 ? m_.st.betlevel : 1];
     if (!canafford(m_.st)) {
       m_.effect(103);
-      m_.parts.access->nocredit();
+      tell(&SpinListener::spinrefused, Refusal::nocredit);
       c_.pannomoney->show();
       c_.pannomoney->raise();
       c_.coinsin->setEnabled(true);
@@ -177,23 +179,23 @@ void SpinCycle::startspin() {
   c_.payline->setEnabled(false);
   c_.btnoptions->setEnabled(false);
   c_.coinsin->setEnabled(false);
-  m_.parts.present->lineflash(false);
-  m_.parts.present->scatters(false);
+  u_.present.lineflash(false);
+  u_.present.scatters(false);
   c_.doublebutton->setEnabled(false);
   m_.st.tickcount = 0;
-  m_.parts.present->resetframes();
+  u_.present.resetframes();
   if (m_.st.freespinmode == 0) {
     m_.showgoodluck();
     c_.lbllast->setMeter(QString::number(totalbet(m_.st)));
     m_.refreshcreditmeters();
-    m_.parts.present->wincounter(false);
+    u_.present.wincounter(false);
   }
   m_.st.scatterbox.fill(0);
   m_.st.linecount.fill(0);
   m_.st.spinready = false;
   if (!runspin()) {
     // Not stored, not taken: the machine stands as before the press.
-    m_.parts.recording->stakerefused(before, m_.player);
+    u_.recording.stakerefused(before, m_.player);
     tmrtick->start();
     m_.refreshbetmeters();
     m_.refreshcreditmeters();
@@ -211,10 +213,10 @@ void SpinCycle::startspin() {
 void SpinCycle::spacekey(int keycode) {
   if (!m_.st.spinready || m_.st.freespinmode == -1) return;
   // The stake of an open gamble is out of the credit: no spin until it ends.
-  if (m_.parts.gamble->open()) return;
+  if (m_.mode.in(Mode::gamble)) return;
   if (!canafford(m_.st)) {
     m_.effect(103);
-    m_.parts.access->nocredit();
+    tell(&SpinListener::spinrefused, Refusal::nocredit);
     c_.pannomoney->show();
     c_.pannomoney->raise();
     m_.window.setFocus();
@@ -247,7 +249,7 @@ void SpinCycle::autoplayswitch() {
     m_.sv.settings.flush();
     tmrautospin->start();
     m_.st.autoplay = 10;
-    m_.parts.limits->began();
+    tell(&SpinListener::autoplaystarted);
     c_.btnspin->setEnabled(false);
     c_.btnbet->setEnabled(false);
     c_.btnoptions->setEnabled(false);
@@ -273,8 +275,8 @@ void SpinCycle::autoplayswitch() {
 
 void SpinCycle::autospintick() {
   if (m_.st.autoplay > 0 && m_.st.tickcount >= m_.st.autopause) {
-    if (m_.parts.reminder->showifdue()) return;
-    if (m_.parts.limits->stopbeforepress()) return;
+    for (SpinListener* l : u_.listeners)
+      if (l->holdautopress()) return;
     m_.st.tickcount = 0;
     c_.btnstartall->click();
   }
@@ -284,7 +286,7 @@ void SpinCycle::respintick() {
   m_.sv.clock.yield();
   if (m_.st.spinwin > 0)
     for (int L = 1; L <= std::min<int>(m_.st.lines, kLines); ++L)
-      if (m_.st.wildmark[L] >= 1) m_.parts.present->wild(true);
+      if (m_.st.wildmark[L] >= 1) u_.present.wild(true);
   if (m_.st.tickcount < kRespinTicks) return;
   m_.st.tickcount = 0;
   runspin();
@@ -300,17 +302,17 @@ void SpinCycle::tick() {
   // A key other than space holds spinning off until this tick, no longer.
   m_.st.keycount = 0;
   if (m_.st.tickcount < 32767) ++m_.st.tickcount;
-  m_.parts.jackpot->boardtick();
+  u_.jackpot.boardtick();
   m_.refreshjackpotmeters();
   m_.sv.clock.yield();
 }
 
 void SpinCycle::showbuttons() {
-  m_.parts.resume->runifpending();
+  resumeifpending();
   // Between spins a changed record is saved (features in progress with it);
   // the options window saves at its own moments while it is open.
-  if (!spinning_ && !m_.parts.menu->optionsopen()) m_.parts.recording->saveifchanged();
-  m_.parts.recording->checksave();
+  if (!spinning() && !m_.mode.in(Mode::options)) u_.recording.saveifchanged();
+  u_.recording.checksave();
   c_.btnoptions->setPictureShown(true);
   c_.btnoptions->show();
   c_.autoplayon->setPictureShown(true);
@@ -327,7 +329,7 @@ void SpinCycle::showbuttons() {
 void SpinCycle::preparedraw() {
   c_.doublebutton->setEnabled(false);
   c_.pannomoney->hide();
-  WinPresentation& present = *m_.parts.present;
+  WinPresentation& present = u_.present;
   present.lineflash(false);
   present.scatters(false);
   tmrtick->stop();
@@ -345,11 +347,11 @@ void SpinCycle::preparedraw() {
 }
 
 bool SpinCycle::runspin() {
-  spinning_ = true;
+  m_.mode.enter(Mode::spinning);
   ++spinsrun_;
   const bool paid = m_.st.freespinmode == 0;
   if (paid) creditbefore_ = m_.st.bank;
-  if (paid) m_.parts.limits->spinstarting();
+  tell(&SpinListener::spinstarting, paid);
   for (;;) {
     preparedraw();
     drawreels(m_.st, m_.sv.random);
@@ -368,10 +370,10 @@ bool SpinCycle::runspin() {
     const MachineState record = decidedrecord(m_.st);
     PlayerText player = m_.player;
     if (paid) player.history.paidspin(record, creditbefore_, QDateTime::currentSecsSinceEpoch());
-    m_.parts.recording->beginstore(record, player);
+    u_.recording.beginstore(record, player);
     awaitstore_ = true;
-    if (m_.parts.recording->storeknown(speeds::kStakeStoreWaitMs) && !storeanswered() && paid) {
-      spinning_ = false;
+    if (u_.recording.storeknown(speeds::kStakeStoreWaitMs) && !storeanswered() && paid) {
+      m_.mode.leave(Mode::spinning);
       return false;
     }
   }
@@ -385,24 +387,24 @@ bool SpinCycle::runspin() {
       c_.Picture[r]->setTop(tops[r]);
       c_.Picture[r]->repaint();
     }
-    spinning_ = false;
+    m_.mode.leave(Mode::spinning);
     return false;
   }
   m_.sv.clock.yield();
   settle();
-  spinning_ = false;
+  m_.mode.leave(Mode::spinning);
   return true;
 }
 
 bool SpinCycle::storeanswered() {
   if (!awaitstore_) return true;
   awaitstore_ = false;
-  return m_.parts.recording->stakestored();
+  return u_.recording.stakestored();
 }
 
 void SpinCycle::showdecided() {
   if (m_.st.spindecided == 0) return;
-  spinning_ = true;
+  m_.mode.enter(Mode::spinning);
   // Nothing is pressed while the reels turn; the bar is left as it was.
   PictureBox* const bar[] = {c_.btnspin, c_.payline, c_.btnoptions, c_.coinsin, c_.doublebutton};
   bool enabled[std::size(bar)];
@@ -416,7 +418,7 @@ void SpinCycle::showdecided() {
   animatereels();
   tmrtick->start();
   decidedshown(m_.st);
-  spinning_ = false;
+  m_.mode.leave(Mode::spinning);
   for (std::size_t i = 0; i < std::size(bar); ++i) bar[i]->setEnabled(enabled[i]);
 }
 
@@ -425,9 +427,9 @@ bool SpinCycle::animatereels() {
   firstframe_ = framespainted_;
   // Only a paid spin is given back; a free spin goes on whatever the answer.
   const bool stake = m_.st.freespinmode == 0;
-  if (m_.parts.motion->reduced()) {
+  if (u_.motion.reduced()) {
     if (!storeanswered() && stake) return false;
-    m_.parts.motion->stopreels(a);
+    u_.motion.stopreels(a);
     return true;
   }
   // Frames are paced by deadlines one delay apart, so the time spent painting
@@ -459,29 +461,28 @@ bool SpinCycle::animatereels() {
 void SpinCycle::settle() {
   tmrtick->start();
   const Settlement s = settlespin(m_.st);
-  m_.parts.access->spinsettled(s.freespin, s.nowin);
+  tell(&SpinListener::spinsettled, s, m_.st);
   if (!s.freespin) m_.player.history.paidspin(m_.st, creditbefore_, QDateTime::currentSecsSinceEpoch());
-  if (!s.freespin) m_.parts.limits->won(m_.st.spinwin);
   if (!s.freespin && s.winsound) m_.effect(s.winsound);
   m_.sv.clock.yield();
-  WinPresentation& present = *m_.parts.present;
+  WinPresentation& present = u_.present;
   if (s.twoscatters) present.scatters(true);
   if (s.freespinswon) {
-    m_.parts.freespins->freespinswon();
+    u_.freespins.freespinswon();
     return;
   }
   if (s.wildanimation) present.wild(true);
   if (s.lineflash) present.lineflash(true);
   if (s.freespin) {
-    m_.parts.recording->saverecord();  // each free spin is kept at once as well
+    u_.recording.saverecord();  // each free spin is kept at once as well
     c_.spinsleft->show();
     c_.spinsleft->setMeter(QString::fromStdString(spinslefttext(m_.st)));
-    if (s.seriescomplete) m_.parts.freespins->seriescomplete();
+    if (s.seriescomplete) u_.freespins.seriescomplete();
     else present.wincounter(true);
     return;
   }
   c_.btnoptions->setEnabled(true);
-  m_.parts.recording->saverecord();  // the settled spin is kept at once
+  u_.recording.saverecord();  // the settled spin is kept at once
   if (s.nowin) {
     c_.LABWIN->setMeter("No Win");
     c_.lblwin->setMeter("");

@@ -6,22 +6,39 @@
 // btnspin, autoplayon, doublebutton), btnstartall, btnoptions, btnopenmenu,
 // pannomoney, spinsleft and the bet meters. It asks the win presentation to
 // stop and start, jackpot time to start, the free spins to take over, and the
-// record to be saved.
+// record to be saved; its listeners hear of each spin. It is the machine's
+// spinning mode, and resumes a record just read (the resuming mode).
 #pragma once
 
 #include <QLoggingCategory>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "roles.h"
 #include "shared.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcSpin)
 
 namespace zarn {
 
-class SpinCycle {
+class FreeSpins;
+class JackpotTime;
+
+class SpinCycle : public Presses {
  public:
-  explicit SpinCycle(Shared& m);
+  // What the spin cycle uses of the other features, and who hears of spins
+  // (in this order; the first to hold autoplay's press holds it).
+  struct Uses {
+    Recording& recording;
+    WinPresentation& present;
+    FreeSpins& freespins;
+    JackpotTime& jackpot;
+    Motion& motion;
+    Resumer& resumer;
+    std::vector<SpinListener*> listeners;
+  };
+  SpinCycle(Shared& m, Uses uses);
   // The ticks of the machine begin.
   void begin();
 
@@ -40,11 +57,11 @@ class SpinCycle {
   void autospintick(); // tmrautospin
   void respintick();   // Timerrespin
 
-  // ---- What other features ask ----
-  void autospin(bool on);  // tmrautospin: autoplay held or going on
-  void respin(bool on);    // Timerrespin: the next free spin
+  // ---- Presses: what other features ask ----
+  void autospin(bool on) override;  // tmrautospin: autoplay held or going on
+  void respin(bool on) override;    // Timerrespin: the next free spin
   // Autoplay ends as if switched off.
-  void autoplayoff();
+  void autoplayoff() override;
   // Timers stopped at exit.
   void stop() { tmrautospin->stop(); }
 
@@ -53,7 +70,7 @@ class SpinCycle {
   // they won is in the record already and is not paid again.
   void showdecided();
 
-  bool spinning() const { return spinning_; }
+  bool spinning() const { return m_.mode.in(Mode::spinning); }
   bool autospinning() const { return tmrautospin->active(); }
   // Counts the tests and benchmarks read.
   int spinsrun() const { return spinsrun_; }
@@ -74,15 +91,22 @@ class SpinCycle {
   // The answer of the running spin's store, once: whether it reached the disk.
   bool storeanswered();
   void settle();
+  // A record just read (the resuming mode): its decided spin is shown and
+  // what it holds in progress goes on. Returns whether it did.
+  bool resumeifpending();
+  template <typename... Args, typename... Given>
+  void tell(void (SpinListener::*event)(Args...), Given&&... given) {
+    for (SpinListener* l : u_.listeners) (l->*event)(given...);
+  }
   Shared& m_;
   Controls& c_;
+  Uses u_;
   std::unique_ptr<Timer> tmrtick, tmrshowbuttons, tmrautospin, Timerrespin;
-  bool spinning_ = false;
   std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
   int spinsrun_ = 0;
   int framespainted_ = 0;
-  int firstframe_ = 0;
-  bool awaitstore_ = false;  // the running spin's store has not answered yet  // framespainted_ at the start of the running animation
+  int firstframe_ = 0;       // framespainted_ at the start of the running animation
+  bool awaitstore_ = false;  // the running spin's store has not answered yet
 };
 
 }  // namespace zarn

@@ -3,7 +3,6 @@
 #include "winpresentation.h"
 
 #include "motion.h"
-#include "spincycle.h"
 #include "speeds.h"
 #include "winrules.h"
 
@@ -11,7 +10,8 @@ namespace zarn {
 
 using namespace speeds;
 
-WinPresentation::WinPresentation(Shared& m) : m_(m), c_(m.c) {
+WinPresentation::WinPresentation(Shared& m, Motion& motion, Presses& presses)
+    : m_(m), c_(m.c), motion_(motion), presses_(presses) {
   Timerwincounter = m_.sv.clock.timer("Timerwincounter", kWinCounterMs, [this] { wincountertick(); });
   // The win-line display ticks every 100 ms and pauses 150 ms after each tick;
   // the pause is part of the interval, so it holds up no other timer.
@@ -27,7 +27,7 @@ void WinPresentation::stoppresenting() {
   tmrlineflash->stop();
   Timerscatters->stop();
   Timer4->stop();
-  Timerwincounter->stop();
+  wincounter(false);
   for (int i = 1; i <= 6; ++i) c_.Lineflash[i].visible = false;
   for (int i = 1; i <= 26; ++i) c_.lin[i]->setPictureShown(true);
   m_.window.update();
@@ -46,14 +46,14 @@ void WinPresentation::resetframes() {
 
 void WinPresentation::restartseriescount() {
   rollpause = 0;
-  Timerwincounter->start();
+  wincounter(true);
 }
 
 void WinPresentation::lineflash(bool on) { on ? tmrlineflash->start() : tmrlineflash->stop(); }
 // With reduced motion the scatters and wilds show a still frame, and the
 // timers stay off.
 void WinPresentation::scatters(bool on) {
-  if (on && m_.parts.motion->reduced()) {
+  if (on && motion_.reduced()) {
     scatterframe_ = kStillFrame;
     showscatterframe();
     return;
@@ -62,18 +62,21 @@ void WinPresentation::scatters(bool on) {
 }
 
 void WinPresentation::wild(bool on) {
-  if (on && m_.parts.motion->reduced()) {
+  if (on && motion_.reduced()) {
     wildframe = 0;
     wildtick();
     return;
   }
   on ? Timer4->start() : Timer4->stop();
 }
-void WinPresentation::wincounter(bool on) { on ? Timerwincounter->start() : Timerwincounter->stop(); }
+void WinPresentation::wincounter(bool on) {
+  on ? Timerwincounter->start() : Timerwincounter->stop();
+  m_.mode.set(Mode::presenting, on);
+}
 
 // The award's frames 1..23 of the scatter cells, one a tick.
 void WinPresentation::awardframe() {
-  if (m_.parts.motion->reduced()) scatterframe_ = kStillFrame;
+  if (motion_.reduced()) scatterframe_ = kStillFrame;
   else if (++scatterframe_ >= 24) scatterframe_ = 1;
   showscatterframe();
 }
@@ -89,12 +92,12 @@ void WinPresentation::wincountertick() {
       rollpause = 0;
       c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
       c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
-      Timerwincounter->stop();
+      wincounter(false);
       m_.st.rollcount = 0;
       m_.st.countstep = 0;
       c_.takewin->setEnabled(false);
       m_.sv.clock.yield();
-      m_.parts.spin->respin(true);
+      presses_.respin(true);
       return;
     }
     c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
@@ -103,11 +106,11 @@ void WinPresentation::wincountertick() {
   }
   RollTick t = rolltick(m_.st);
   // With reduced motion the roll-up shows its end value at once.
-  while (!t.done && m_.parts.motion->reduced()) t = rolltick(m_.st);
+  while (!t.done && motion_.reduced()) t = rolltick(m_.st);
   m_.showwin(t.shown);
   if (t.done) {
     m_.refreshcreditmeters();
-    Timerwincounter->stop();
+    wincounter(false);
   }
 }
 

@@ -4,21 +4,24 @@
 //
 // Drives LABWIN, lblwin, takewin (off at the end of a series win), the
 // payline segments Lineflash, the markers lin and the boxes flasher. Other
-// features ask it to start, stop or reset; it asks the spin cycle for the next
-// free spin of a series.
+// features ask it to start, stop or reset; it presses the next free spin of a
+// series. A roll-up is the machine's presenting mode.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "roles.h"
 #include "shared.h"
 #include "winrules.h"
 
 namespace zarn {
 
+class Motion;
+
 class WinPresentation {
  public:
-  explicit WinPresentation(Shared& m);
+  WinPresentation(Shared& m, Motion& motion, Presses& presses);
 
   // Everything presented goes: the timers stop, the boxes, lines and blinked
   // markers are cleared.
@@ -31,7 +34,7 @@ class WinPresentation {
   void scatters(bool on);   // Timerscatters
   void wild(bool on);       // Timer4
   void wincounter(bool on); // Timerwincounter
-  bool rolling() const { return Timerwincounter->active(); }
+  bool rolling() const { return m_.mode.in(Mode::presenting); }
   // A series goes on: the win of its last spin stands, then the next spin.
   void restartseriescount();
   // The award's scatter animation: the next frame.
@@ -54,6 +57,8 @@ class WinPresentation {
   static constexpr int kStillFrame = 1;  // the frame reduced motion shows
   Shared& m_;
   Controls& c_;
+  Motion& motion_;
+  Presses& presses_;
   std::unique_ptr<Timer> Timerwincounter, tmrlineflash, Timer4, Timerscatters;
   LineDisplay linedisplay;  // showline, lineticks, lineblink
   std::int16_t wildframe = 0;

@@ -31,21 +31,19 @@ using namespace speeds;
 Zarn::Zarn(Services services, QWidget* parent)
     : QWidget(parent),
       m_(services, c_, *this),
-      recording_(m_),
-      spin_(m_),
-      present_(m_),
-      jackpot_(m_),
-      freespins_(m_),
-      gamble_(m_),
-      menu_(m_, *this),
-      resume_(m_),
-      limits_(m_),
-      reminder_(m_),
+      recording_(m_, spin_, access_),
+      spin_(m_, {recording_, present_, freespins_, jackpot_, motion_, resume_, {&access_, &reminder_, &limits_}}),
+      present_(m_, motion_, spin_),
+      jackpot_(m_, {spin_, present_, recording_, limits_, access_, motion_}),
+      freespins_(m_, {spin_, present_, recording_, limits_, access_, motion_}),
+      gamble_(m_, present_, recording_, access_),
+      menu_(m_, present_, recording_, spin_, *this, *this),
+      resume_(m_, freespins_, jackpot_, recording_),
+      limits_(m_, spin_),
+      reminder_(m_, spin_),
       motion_(m_),
       access_(m_),
-      keys_(m_) {
-  m_.parts = Parts{&spin_,   &present_,   &freespins_, &jackpot_, &gamble_, &menu_,
-                   &resume_, &recording_, &limits_,    &reminder_, &access_, &motion_};
+      keys_(m_, menu_) {
   setWindowTitle("Slots_Zarn");
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
@@ -139,7 +137,7 @@ void Zarn::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     p.drawLine(QPointF(s.a.x() * c_.zoom / 15.0, s.a.y() * c_.zoom / 15.0), QPointF(s.b.x() * c_.zoom / 15.0, s.b.y() * c_.zoom / 15.0));
   }
-  if (switching_ && fullscreen_ && size() == screenrect().size()) endswitch();
+  if (m_.mode.in(Mode::switching) && fullscreen_ && size() == screenrect().size()) endswitch();
 }
 
 // The pages of the menu over the hidden reels and bar. The paylines view shows
@@ -313,7 +311,7 @@ void Zarn::zoomto(double zoom) {
   }
   setZoom(zoom);
   // On the way to full screen the cores draw the first frame first.
-  if (!switching_) art_.start(pictures(zoom, false));
+  if (!m_.mode.in(Mode::switching)) art_.start(pictures(zoom, false));
 }
 
 // The machine at the largest zoom that fits the window, centred in it.
@@ -327,8 +325,8 @@ void Zarn::fitmachine(QSize area) {
 // While the window changes to full screen the pointer shows that it is busy
 // and clicks and keys are refused, until the machine is drawn at its new size.
 void Zarn::beginswitch() {
-  if (switching_) return;
-  switching_ = true;
+  if (m_.mode.in(Mode::switching)) return;
+  m_.mode.enter(Mode::switching);
   switchclock_.start();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   qApp->installEventFilter(this);
@@ -337,8 +335,8 @@ void Zarn::beginswitch() {
 }
 
 void Zarn::endswitch() {
-  if (!switching_) return;
-  switching_ = false;
+  if (!m_.mode.in(Mode::switching)) return;
+  m_.mode.leave(Mode::switching);
   qApp->removeEventFilter(this);
   QGuiApplication::restoreOverrideCursor();
   qCDebug(lcZarn) << "full screen drawn after" << switchclock_.elapsed() << "ms at" << size();
@@ -346,7 +344,7 @@ void Zarn::endswitch() {
 }
 
 bool Zarn::eventFilter(QObject* o, QEvent* e) {
-  if (switching_ && e->spontaneous()) {
+  if (m_.mode.in(Mode::switching) && e->spontaneous()) {
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -509,7 +507,7 @@ void Zarn::startup() {
   m_.effect(112);
   // What was in progress continues once the window runs (the next tick of
   // the button keeper).
-  resume_.later();
+  m_.mode.enter(Mode::resuming);
   // A settings file found damaged was kept and mended: the player is told
   // once, over the window.
   if (const auto kept = m_.sv.settings.takedamaged(); !kept.empty())

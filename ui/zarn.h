@@ -2,9 +2,10 @@
 // (machinecontrols.h), the record and meters they share (shared.h), and one
 // class per feature, each owning its state and timers: the spin cycle, the win
 // presentation, the free spins, jackpot time, the gamble panel, the menu pages,
-// resume and recording. The window composes them, routes the events of Qt
-// (keys, mouse, paint, resize) to them, and keeps the machine on the screen
-// (zoom, full screen, the letterbox).
+// resume and recording. The window composes them, giving each the roles it
+// uses of the others (roles.h) and the machine's modes (machinemode.h), routes
+// the events of Qt (keys, mouse, paint, resize) to them, and keeps the machine
+// on the screen (zoom, full screen, the letterbox).
 #pragma once
 
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ class QScreen;
 
 namespace zarn {
 
-class Zarn : public QWidget, public OptionsHost {
+class Zarn : public QWidget, public OptionsHost, public DialogHost {
  public:
   explicit Zarn(Services services, QWidget* parent = nullptr);
   ~Zarn() override;
@@ -94,18 +95,18 @@ class Zarn : public QWidget, public OptionsHost {
   QSize screensize() const override;
   void placemachine() override;
   void openhistory(QWidget* over) override { menu_.openhistory(over); }
-  void resumelater() override { resume_.later(); }
+  void resumelater() override { m_.mode.enter(Mode::resuming); }
 
   // ---- The machine on the screen ----
-  bool fullscreen() const { return fullscreen_; }
+  bool fullscreen() const override { return fullscreen_; }
   // Where the machine starts inside the window (the letterbox's corner).
   QPoint origin() const { return c_.origin; }
   // The machine's area in the window.
   QRect machinerect() const;
   // A dialog opened over the machine: scaled with it in full screen, centred
   // over it, and given the keyboard focus.
-  void fitdialog(QWidget* dialog, bool scale = true);
-  static void givefocus(QWidget* dialog);
+  void fitdialog(QWidget* dialog, bool scale = true) override;
+  void givefocus(QWidget* dialog) override;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -155,7 +156,6 @@ class Zarn : public QWidget, public OptionsHost {
   // The machine on the screen.
   bool fullscreen_ = false;
   ArtAhead art_;
-  bool switching_ = false;         // on the way to full screen: input refused
   QElapsedTimer switchclock_;      // since the switch began
   QElapsedTimer lastswitch_;       // since the machine last changed its display
   QTimer placer_;                  // checks the window's place until it holds

@@ -1,0 +1,45 @@
+// The modes the machine is in. Each feature enters its mode when it begins
+// and leaves it when it ends; whoever must know whether something runs (the
+// session reminder, the menu, the keys, the spin request) asks the mode, not
+// the feature and not a widget.
+//
+// Modes overlap: a free spin spins inside its series, a dialog may open over
+// a win's roll-up. Each mode has exactly one feature that enters and leaves it.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+
+namespace zarn {
+
+enum class Mode {
+  spinning,     // the spin cycle: reels drawn and turning (a decided spin shown too)
+  presenting,   // the win presentation: a win rolls up on the meters
+  award,        // the free spins won: the award's scatter animation runs
+  jackpottime,  // jackpot time: the bell rings until the board's prize is paid
+  gamble,       // the gamble panel is open and a stake is out of the credit
+  dialog,       // the menu: the about window over the machine
+  options,      // the options window over the machine (it saves the record itself)
+  reminder,     // the session reminder waits for its answer
+  resuming,     // a record just read: what it holds in progress goes on first
+  switching,    // the window changes to or from full screen: input refused
+  count
+};
+
+class MachineMode {
+ public:
+  void enter(Mode m) { set(m, true); }
+  void leave(Mode m) { set(m, false); }
+  void set(Mode m, bool on) { on_[static_cast<std::size_t>(m)] = on; }
+  bool in(Mode m) const { return on_[static_cast<std::size_t>(m)]; }
+
+  // Nothing runs that a player waits for: no spin, roll-up, award, jackpot
+  // time, gamble, dialog, options window or reminder. (A free-spin series in the record, or
+  // a win to take, are the record's; the caller asks it.)
+  bool resting() const;
+
+ private:
+  std::bitset<static_cast<std::size_t>(Mode::count)> on_;
+};
+
+}  // namespace zarn
