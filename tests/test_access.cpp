@@ -252,7 +252,7 @@ TEST(KeyboardPlay, AWholeGameByKeys) {
   c.btnspin->setFocus(Qt::TabFocusReason);
   m.script({1, 1, 10, 10, 1});  // 400
   key(m, Qt::Key_Return, "\r");
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   m.clock.advance(3000);
   // Gamble: the panel takes the focus; red wins, Escape takes the win.
   letter(m, 'G');
@@ -307,12 +307,12 @@ TEST(KeyboardPlay, ALetterKeyHoldsSpinningOffUntilTheNextTick) {
     key(m, Qt::Key_A + (c - 'A'), QString(QChar(c).toLower()));
     if (c == 'M') key(m, Qt::Key_Escape);
     EXPECT_FALSE(m.st().spinready) << c;
-    const int before = m.w->spin().spinsrun();
+    const int before = m.spinsrun();
     m.w->spin().spacekey(32);
-    EXPECT_EQ(m.w->spin().spinsrun(), before) << c;
+    EXPECT_EQ(m.spinsrun(), before) << c;
     m.clock.advance(60);
     m.w->spin().spacekey(32);
-    EXPECT_EQ(m.w->spin().spinsrun(), before + 1) << c;
+    EXPECT_EQ(m.spinsrun(), before + 1) << c;
     m.clock.advance(3000);
   }
 }
@@ -408,14 +408,14 @@ TEST(KeyboardPlay, SpaceNeverAnswersTheSessionReminder) {
   EXPECT_EQ(QApplication::focusWidget(), m.w->reminder().continuebutton());
   key(m, Qt::Key_Space, " ");
   EXPECT_TRUE(m.w->reminder().showing());
-  EXPECT_EQ(m.w->spin().spinsrun(), 0);
+  EXPECT_EQ(m.spinsrun(), 0);
   EXPECT_EQ(m.st().bank, 5000);
   // Return on its button answers it; then Space spins.
   key(m, Qt::Key_Return, "\r");
   EXPECT_FALSE(m.w->reminder().showing());
   m.clock.advance(60);
   key(m, Qt::Key_Space, " ");
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
 }
 
 TEST(KeyboardPlay, TheFocusStaysInTheGambleAfterEachCard) {

@@ -284,10 +284,10 @@ TEST(GambleWindow, NoSpinWhileTheStakeIsOut) {
   win4(m);
   m.w->gamble().gamblestart();
   m.clock.advance(100);  // the tick turns the ready flag on again
-  const int spins = m.w->spin().spinsrun();
+  const int spins = m.spinsrun();
   m.w->spin().pressspin();
   m.w->spin().spacekey(32);
-  EXPECT_EQ(m.w->spin().spinsrun(), spins);
+  EXPECT_EQ(m.spinsrun(), spins);
   EXPECT_TRUE(m.w->controls().pandouble->isVisible());
 }
 

@@ -199,7 +199,7 @@ TEST(Keys, AHeldSpaceBarSpinsOnceUntilLetGo) {
     QApplication::sendEvent(m.w.get(), &e);
   };
   press(false);
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   // The key repeat: marked presses, and presses with marked releases between
   // them, and presses that the window system did not mark at all.
   for (int i = 0; i < 10; ++i) {
@@ -208,19 +208,19 @@ TEST(Keys, AHeldSpaceBarSpinsOnceUntilLetGo) {
     press(true);
     press(false);
   }
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   release(false);
   press(false);
-  EXPECT_EQ(m.w->spin().spinsrun(), 2);
+  EXPECT_EQ(m.spinsrun(), 2);
   // X11's repeat unmarked: a release and a press of the same moment.
   for (quint64 t = 1000; t < 1500; t += 40) {
     release(false, t);
     press(false, t);
   }
-  EXPECT_EQ(m.w->spin().spinsrun(), 2);
+  EXPECT_EQ(m.spinsrun(), 2);
   release(false, 2000);
   press(false, 2300);
-  EXPECT_EQ(m.w->spin().spinsrun(), 3);
+  EXPECT_EQ(m.spinsrun(), 3);
 }
 
 TEST(Layout, LongNamesFitTheHistoryHeading) {

@@ -338,7 +338,7 @@ TEST(PlayerStore, AGambleLeftOpenAtExitReturnsItsStake) {
   // Saved between spins: the record with the win stands while the gamble is open.
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "5598");
   m.w->spin().spacekey(32);
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   m.w->shutdown();
   EXPECT_EQ(m.st().bank, 5000 - 2 + 600);
   EXPECT_EQ(m.settings.read("marivelslot", "player1", "bank"), "5598");

@@ -117,7 +117,7 @@ TEST(PlayLimitsStore, LimitsSurviveARestartButAutoplayDoesNot) {
   EXPECT_EQ(m.w->playertext().limits, (PlayLimits{25, true, 0, 1000, 0, 30}));
   EXPECT_EQ(m.st().autoplay, 0);
   EXPECT_FALSE(m.clock.isRunning("tmrautospin"));
-  EXPECT_EQ(m.w->spin().spinsrun(), 0);
+  EXPECT_EQ(m.spinsrun(), 0);
 }
 
 // ---- The limits at their boundaries ----
@@ -129,7 +129,7 @@ TEST(AutoplayLimits, StopsAfterExactlyNGames) {
     m.bet(25, 1);
     autoplay(m, PlayLimits{n, false, 0, 0, 0, 0});
     ASSERT_TRUE(untilstopped(m)) << n;
-    EXPECT_EQ(m.w->spin().spinsrun(), n);
+    EXPECT_EQ(m.spinsrun(), n);
     EXPECT_EQ(m.st().games, n);
     EXPECT_EQ(status(m), QString("Autoplay stopped: %1 games played").arg(n));
     EXPECT_EQ(m.w->limits().laststop(), AutoplayLimits::Stop::games);
@@ -153,7 +153,7 @@ TEST(AutoplayLimits, LossLimitIsNeverPassed) {
     autoplay(m, PlayLimits{0, false, 0, 500, 0, 0});
     ASSERT_EQ(m.st().spinwin, 0);
     ASSERT_TRUE(untilstopped(m)) << c.lines;
-    EXPECT_EQ(m.w->spin().spinsrun(), c.spins) << c.lines;
+    EXPECT_EQ(m.spinsrun(), c.spins) << c.lines;
     EXPECT_EQ(m.st().bank, c.credit) << c.lines;
     EXPECT_EQ(status(m), "Autoplay stopped: loss limit 500");
     expectstoppedbyhand(m);
@@ -170,7 +170,7 @@ TEST(AutoplayLimits, GainAndSingleWinLimitsAtTheirBoundary) {
     for (int k = 0; k < 4; ++k) m.script({1, 1, 10, 10, 1});
     autoplay(m, PlayLimits{0, false, 500, 0, 500, 0});
     ASSERT_TRUE(untilstopped(m));
-    EXPECT_EQ(m.w->spin().spinsrun(), 2);
+    EXPECT_EQ(m.spinsrun(), 2);
     EXPECT_EQ(m.st().bank, 1760);
     EXPECT_EQ(status(m), "Autoplay stopped: credit up by 500");
     expectstoppedbyhand(m);
@@ -183,7 +183,7 @@ TEST(AutoplayLimits, GainAndSingleWinLimitsAtTheirBoundary) {
     autoplay(m, PlayLimits{0, false, 100, 0, 0, 0});
     ASSERT_EQ(m.st().spinwin, 100);
     ASSERT_TRUE(untilstopped(m));
-    EXPECT_EQ(m.w->spin().spinsrun(), 1);
+    EXPECT_EQ(m.spinsrun(), 1);
     EXPECT_EQ(status(m), "Autoplay stopped: a win of 100 or more");
     expectstoppedbyhand(m);
   }
@@ -195,10 +195,10 @@ TEST(AutoplayLimits, CreditInsertedMeanwhileIsNoGain) {
   m.bet(25, 1);
   losing(m, 6);
   autoplay(m, PlayLimits{0, false, 0, 0, 500, 0});
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() == 2; }, 20000, 10));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.spinsrun() == 2; }, 20000, 10));
   m.w->spin().insertcredit();
   ASSERT_EQ(m.st().amountinvested, 5000);
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() == 6; }, 30000, 10));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.spinsrun() == 6; }, 30000, 10));
   EXPECT_EQ(m.st().autoplay, 10);
   EXPECT_EQ(m.w->limits().laststop(), AutoplayLimits::Stop::none);
 }
@@ -220,7 +220,7 @@ TEST(AutoplayLimits, CountFromTheCreditWhenAutoplayBeganAfterAGamble) {
   autoplay(m, PlayLimits{0, false, 0, 500, 0, 0});
   ASSERT_TRUE(untilstopped(m));
   EXPECT_EQ(m.st().bank, 450);
-  EXPECT_EQ(m.w->spin().spinsrun(), 1 + 10);
+  EXPECT_EQ(m.spinsrun(), 1 + 10);
 }
 
 TEST(AutoplayLimits, FreeSpinsStopAutoplayAtTheAwardAndTheOfferWaits) {
@@ -247,9 +247,9 @@ TEST(AutoplayLimits, FreeSpinsStopAutoplayAtTheAwardAndTheOfferWaits) {
   m.w->freespins().presstakewin();
   EXPECT_TRUE(barenabled(m));
   EXPECT_EQ(m.st().autoplay, 0);
-  const int runs = m.w->spin().spinsrun();
+  const int runs = m.spinsrun();
   m.clock.advance(10000);
-  EXPECT_EQ(m.w->spin().spinsrun(), runs);
+  EXPECT_EQ(m.spinsrun(), runs);
 }
 
 TEST(AutoplayLimits, ASeriesWonUnderAutoplayIsOneWinAtTakeWin) {
@@ -269,7 +269,7 @@ TEST(AutoplayLimits, ASeriesWonUnderAutoplayIsOneWinAtTakeWin) {
   ASSERT_TRUE(untilstopped(m, 300000));
   EXPECT_EQ(m.st().freespinmode, 0);
   EXPECT_EQ(m.st().featurewin, 0);  // taken
-  EXPECT_EQ(m.w->spin().spinsrun(), 1 + 5);
+  EXPECT_EQ(m.spinsrun(), 1 + 5);
   EXPECT_EQ(status(m), "Autoplay stopped: a win of 500 or more");
   expectstoppedbyhand(m);
 }
@@ -283,10 +283,10 @@ TEST(AutoplayLimits, JackpotTimeStopsAutoplayOnceItsPrizeIsPaid) {
   m.rng.push({1, 3, 2});  // the next press opens jackpot time
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowjackpot"); }, 30000, 10));
   EXPECT_EQ(m.st().autoplay, 10);
-  const int runs = m.w->spin().spinsrun();
+  const int runs = m.spinsrun();
   ASSERT_TRUE(untilstopped(m, 60000));
   EXPECT_EQ(m.st().jackpottime, 0);  // paid
-  EXPECT_EQ(m.w->spin().spinsrun(), runs);
+  EXPECT_EQ(m.spinsrun(), runs);
   EXPECT_EQ(status(m), "Autoplay stopped: jackpot time");
   expectstoppedbyhand(m);
 }
@@ -298,7 +298,7 @@ TEST(AutoplayLimits, WithoutLimitsAutoplayRunsOn) {
   autoplay(m, PlayLimits{});
   m.clock.advance(120000);
   EXPECT_EQ(m.st().autoplay, 10);
-  EXPECT_GT(m.w->spin().spinsrun(), 30);
+  EXPECT_GT(m.spinsrun(), 30);
   EXPECT_EQ(m.w->limits().laststop(), AutoplayLimits::Stop::none);
 }
 
@@ -322,12 +322,12 @@ TEST(SessionReminder, AppearsWhenDueWithTheSessionsFigures) {
   EXPECT_EQ(m.w->reminder().stopbutton()->text(), "QUIT");
   // No spin while it is up.
   m.w->spin().pressspin();
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   // CONTINUE: the next one 15 minutes later.
   m.w->reminder().continuebutton()->click();
   EXPECT_FALSE(m.w->reminder().showing());
   m.w->spin().pressspin();
-  EXPECT_EQ(m.w->spin().spinsrun(), 2);
+  EXPECT_EQ(m.spinsrun(), 2);
   m.clock.advance(14 * kMinute);
   EXPECT_FALSE(m.w->reminder().showing());
   m.clock.advance(kMinute + 1000);
@@ -404,20 +404,20 @@ TEST(SessionReminder, AutoplayWaitsForTheAnswer) {
     autoplay(m, PlayLimits{0, false, 0, 0, 0, 15});
     ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->reminder().showing(); }, 30000, 10));
     EXPECT_EQ(m.w->reminder().stopbutton()->text(), "STOP AUTOPLAY");
-    const int runs = m.w->spin().spinsrun();
+    const int runs = m.spinsrun();
     m.clock.advance(20000);
-    EXPECT_EQ(m.w->spin().spinsrun(), runs);
+    EXPECT_EQ(m.spinsrun(), runs);
     EXPECT_EQ(m.st().autoplay, 10);
     if (carryon) {
       m.w->reminder().continuebutton()->click();
-      ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() > runs; }, 5000, 10));
+      ASSERT_TRUE(m.clock.advanceUntil([&] { return m.spinsrun() > runs; }, 5000, 10));
       EXPECT_EQ(m.st().autoplay, 10);
     } else {
       m.w->reminder().stopbutton()->click();
       expectstoppedbyhand(m);
       EXPECT_TRUE(m.w->isVisible());
       m.clock.advance(5000);
-      EXPECT_EQ(m.w->spin().spinsrun(), runs);
+      EXPECT_EQ(m.spinsrun(), runs);
     }
   }
 }

@@ -208,7 +208,7 @@ TEST(JackpotTime, AutoplayGoesOnAfterwards) {
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowjackpot"); }, 20000, 10));
   ASSERT_TRUE(m.clock.advanceUntil([&] { return !m.clock.isRunning("tmrshowjackpot"); }, 10000, 50));
   EXPECT_TRUE(m.clock.isRunning("tmrautospin"));
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() >= 2; }, 10000, 10));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.spinsrun() >= 2; }, 10000, 10));
   EXPECT_EQ(m.st().games, 2);
 }
 

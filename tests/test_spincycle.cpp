@@ -14,15 +14,15 @@ TEST(SpinCycle, TwoPressesWithin50msStartOneSpin) {
   m.script({3, 3, 3, 3, 3});
   m.w->spin().pressspin();
   m.w->spin().pressspin();
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   EXPECT_EQ(m.st().games, 1);
   m.clock.advance(40);
   m.w->spin().pressspin();
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   m.clock.advance(20);  // the tick after the settlement turns the ready flag on
   m.script({3, 3, 3, 3, 3});
   m.w->spin().pressspin();
-  EXPECT_EQ(m.w->spin().spinsrun(), 2);
+  EXPECT_EQ(m.spinsrun(), 2);
 }
 
 TEST(SpinCycle, AnimationPaintsEveryFrameAndRestsOnTheDraw) {
@@ -47,7 +47,7 @@ TEST(SpinCycle, TooLittleCreditShowsThePanelAndStopsAutoplay) {
   m.w->spin().pressspin();
   EXPECT_TRUE(m.w->controls().pannomoney->isVisible());
   EXPECT_EQ(m.st().autoplay, 0);
-  EXPECT_EQ(m.w->spin().spinsrun(), 0);
+  EXPECT_EQ(m.spinsrun(), 0);
   EXPECT_EQ(m.st().games, 0);
   EXPECT_FALSE(m.w->controls().btnspin->isEnabled());
   ASSERT_GE(m.sound.log.size(), 2u);
@@ -74,42 +74,42 @@ TEST(SpaceBar, SpinsOnlyWhenTheMachineIsOpenToIt) {
   m.w->spin().insertcredit();
   m.script({3, 3, 3, 3, 3});
   m.w->spin().spacekey(32);
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
 
   // Any other key only takes the ready flag away until the next tick.
   m.clock.advance(60);
   m.w->spin().spacekey('a');
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   EXPECT_FALSE(m.st().spinready);
   m.w->spin().spacekey(32);
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   m.clock.advance(60);
 
   // Hidden button bar.
   m.w->controls().panfreespin->hide();
   m.w->spin().spacekey(32);
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   m.w->controls().panfreespin->show();
   m.clock.advance(60);
 
   // Free spins.
   m.st().freespinmode = -1;
   m.w->spin().spacekey(32);
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   EXPECT_TRUE(m.st().spinready);  // ignored altogether
   m.st().freespinmode = 0;
 
   // Autoplay.
   m.st().autoplay = 10;
   m.w->spin().spacekey(32);
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   m.st().autoplay = 0;
   m.clock.advance(60);
 
   // Too little credit: the panel, no spin.
   m.st().bank = 3;
   m.w->spin().spacekey(32);
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   EXPECT_TRUE(m.w->controls().pannomoney->isVisible());
   EXPECT_EQ(m.sound.log.back(), "play 103");
 }
@@ -125,7 +125,7 @@ TEST(Autoplay, NoticeOnceThenSpinsPacedByTheWinBands) {
   EXPECT_EQ(m.messages.shown[0].title, "Slots_zarn");
   EXPECT_TRUE(m.messages.shown[0].text.startsWith(" ..............PLEASE READ"));
   EXPECT_EQ(m.settings.read("marivelslot", "notice", "autoplay"), "-1");
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   EXPECT_EQ(m.st().spinwin, 400);
   EXPECT_EQ(m.st().autopause, 30);
   EXPECT_FALSE(m.w->controls().btnspin->isEnabled());
@@ -135,7 +135,7 @@ TEST(Autoplay, NoticeOnceThenSpinsPacedByTheWinBands) {
   // settlement and starts at a tick of the 800 ms autoplay timer.
   const long long settled = m.clock.now();
   m.script({1, 5, 10, 3, 3});  // then 100 coins: 15 ticks
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() == 2; }, 20000, 5));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.spinsrun() == 2; }, 20000, 5));
   const long long gap1 = m.clock.now() - settled - 169 * 11;
   EXPECT_GE(gap1, 30 * 50);
   EXPECT_LT(gap1, 30 * 50 + 800 + 50);  // at the autoplay timer's next tick
@@ -143,7 +143,7 @@ TEST(Autoplay, NoticeOnceThenSpinsPacedByTheWinBands) {
   EXPECT_EQ(m.st().autopause, 15);
   const long long second = m.clock.now();
   m.script({3, 3, 3, 3, 3});
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() == 3; }, 20000, 5));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.spinsrun() == 3; }, 20000, 5));
   const long long gap2 = m.clock.now() - second - 169 * 11;
   EXPECT_GE(gap2, 15 * 50);
   EXPECT_LT(gap2, 15 * 50 + 800 + 50);
@@ -245,9 +245,9 @@ TEST(FreeSpins, EachFreeSpinWaitsThreeSecondsAfterTheLast) {
   m.rng.push({10, 6, 1, 1, 1, 10, 6, 1, 1, 1});  // two losing free spins
   m.w->present().wincounter(true);
   // The counter pauses 31 ticks, then the re-spin timer waits for 60 ticks.
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() == 1; }, 10000, 5));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.spinsrun() == 1; }, 10000, 5));
   const long long first = m.clock.now();
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() == 2; }, 10000, 5));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.spinsrun() == 2; }, 10000, 5));
   EXPECT_GE(m.clock.now() - first, 3000);
   EXPECT_LE(m.clock.now() - first, 3000 + 169 * 11 + 400);
   EXPECT_EQ(m.st().games, 0);
@@ -268,7 +268,7 @@ TEST(FreeSpins, TheMusicPlaysOnThroughALongSeries) {
   m.w->freespins().resumeseries();
   ASSERT_EQ(m.sound.count("play belvane1 "), 1);
   const long long started = m.clock.now();
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() == 40; }, 400000));
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.spinsrun() == 40; }, 400000));
   const long long spin40 = m.clock.now() - started;
   std::printf("free spin 40 starts %.1f s after the music; the piece once through lasts about 176 s\n",
               static_cast<double>(spin40) / 1000.0);
@@ -325,7 +325,7 @@ TEST(SpaceBar, ModifierKeysAreNoKeyPresses) {
     press(*m.w, k.key, {}, k.mods);
     EXPECT_TRUE(m.st().spinready) << k.key;
     space(*m.w);
-    EXPECT_EQ(m.w->spin().spinsrun(), ++spins) << k.key;
+    EXPECT_EQ(m.spinsrun(), ++spins) << k.key;
     m.clock.advance(60);
   }
 }
@@ -342,10 +342,10 @@ TEST(SpaceBar, AnotherKeyHoldsSpinningOffOnlyUntilTheNextTick) {
     press(*m.w, k.key, k.text);
     EXPECT_FALSE(m.st().spinready) << k.key;
     space(*m.w);
-    EXPECT_EQ(m.w->spin().spinsrun(), spins) << "a space in the same tick as key " << k.key;
+    EXPECT_EQ(m.spinsrun(), spins) << "a space in the same tick as key " << k.key;
     m.clock.advance(60);
     space(*m.w);
-    EXPECT_EQ(m.w->spin().spinsrun(), ++spins) << "space after key " << k.key;
+    EXPECT_EQ(m.spinsrun(), ++spins) << "space after key " << k.key;
     m.clock.advance(60);
   }
   // Two keys in a row, then space after a tick.
@@ -354,7 +354,7 @@ TEST(SpaceBar, AnotherKeyHoldsSpinningOffOnlyUntilTheNextTick) {
   press(*m.w, Qt::Key_C, "c");
   m.clock.advance(60);
   space(*m.w);
-  EXPECT_EQ(m.w->spin().spinsrun(), ++spins);
+  EXPECT_EQ(m.spinsrun(), ++spins);
 }
 
 TEST(SpaceBar, ASpaceWhileTheBarIsHiddenLeavesTheSpaceBarWorking) {
@@ -364,14 +364,14 @@ TEST(SpaceBar, ASpaceWhileTheBarIsHiddenLeavesTheSpaceBarWorking) {
   space(*m.w);
   m.clock.advance(60);
   space(*m.w);
-  EXPECT_EQ(m.w->spin().spinsrun(), 0);
+  EXPECT_EQ(m.spinsrun(), 0);
   m.w->controls().panfreespin->show();
   m.clock.advance(60);
   space(*m.w);
-  EXPECT_EQ(m.w->spin().spinsrun(), 1);
+  EXPECT_EQ(m.spinsrun(), 1);
   m.clock.advance(60);
   space(*m.w);
-  EXPECT_EQ(m.w->spin().spinsrun(), 2);
+  EXPECT_EQ(m.spinsrun(), 2);
 }
 
 TEST(Autoplay, OnePressStopsItAfterAFreeSpinSeriesAndAJackpotTime) {
@@ -383,8 +383,8 @@ TEST(Autoplay, OnePressStopsItAfterAFreeSpinSeriesAndAJackpotTime) {
   ASSERT_EQ(m.st().freespinmode, -1);
   m.rng.push({2, 3});  // 5 spins, X 3, accepted by autoplay
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().freespinmode == 0; }, 120000, 10));
-  const int runs = m.w->spin().spinsrun();
-  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->spin().spinsrun() > runs; }, 20000, 10));
+  const int runs = m.spinsrun();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.spinsrun() > runs; }, 20000, 10));
   m.rng.push({1, 3, 2});  // the next autoplay press opens jackpot time
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowjackpot"); }, 30000, 10));
   ASSERT_TRUE(m.clock.advanceUntil([&] { return !m.clock.isRunning("tmrshowjackpot"); }, 20000, 10));
@@ -396,7 +396,7 @@ TEST(Autoplay, OnePressStopsItAfterAFreeSpinSeriesAndAJackpotTime) {
   // in the switch's own yield.
   // (The press sets autopause to 20.)
   ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().tickcount >= 20; }, 20000, 50));
-  const int before = m.w->spin().spinsrun();
+  const int before = m.spinsrun();
   m.clock.onYield = [&] {
     m.clock.onYield = nullptr;
     m.w->spin().autospintick();
@@ -407,11 +407,11 @@ TEST(Autoplay, OnePressStopsItAfterAFreeSpinSeriesAndAJackpotTime) {
   EXPECT_EQ(m.st().autoplaytoggle, 0);
   EXPECT_FALSE(m.clock.isRunning("tmrautospin"));
   m.clock.advance(10000);
-  EXPECT_EQ(m.w->spin().spinsrun(), before);
+  EXPECT_EQ(m.spinsrun(), before);
   EXPECT_TRUE(m.w->controls().btnspin->isEnabled());
   // The next press switches it on again.
   m.script({3, 3, 3, 3, 3});
   m.w->spin().autoplayswitch();
   EXPECT_EQ(m.st().autoplay, 10);
-  EXPECT_EQ(m.w->spin().spinsrun(), before + 1);
+  EXPECT_EQ(m.spinsrun(), before + 1);
 }

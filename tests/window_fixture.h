@@ -35,12 +35,18 @@ struct Recorder : SoundPlayer, MediaCommands {
   }
 };
 
+// Counts the spins whose reels were drawn, paid and free.
+struct SpinCount : SpinListener {
+  int spins = 0;
+  void spinstarting(bool) override { ++spins; }
+};
 struct Machine {
   VirtualClock clock;
   ScriptedRandom rng;
   Recorder sound;
   ScriptedMessages messages;
   MemorySettings settings;
+  SpinCount counted;  // made before the window, gone after it
   std::unique_ptr<Zarn> w;
 
   Machine() {
@@ -48,10 +54,13 @@ struct Machine {
     w = std::make_unique<Zarn>(Services{clock, rng, sound, sound, messages, settings});
     w->state().machinepay = 1;
     w->state().soundonoff = -1;
+    w->spin().listen(&counted);
     w->show();
     clock.advance(60);  // the first tick turns the ready flag on
   }
   MachineState& st() { return w->state(); }
+  // The spins drawn since the machine was made.
+  int spinsrun() const { return counted.spins; }
   // Scripts one press of spin: no jackpot time, then the five stops.
   void script(std::array<int, 5> stops) {
     rng.push(2);

@@ -264,6 +264,12 @@ class Player {
   Silent sound_;
   zarn::ScriptedMessages messages_;
   std::unique_ptr<zarn::IniSettings> settings_;
+  // The spins whose reels were drawn, as the machine tells them (made
+  // before the window, gone after it).
+  struct Drawn : zarn::SpinListener {
+    int spins = 0;
+    void spinstarting(bool) override { ++spins; }
+  } drawn_;
   std::unique_ptr<zarn::Zarn> w_;
 
   // The player's own view.
@@ -337,12 +343,13 @@ void Player::open() {
   settings_ = std::make_unique<zarn::IniSettings>(folder_);
   w_ = std::make_unique<zarn::Zarn>(zarn::Services{clock_, rng_, sound_, sound_, messages_, *settings_});
   rng_.st = &w_->state();
+  drawn_.spins = spinsrun_ = 0;
+  w_->spin().listen(&drawn_);
   w_->show();
   w_->startup();
   clock_.advance(60);
   betlevel_ = 1;
   linestep_ = 0;
-  spinsrun_ = w_->spin().spinsrun();
   lastprogress_ = clock_.now();
 }
 
@@ -701,9 +708,9 @@ void Player::jackpotcell(int cell) {
 // gamble opened or collected, a series' win taken.
 void Player::transitions() {
   zarn::Zarn& w = *w_;
-  if (w.spin().spinsrun() != spinsrun_) {
-    const int n = w.spin().spinsrun() - spinsrun_;
-    spinsrun_ = w.spin().spinsrun();
+  if (drawn_.spins != spinsrun_) {
+    const int n = drawn_.spins - spinsrun_;
+    spinsrun_ = drawn_.spins;
     if (n != 1 || settledspins_.size() != 1) {
       fail(std::to_string(n) + " spins ran, " + std::to_string(settledspins_.size()) + " outcomes stood by the draws");
       return;

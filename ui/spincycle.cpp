@@ -348,7 +348,6 @@ void SpinCycle::preparedraw() {
 
 bool SpinCycle::runspin() {
   m_.mode.enter(Mode::spinning);
-  ++spinsrun_;
   const bool paid = m_.st.freespinmode == 0;
   if (paid) creditbefore_ = m_.st.bank;
   tell(&SpinListener::spinstarting, paid);

@@ -71,9 +71,10 @@ class SpinCycle : public Presses {
   void showdecided();
 
   bool spinning() const { return m_.mode.in(Mode::spinning); }
+  // One more listener hears of the spins (after those given at construction).
+  void listen(SpinListener* l) { u_.listeners.push_back(l); }
   bool autospinning() const { return tmrautospin->active(); }
-  // Counts the tests and benchmarks read.
-  int spinsrun() const { return spinsrun_; }
+  // Reel frames painted so far (the benchmarks and tests read it).
   int framespainted() const { return framespainted_; }
   // Called at the first reel frame of each spin (the benchmark times the
   // press to it).
@@ -103,7 +104,6 @@ class SpinCycle : public Presses {
   Uses u_;
   std::unique_ptr<Timer> tmrtick, tmrshowbuttons, tmrautospin, Timerrespin;
   std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
-  int spinsrun_ = 0;
   int framespainted_ = 0;
   int firstframe_ = 0;       // framespainted_ at the start of the running animation
   bool awaitstore_ = false;  // the running spin's store has not answered yet
