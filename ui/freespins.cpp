@@ -58,8 +58,7 @@ void FreeSpins::awardtick() {
   if (++award.scatterticks <= kAwardTicks) return;
   m_.sv.media.prepare();  // the music comes after the award: its soundfont loads meanwhile
   presses_.autospin(false);
-  c_.btnopenmenu->setEnabled(false);
-  c_.btnoptions->setEnabled(false);
+  m_.bar.featureholds();
   c_.showreels(false);
   m_.stage.show("palms");
   tmrchariot->start();
@@ -102,8 +101,7 @@ void FreeSpins::chariottick() {
   }
   c_.nefira2->hide();
   presses_.autospin(false);
-  c_.btnopenmenu->setEnabled(false);
-  c_.btnoptions->setEnabled(false);
+  m_.bar.featureholds();
   c_.imgfreespinswon->hide();
   spingenerator();
 }
@@ -147,8 +145,7 @@ void FreeSpins::resumeaward() {
   m_.sv.media.prepare();
   c_.panfreespin->hide();
   presses_.autospin(false);
-  c_.btnopenmenu->setEnabled(false);
-  c_.btnoptions->setEnabled(false);
+  m_.bar.featureholds();
   c_.showreels(false);
   m_.showwin(m_.st.featurewin);
   if (!validball(m_.st.spinsball) || !validball(m_.st.multiplierball)) {
@@ -379,7 +376,7 @@ void FreeSpins::seriescomplete() {
   } else {
     c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
     c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
-    c_.takewin->setEnabled(true);
+    m_.bar.offertakewin(true);
     c_.takewin->show();
     c_.takewin->raise();
   }
@@ -393,7 +390,7 @@ void FreeSpins::presstakewin() {
     m_.st.autoplay = 0;
     presses_.autospin(false);
     c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
-    c_.takewin->setEnabled(true);
+    m_.bar.offertakewin(true);
     c_.takewin->show();
     c_.takewin->raise();
     return;
@@ -412,21 +409,14 @@ void FreeSpins::presstakewin() {
   limits_.won(feature);
   m_.refreshcreditmeters();
   c_.spinsleft->hide();
-  for (auto* b : {c_.autoplayon, c_.coinsin, c_.payline, c_.btnspin, c_.btnbet}) b->setEnabled(true);
+  m_.bar.seriespaid(m_.st.autoplay > 0);
   c_.panfreespin->show();
   c_.lbllast->show();
-  c_.doublebutton->setEnabled(true);
-  c_.takewin->setEnabled(false);
   c_.takewin->hide();
-  if (m_.st.autoplay > 0) {
-    c_.btnoptions->setEnabled(false);
-    m_.sv.clock.wait(kTakeWinAutoplayPauseMs);
-  }
+  if (m_.st.autoplay > 0) m_.sv.clock.wait(kTakeWinAutoplayPauseMs);
   if (m_.st.autoplay != 0) return;
-  for (auto* b : {c_.btnoptions, c_.btnopenmenu, c_.autoplayon, c_.coinsin}) b->setEnabled(true);
+  m_.bar.handplay();
   presses_.autospin(false);
-  c_.doublebutton->setEnabled(true);
-  c_.takewin->setEnabled(false);
   c_.takewin->hide();
   m_.st.spinready = true;
 }
@@ -437,8 +427,7 @@ void FreeSpins::presstakewin() {
 void FreeSpins::resumeseries() {
   c_.panfreespin->hide();
   presses_.autospin(false);
-  c_.btnopenmenu->setEnabled(false);
-  c_.btnoptions->setEnabled(false);
+  m_.bar.featureholds();
   c_.showreels(true);
   m_.stage.hide();
   for (int k = 1; k <= 8; ++k) c_.num[k]->hide();

@@ -46,18 +46,17 @@ void GamblePanel::enablebets(bool on) {
 void GamblePanel::gamblestart() {
   // A press that is not an offer (button disabled, panel already open) would
   // take a stake that is not there.
-  if (open() || !c_.doublebutton->isEnabled() || m_.mode.in(Mode::resuming)) return;
+  if (open() || !m_.bar.open(Bar::gamble) || m_.mode.in(Mode::resuming)) return;
   if (!recording_.recordable()) return;
   if (!stakepaid(m_.st)) {
     qCWarning(lcGamble) << "gamble refused: the stake" << stakeoffered(m_.st) << "is not in the credit" << m_.st.bank;
-    c_.doublebutton->setEnabled(false);
+    m_.bar.offergamble(false);
     return;
   }
   m_.mode.enter(Mode::gamble);
   c_.doublebutton->setPictureShown(false);
   // Nothing may start a spin while the stake is out of the credit.
-  for (PictureBox* b : {c_.doublebutton, c_.autoplayon, c_.coinsin, c_.payline, c_.btnspin, c_.btnbet}) b->setEnabled(false);
-  c_.btnstartall->setEnabled(false);
+  m_.bar.gambleopens();
   m_.sv.clock.yield();
   m_.effect(kGambleClickSound);
 
@@ -189,7 +188,7 @@ void GamblePanel::betsuit(int betnumber) {
     return;
   }
 
-  c_.doublebutton->setEnabled(false);
+  m_.bar.offergamble(false);
   m_.effect(kGambleLoseSound);
   slide(c_.gamblelose);
   c_.lblblackred->hide();
@@ -202,9 +201,7 @@ void GamblePanel::betsuit(int betnumber) {
   m_.refreshcreditmeters();
   c_.LABWIN->setMeter("         No Win");
   c_.lblwin->setMeter(" ");
-  c_.doublebutton->setEnabled(false);
-  for (PictureBox* b : {c_.autoplayon, c_.coinsin, c_.payline, c_.btnspin, c_.btnbet}) b->setEnabled(true);
-  c_.btnstartall->setEnabled(true);
+  m_.bar.gamblecloses();
   m_.window.setFocus();
   m_.st.spinready = true;
   m_.mode.leave(Mode::gamble);
@@ -220,13 +217,12 @@ void GamblePanel::collectatexit() {
 void GamblePanel::collect() {
   if (!open() || gamble_.deciding) return;
   c_.pandouble->hide();
-  c_.doublebutton->setEnabled(false);
+  m_.bar.offergamble(false);
   collectstake(m_.st, gamble_.stake);
   m_.effect(kGambleCollectSound);
   m_.refreshcreditmeters();
   m_.showwin(m_.st.atrisk);
-  for (PictureBox* b : {c_.autoplayon, c_.coinsin, c_.payline, c_.btnspin, c_.btnbet}) b->setEnabled(true);
-  c_.btnstartall->setEnabled(true);
+  m_.bar.gamblecloses();
   m_.window.setFocus();
   m_.st.spinready = true;
   m_.player.history.gambleended(m_.st, m_.st.atrisk);

@@ -52,8 +52,7 @@ void JackpotTime::startjackpottime() {
   m_.st.jackpotchance = 0;
   m_.sv.clock.yield();
   presses_.autospin(false);
-  c_.btnopenmenu->setEnabled(false);
-  c_.btnoptions->setEnabled(false);
+  m_.bar.featureholds();
   c_.btnunloadpays->hide();
   tmrbell->start();
   m_.mode.enter(Mode::jackpottime);
@@ -152,8 +151,7 @@ void JackpotTime::showjackpottick() {
   c_.jackpotpicture->setPicture(QString());
   c_.lbljackpotwon->hide();
   m_.st.jackpotchance = 0;
-  c_.btnopenmenu->setEnabled(true);
-  c_.btnoptions->setEnabled(true);
+  m_.bar.featureends();
   m_.sv.clock.yield();
   const std::int32_t creditbefore = m_.st.bank;
   payjackpot(m_.st, cell);
@@ -172,8 +170,7 @@ void JackpotTime::showjackpottick() {
 void JackpotTime::showjackpotprize() {
   star.jackpotcell = m_.st.jackpotcell;
   presses_.autospin(false);
-  c_.btnopenmenu->setEnabled(false);
-  c_.btnoptions->setEnabled(false);
+  m_.bar.featureholds();
   c_.panfreespin->hide();
   c_.showreels(false);
   c_.spinsleft->setMeter("****           JACKPOT TIME              ****");

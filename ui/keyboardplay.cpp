@@ -51,7 +51,7 @@ void KeyboardPlay::setup() {
   }
   // MENU opens its menu from the keyboard (the pointer opens it by passing over it).
   c_.btnopenmenu->onPress = [this] {
-    if (!c_.btnopenmenu->isEnabled() || !c_.btnopenmenu->isVisible() || m_.st.freespinmode == -1) return;
+    if (!m_.bar.open(Bar::menu) || !c_.btnopenmenu->isVisible() || m_.st.freespinmode == -1) return;
     c_.menupic->show();
     c_.menupic->raise();
     c_.about->setFocus(Qt::TabFocusReason);

@@ -158,7 +158,6 @@ void Controls::build(QWidget* win) {
   btnspin->setToolTip("Use SPACEBAR To Spin the REELS");
   doublebutton = picture(panfreespin, "bar.doublebutton", 7515, 0, 1590, 810);
   doublebutton->setToolTip("Gamble your win");
-  doublebutton->setEnabled(false);
   autoplayon = picture(panfreespin, "bar.autoplayon", 9200, 0, 1710, 810);
   autoplayon->setToolTip("CLICK to turn AUTOPLAY ON or OFF");
 

@@ -68,7 +68,7 @@ void MenuPages::openabout() {
 QWidget* MenuPages::openhistory() {
   // Like OPTIONS: only while nothing runs.
   if (m_.mode.in(Mode::spinning) || m_.st.freespinmode == -1 || m_.st.autoplay == 10 || m_.mode.in(Mode::gamble) ||
-      m_.mode.in(Mode::dialog) || m_.mode.in(Mode::options) || !c_.btnoptions->isEnabled())
+      m_.mode.in(Mode::dialog) || m_.mode.in(Mode::options) || !m_.bar.open(Bar::options))
     return nullptr;
   auto* w = new HistoryWindow(&m_.window, m_.player.history, QString::fromStdString(m_.player.currentplayer), c_.zoom);
   w->show();
@@ -85,7 +85,7 @@ void MenuPages::openhistory(QWidget* over) {
 void MenuPages::openoptions() {
   if (m_.st.freespinmode == -1 || m_.st.autoplay == 10 || m_.mode.in(Mode::gamble)) return;
   m_.effect(130);
-  c_.doublebutton->setEnabled(false);
+  m_.bar.offergamble(false);
   m_.window.setEnabled(false);
   m_.mode.enter(Mode::options);
   auto* options = new ZarnOptions(&m_.window, options_, m_.sv.settings, m_.sv.messages);

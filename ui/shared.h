@@ -1,6 +1,7 @@
 // What the features of the machine window share: the machine's record and the
 // player's, the services of the outside world, the named controls, the panel
-// over the reels, the machine's modes, and the meters drawn from the record.
+// over the reels, the button bar, the machine's modes, and the meters drawn
+// from the record.
 // What one feature asks of another is given to it at construction (roles.h).
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "bar.h"
 #include "clock.h"
 #include "machinecontrols.h"
 #include "machinemode.h"
@@ -33,7 +35,7 @@ struct Services {
 class Shared {
  public:
   Shared(Services services, Controls& controls, QWidget& machinewindow)
-      : sv(services), c(controls), window(machinewindow), stage(controls) {}
+      : sv(services), c(controls), window(machinewindow), stage(controls), bar(controls) {}
 
   Services sv;
   MachineState st;
@@ -44,6 +46,7 @@ class Shared {
   Controls& c;
   QWidget& window;
   Stage stage;       // the panel over the reels
+  Bar bar;           // the button bar: what can be pressed
   MachineMode mode;  // what runs on the machine now
 
   // A sound, when sound is on.

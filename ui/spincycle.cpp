@@ -76,8 +76,7 @@ void SpinCycle::insertcredit() {
     m_.refreshcreditmeters();
   }
   m_.st.spinready = true;
-  c_.autoplayon->setEnabled(true);
-  c_.btnspin->setEnabled(true);
+  m_.bar.creditinserted();
 }
 
 void SpinCycle::nextbetlevel() {
@@ -88,7 +87,7 @@ void SpinCycle::nextbetlevel() {
   m_.effect(130);
   m_.refreshbetmeters();
   if (canafford(m_.st)) {
-    c_.btnspin->setEnabled(true);
+    m_.bar.affordable();
     c_.pannomoney->hide();
   }
   m_.sv.clock.yield();
@@ -105,7 +104,7 @@ void SpinCycle::nextlinecount() {
   m_.setmarkers();
   c_.hideflashers();
   if (canafford(m_.st)) {
-    c_.btnspin->setEnabled(true);
+    m_.bar.affordable();
     c_.pannomoney->hide();
   }
 }
@@ -138,7 +137,7 @@ void SpinCycle::startspin() {
   }
   // What the press found, for a stake whose record cannot be stored.
   const MachineState before = m_.st;
-  const bool offered = c_.doublebutton->isEnabled();
+  const bool offered = m_.bar.open(Bar::gamble);
   m_.showgoodluck();
   m_.refreshbetmeters();
   m_.refreshcreditmeters();
@@ -167,21 +166,15 @@ void SpinCycle::startspin() {
       tell(&SpinListener::spinrefused, Refusal::nocredit);
       c_.pannomoney->show();
       c_.pannomoney->raise();
-      c_.coinsin->setEnabled(true);
-      c_.payline->setEnabled(true);
-      c_.btnspin->setEnabled(false);
+      m_.bar.nocredit();
       m_.st.autoplay = 0;
       m_.sv.clock.yield();
       return;
     }
   }
-  c_.btnspin->setEnabled(false);
-  c_.payline->setEnabled(false);
-  c_.btnoptions->setEnabled(false);
-  c_.coinsin->setEnabled(false);
+  m_.bar.spinstarts();
   u_.present.lineflash(false);
   u_.present.scatters(false);
-  c_.doublebutton->setEnabled(false);
   m_.st.tickcount = 0;
   u_.present.resetframes();
   if (m_.st.freespinmode == 0) {
@@ -199,15 +192,12 @@ void SpinCycle::startspin() {
     tmrtick->start();
     m_.refreshbetmeters();
     m_.refreshcreditmeters();
-    c_.btnoptions->setEnabled(true);
-    c_.doublebutton->setEnabled(offered && m_.st.autoplay == 0);
+    m_.bar.stakegivenback(offered && m_.st.autoplay == 0);
   }
   m_.st.keycount = 0;
   for (int n = 1; n <= 25; ++n) c_.lin[n]->setEnabled(false);
   if (m_.st.autoplay != 0) return;
-  c_.btnspin->setEnabled(true);
-  c_.payline->setEnabled(true);
-  c_.coinsin->setEnabled(true);
+  m_.bar.spindone();
 }
 
 void SpinCycle::spacekey(int keycode) {
@@ -229,7 +219,7 @@ void SpinCycle::spacekey(int keycode) {
     c_.btnstartall->click();
     m_.st.keycount = 0;
   }
-  c_.autoplayon->setEnabled(true);
+  m_.bar.spacepressed();
   m_.st.spinready = false;
 }
 
@@ -250,10 +240,7 @@ void SpinCycle::autoplayswitch() {
     tmrautospin->start();
     m_.st.autoplay = 10;
     tell(&SpinListener::autoplaystarted);
-    c_.btnspin->setEnabled(false);
-    c_.btnbet->setEnabled(false);
-    c_.btnoptions->setEnabled(false);
-    c_.btnopenmenu->setEnabled(false);
+    m_.bar.autoplaystarts();
     c_.btnstartall->click();
     m_.sv.clock.yield();
   } else {
@@ -262,14 +249,9 @@ void SpinCycle::autoplayswitch() {
     m_.st.autoplay = 0;
     tmrautospin->stop();
     m_.sv.clock.yield();
-    c_.btnspin->setEnabled(true);
-    c_.btnbet->setEnabled(true);
-    c_.payline->setEnabled(true);
-    c_.btnoptions->setEnabled(true);
-    c_.coinsin->setEnabled(true);
+    m_.bar.autoplayends();
     tmrautospin->stop();
     m_.st.spinready = true;
-    c_.btnopenmenu->setEnabled(true);
   }
 }
 
@@ -327,7 +309,7 @@ void SpinCycle::showbuttons() {
 // ---- The draw, the animation and the settlement ----
 
 void SpinCycle::preparedraw() {
-  c_.doublebutton->setEnabled(false);
+  m_.bar.offergamble(false);
   c_.pannomoney->hide();
   WinPresentation& present = u_.present;
   present.lineflash(false);
@@ -405,12 +387,7 @@ void SpinCycle::showdecided() {
   if (m_.st.spindecided == 0) return;
   m_.mode.enter(Mode::spinning);
   // Nothing is pressed while the reels turn; the bar is left as it was.
-  PictureBox* const bar[] = {c_.btnspin, c_.payline, c_.btnoptions, c_.coinsin, c_.doublebutton};
-  bool enabled[std::size(bar)];
-  for (std::size_t i = 0; i < std::size(bar); ++i) {
-    enabled[i] = bar[i]->isEnabled();
-    bar[i]->setEnabled(false);
-  }
+  m_.bar.hold();
   const Reels16 stops = m_.st.reelstop;
   preparedraw();
   setreels(m_.st, {stops[1], stops[2], stops[3], stops[4], stops[5]});
@@ -418,7 +395,7 @@ void SpinCycle::showdecided() {
   tmrtick->start();
   decidedshown(m_.st);
   m_.mode.leave(Mode::spinning);
-  for (std::size_t i = 0; i < std::size(bar); ++i) bar[i]->setEnabled(enabled[i]);
+  m_.bar.release();
 }
 
 bool SpinCycle::animatereels() {
@@ -480,7 +457,7 @@ void SpinCycle::settle() {
     else present.wincounter(true);
     return;
   }
-  c_.btnoptions->setEnabled(true);
+  m_.bar.settled();
   u_.recording.saverecord();  // the settled spin is kept at once
   if (s.nowin) {
     c_.LABWIN->setMeter("No Win");
@@ -488,7 +465,7 @@ void SpinCycle::settle() {
   } else {
     present.wincounter(true);
   }
-  if (s.gambleoffered) c_.doublebutton->setEnabled(true);
+  if (s.gambleoffered) m_.bar.offergamble(true);
 }
 
 }  // namespace zarn

@@ -95,7 +95,7 @@ void WinPresentation::wincountertick() {
       wincounter(false);
       m_.st.rollcount = 0;
       m_.st.countstep = 0;
-      c_.takewin->setEnabled(false);
+      m_.bar.offertakewin(false);
       m_.sv.clock.yield();
       presses_.respin(true);
       return;

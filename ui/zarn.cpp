@@ -48,6 +48,7 @@ Zarn::Zarn(Services services, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   c_.build(this);
+  m_.bar.draw();
   limits_.build();
   reminder_.build();
   wire();

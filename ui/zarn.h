@@ -86,7 +86,7 @@ class Zarn : public QWidget, public OptionsHost, public DialogHost {
   void showplayer() override;
   void blankcredit() override { m_.blankcredit(); }
   void hideboxes() override { c_.hideflashers(); }
-  void disablegamble() override { c_.doublebutton->setEnabled(false); }
+  void disablegamble() override { m_.bar.offergamble(false); }
   void setmachineenabled(bool on) override { setEnabled(on); }
   void optionsclosed(bool stored) override { menu_.optionsclosed(stored); }
   // 800 x 600: the machine fills the screen, scaled and letterboxed; 0 x 0:
