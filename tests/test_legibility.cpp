@@ -195,7 +195,7 @@ void checkfits(Zarn& w, QLabel* l, const QRect& inside, std::vector<QWidget*> be
 
 // The free-spin status line as free spins show it: the button bar hidden.
 void showstatus(Machine& m, const QString& text) {
-  m.w->controls().panfreespin->hide();
+  m.w->bar().showbar(false);
   m.w->controls().spinsleft->setMeter(text);
   m.w->controls().spinsleft->show();
 }

@@ -85,11 +85,11 @@ TEST(SpaceBar, SpinsOnlyWhenTheMachineIsOpenToIt) {
   EXPECT_EQ(m.spinsrun(), 1);
   m.clock.advance(60);
 
-  // Hidden button bar.
-  m.w->controls().panfreespin->hide();
+  // Hidden button bar: a page of the menu is up.
+  m.w->menu().openpaytable();
   m.w->spin().spacekey(32);
   EXPECT_EQ(m.spinsrun(), 1);
-  m.w->controls().panfreespin->show();
+  m.w->menu().closepaytable();
   m.clock.advance(60);
 
   // Free spins.
@@ -360,12 +360,12 @@ TEST(SpaceBar, AnotherKeyHoldsSpinningOffOnlyUntilTheNextTick) {
 TEST(SpaceBar, ASpaceWhileTheBarIsHiddenLeavesTheSpaceBarWorking) {
   Machine m;
   m.w->spin().insertcredit();
-  m.w->controls().panfreespin->hide();  // as in jackpot time
+  m.w->menu().openpaytable();  // the bar goes, as in jackpot time
   space(*m.w);
   m.clock.advance(60);
   space(*m.w);
   EXPECT_EQ(m.spinsrun(), 0);
-  m.w->controls().panfreespin->show();
+  m.w->menu().closepaytable();
   m.clock.advance(60);
   space(*m.w);
   EXPECT_EQ(m.spinsrun(), 1);

@@ -27,6 +27,12 @@ QWidget* Bar::widget(Button b) const {
 void Bar::draw() {
   for (int b = 0; b < count; ++b)
     if (QWidget* w = widget(static_cast<Button>(b))) w->setEnabled(open_[b]);
+  c_.panfreespin->setVisible(shown_);
+}
+
+void Bar::showbar(bool on) {
+  shown_ = on;
+  c_.panfreespin->setVisible(on);
 }
 
 void Bar::set(std::initializer_list<Button> buttons, bool on) {

@@ -3,8 +3,9 @@
 // clicks), GAMBLE (doublebutton), AUTO ON/OFF (autoplayon), TAKE WIN
 // (takewin), OPTIONS (btnoptions) and MENU (btnopenmenu).
 //
-// Their one owner: which of them a press is open to is kept here, and the
-// buttons are drawn from it. The features say what happened; nobody else
+// Their one owner: whether the bar (panfreespin) is up, and which of its
+// buttons a press is open to, are kept here, and the buttons are drawn from
+// it. The features say what happened; nobody else
 // turns one of these buttons on or off, and nobody reads a button to learn
 // what the game allows.
 #pragma once
@@ -27,6 +28,9 @@ class Bar {
 
   // Whether a press of the button is open.
   bool open(Button b) const { return open_[b]; }
+  // The bar is up; a feature or a page of the menu puts it away meanwhile.
+  bool shown() const { return shown_; }
+  void showbar(bool on);
 
   // ---- Credit, lines and bet ----
   void creditinserted();  // SPIN and AUTO ON/OFF open
@@ -62,6 +66,7 @@ class Bar {
   Controls& c_;
   std::bitset<count> open_;
   std::bitset<count> held_;  // what hold() found
+  bool shown_ = true;
 };
 
 }  // namespace zarn

@@ -143,7 +143,7 @@ void FreeSpins::keepaward() {
 void FreeSpins::resumeaward() {
   m_.st.freespinmode = -1;
   m_.sv.media.prepare();
-  c_.panfreespin->hide();
+  m_.bar.showbar(false);
   presses_.autospin(false);
   m_.bar.featureholds();
   c_.showreels(false);
@@ -357,7 +357,7 @@ void FreeSpins::freespinswon() {
   access_.freespinswon();
   tmrccatforfrees->start();
   m_.mode.enter(Mode::award);
-  c_.panfreespin->hide();
+  m_.bar.showbar(false);
   m_.sv.media.send("close belvane1");
   m_.effect(121);
   presses_.autospin(false);
@@ -410,7 +410,7 @@ void FreeSpins::presstakewin() {
   m_.refreshcreditmeters();
   c_.spinsleft->hide();
   m_.bar.seriespaid(m_.st.autoplay > 0);
-  c_.panfreespin->show();
+  m_.bar.showbar(true);
   c_.lbllast->show();
   c_.takewin->hide();
   if (m_.st.autoplay > 0) m_.sv.clock.wait(kTakeWinAutoplayPauseMs);
@@ -425,7 +425,7 @@ void FreeSpins::presstakewin() {
 // music, the free-spin pause and the next spin; a series already played out
 // waits on Take Win.
 void FreeSpins::resumeseries() {
-  c_.panfreespin->hide();
+  m_.bar.showbar(false);
   presses_.autospin(false);
   m_.bar.featureholds();
   c_.showreels(true);

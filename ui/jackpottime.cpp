@@ -66,7 +66,7 @@ void JackpotTime::startjackpottime() {
 }
 
 void JackpotTime::belltick() {
-  c_.panfreespin->hide();
+  m_.bar.showbar(false);
   m_.sv.clock.yield();
   c_.showreels(false);
   if (boardticks >= kBoardSlideTicks) {
@@ -159,7 +159,7 @@ void JackpotTime::showjackpottick() {
   limits_.won(m_.st.bank - creditbefore);
   m_.refreshcreditmeters();
   jackpotticks = 0;
-  c_.panfreespin->show();
+  m_.bar.showbar(true);
   if (m_.st.autoplay > 0) presses_.autospin(true);
   m_.refreshjackpotmeters();
   m_.sv.clock.yield();
@@ -171,7 +171,7 @@ void JackpotTime::showjackpotprize() {
   star.jackpotcell = m_.st.jackpotcell;
   presses_.autospin(false);
   m_.bar.featureholds();
-  c_.panfreespin->hide();
+  m_.bar.showbar(false);
   c_.showreels(false);
   c_.spinsleft->setMeter("****           JACKPOT TIME              ****");
   c_.spinsleft->show();

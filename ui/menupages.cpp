@@ -17,7 +17,7 @@ void MenuPages::openpaytable() {
   m_.effect(128);
   present_.lineflash(false);
   c_.pannomoney->hide();
-  c_.panfreespin->hide();
+  m_.bar.showbar(false);
   for (int i = 1; i <= 25; ++i) {
     c_.lin[i]->setEnabled(false);
     c_.lin[i]->show();
@@ -39,7 +39,7 @@ void MenuPages::closepaytable() {
   m_.effect(128);
   c_.pannomoney->hide();
   m_.stage.hide();
-  c_.panfreespin->show();
+  m_.bar.showbar(true);
   for (int r = 1; r <= 5; ++r) c_.Picture[r]->setPictureVisible(true);
   c_.showreels(true);
   c_.menupic->show();
@@ -140,7 +140,7 @@ void MenuPages::openpaylines() {
   m_.window.update();
   m_.sv.clock.yield();
   m_.stage.hide();
-  c_.panfreespin->hide();
+  m_.bar.showbar(false);
   c_.showreels(false);
   for (int i = 1; i <= 26; ++i) {
     c_.lin[i]->setEnabled(true);
@@ -167,7 +167,7 @@ void MenuPages::closepaylines() {
   c_.showreels(true);
   c_.hideflashers();
   m_.st.spinready = true;
-  c_.panfreespin->show();
+  m_.bar.showbar(true);
   c_.Btnreturn2game->hide();
   for (int i = 1; i <= 25; ++i) {
     c_.lin[i]->setEnabled(false);

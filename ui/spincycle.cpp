@@ -123,7 +123,7 @@ void SpinCycle::startspin() {
   // second time what the press starts. A feature resumed takes the press.
   // A decided spin shown takes the press as well.
   const bool decided = m_.st.spindecided != 0;
-  if (resumeifpending() && (decided || betheld(m_.st) || !c_.panfreespin->isVisible())) return;
+  if (resumeifpending() && (decided || betheld(m_.st) || !m_.bar.shown())) return;
   // A paid spin (or jackpot time, which the press may open) is a stake.
   if (m_.st.freespinmode == 0 && !u_.recording.recordable()) return;
   // Near the credit's 32-bit ceiling a press whose largest win could not be
@@ -212,7 +212,7 @@ void SpinCycle::spacekey(int keycode) {
     m_.window.setFocus();
     return;
   }
-  if (!c_.panfreespin->isVisible() || m_.st.autoplay == 10) keycode = 0;
+  if (!m_.bar.shown() || m_.st.autoplay == 10) keycode = 0;
   m_.st.keycount = static_cast<std::int16_t>(m_.st.keycount + 1);
   if (m_.st.keycount > 1) return;
   if (keycode == 32) {

@@ -46,6 +46,8 @@ class Zarn : public QWidget, public OptionsHost, public DialogHost {
   const MachineState& state() const { return m_.st; }
   Controls& controls() { return c_; }
   const Controls& controls() const { return c_; }
+  Bar& bar() { return m_.bar; }
+  const MachineMode& mode() const { return m_.mode; }
 
   // ---- The features ----
   SpinCycle& spin() { return spin_; }
