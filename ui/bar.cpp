@@ -28,11 +28,25 @@ void Bar::draw() {
   for (int b = 0; b < count; ++b)
     if (QWidget* w = widget(static_cast<Button>(b))) w->setEnabled(open_[b]);
   c_.panfreespin->setVisible(shown_);
+  c_.pannomoney->setVisible(askingcredit_);
+  c_.takewin->setVisible(takewinshown_);
 }
 
 void Bar::showbar(bool on) {
   shown_ = on;
   c_.panfreespin->setVisible(on);
+}
+
+void Bar::asknocredit(bool on) {
+  askingcredit_ = on;
+  c_.pannomoney->setVisible(on);
+  if (on) c_.pannomoney->raise();
+}
+
+void Bar::showtakewin(bool on) {
+  takewinshown_ = on;
+  c_.takewin->setVisible(on);
+  if (on) c_.takewin->raise();
 }
 
 void Bar::set(std::initializer_list<Button> buttons, bool on) {

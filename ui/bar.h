@@ -1,11 +1,12 @@
 // The button bar and the buttons beside it: INSERT CREDIT (coinsin), LINES
 // (payline), BET (btnbet), SPIN (btnspin, and btnstartall that a press of it
 // clicks), GAMBLE (doublebutton), AUTO ON/OFF (autoplayon), TAKE WIN
-// (takewin), OPTIONS (btnoptions) and MENU (btnopenmenu).
+// (takewin), OPTIONS (btnoptions) and MENU (btnopenmenu), and the panel that
+// asks for credit (pannomoney).
 //
-// Their one owner: whether the bar (panfreespin) is up, and which of its
-// buttons a press is open to, are kept here, and the buttons are drawn from
-// it. The features say what happened; nobody else
+// Their one owner: whether the bar (panfreespin), TAKE WIN and the credit
+// panel are up, and which of the buttons a press is open to, are kept here,
+// and the widgets are drawn from it. The features say what happened; nobody else
 // turns one of these buttons on or off, and nobody reads a button to learn
 // what the game allows.
 #pragma once
@@ -31,6 +32,12 @@ class Bar {
   // The bar is up; a feature or a page of the menu puts it away meanwhile.
   bool shown() const { return shown_; }
   void showbar(bool on);
+  // The panel that asks for credit (pannomoney), over the bar.
+  bool askingcredit() const { return askingcredit_; }
+  void asknocredit(bool on);
+  // TAKE WIN up, waiting for a series' win to be taken.
+  bool takewinshown() const { return takewinshown_; }
+  void showtakewin(bool on);
 
   // ---- Credit, lines and bet ----
   void creditinserted();  // SPIN and AUTO ON/OFF open
@@ -67,6 +74,8 @@ class Bar {
   std::bitset<count> open_;
   std::bitset<count> held_;  // what hold() found
   bool shown_ = true;
+  bool askingcredit_ = false;
+  bool takewinshown_ = false;
 };
 
 }  // namespace zarn

@@ -377,8 +377,7 @@ void FreeSpins::seriescomplete() {
     c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
     c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
     m_.bar.offertakewin(true);
-    c_.takewin->show();
-    c_.takewin->raise();
+    m_.bar.showtakewin(true);
   }
 }
 
@@ -391,8 +390,7 @@ void FreeSpins::presstakewin() {
     presses_.autospin(false);
     c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
     m_.bar.offertakewin(true);
-    c_.takewin->show();
-    c_.takewin->raise();
+    m_.bar.showtakewin(true);
     return;
   }
   m_.sv.media.send("close belvane1");
@@ -412,12 +410,12 @@ void FreeSpins::presstakewin() {
   m_.bar.seriespaid(m_.st.autoplay > 0);
   m_.bar.showbar(true);
   c_.lbllast->show();
-  c_.takewin->hide();
+  m_.bar.showtakewin(false);
   if (m_.st.autoplay > 0) m_.sv.clock.wait(kTakeWinAutoplayPauseMs);
   if (m_.st.autoplay != 0) return;
   m_.bar.handplay();
   presses_.autospin(false);
-  c_.takewin->hide();
+  m_.bar.showtakewin(false);
   m_.st.spinready = true;
 }
 

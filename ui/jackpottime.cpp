@@ -53,7 +53,8 @@ void JackpotTime::startjackpottime() {
   m_.sv.clock.yield();
   presses_.autospin(false);
   m_.bar.featureholds();
-  c_.btnunloadpays->hide();
+  c_.btnunloadpays->hide();  // the board takes the pay table's place
+  m_.mode.leave(Mode::paytable);
   tmrbell->start();
   m_.mode.enter(Mode::jackpottime);
   m_.sv.clock.wait(kBellStartPauseMs);

@@ -51,9 +51,8 @@ void KeyboardPlay::setup() {
   }
   // MENU opens its menu from the keyboard (the pointer opens it by passing over it).
   c_.btnopenmenu->onPress = [this] {
-    if (!m_.bar.open(Bar::menu) || !c_.btnopenmenu->isVisible() || m_.st.freespinmode == -1) return;
-    c_.menupic->show();
-    c_.menupic->raise();
+    if (!m_.bar.open(Bar::menu) || m_.st.freespinmode == -1) return;
+    menu_.showmenu(true);
     c_.about->setFocus(Qt::TabFocusReason);
   };
   for (QWidget* panel : {static_cast<QWidget*>(c_.pandouble), static_cast<QWidget*>(c_.menupic)})
@@ -122,7 +121,7 @@ bool KeyboardPlay::letter(int key) {
     case Qt::Key_A: c_.btnaccept->press(); return true;
     case Qt::Key_N: c_.btnreject->press(); return true;
     case Qt::Key_M:
-      if (c_.menupic->isVisible()) escape();
+      if (menu_.menushown()) escape();
       else c_.btnopenmenu->press();
       return true;
     case Qt::Key_O: c_.btnoptions->press(); return true;
@@ -134,16 +133,16 @@ bool KeyboardPlay::letter(int key) {
 // Escape leaves what is up: the menu, a page of it, the gamble (taking the
 // win), the panel that asks for credit.
 bool KeyboardPlay::escape() {
-  if (c_.menupic->isVisible()) {
-    c_.menupic->hide();
+  if (menu_.menushown()) {
+    menu_.showmenu(false);
     c_.btnopenmenu->setFocus(Qt::OtherFocusReason);
     return true;
   }
-  if (c_.btnunloadpays->isVisible()) {
+  if (m_.mode.in(Mode::paytable)) {
     c_.btnunloadpays->press();
     return true;
   }
-  if (c_.Btnreturn2game->isVisible()) {
+  if (m_.mode.in(Mode::lineview)) {
     c_.Btnreturn2game->press();
     return true;
   }
@@ -151,8 +150,8 @@ bool KeyboardPlay::escape() {
     c_.cancelbet->press();
     return true;
   }
-  if (c_.pannomoney->isVisible()) {
-    c_.pannomoney->hide();
+  if (m_.bar.askingcredit()) {
+    m_.bar.asknocredit(false);
     return true;
   }
   return false;

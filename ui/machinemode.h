@@ -18,6 +18,9 @@ enum class Mode {
   award,        // the free spins won: the award's scatter animation runs
   jackpottime,  // jackpot time: the bell rings until the board's prize is paid
   gamble,       // the gamble panel is open and a stake is out of the credit
+  menu,         // the menu's pop-up (menupic) is open
+  paytable,     // the menu's pay table is up (jackpot time puts it away)
+  lineview,     // the menu's paylines view is up
   dialog,       // the menu: the about window over the machine
   options,      // the options window over the machine (it saves the record itself)
   reminder,     // the session reminder waits for its answer

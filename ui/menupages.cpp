@@ -10,13 +10,19 @@
 
 namespace zarn {
 
+void MenuPages::showmenu(bool on) {
+  m_.mode.set(Mode::menu, on);
+  c_.menupic->setVisible(on);
+  if (on) c_.menupic->raise();
+}
+
 void MenuPages::openpaytable() {
   // While a gamble is open its panel stays on top of everything: no entry of
   // the menu but Exit opens.
   if (m_.st.freespinmode == -1 || m_.mode.in(Mode::gamble)) return;
   m_.effect(128);
   present_.lineflash(false);
-  c_.pannomoney->hide();
+  m_.bar.asknocredit(false);
   m_.bar.showbar(false);
   for (int i = 1; i <= 25; ++i) {
     c_.lin[i]->setEnabled(false);
@@ -30,22 +36,24 @@ void MenuPages::openpaytable() {
   m_.stage.show("paytable");
   c_.btnunloadpays->show();
   c_.btnunloadpays->raise();
-  c_.menupic->hide();
+  m_.mode.enter(Mode::paytable);
+  showmenu(false);
   c_.Btnreturn2game->hide();
+  m_.mode.leave(Mode::lineview);
 }
 
 void MenuPages::closepaytable() {
   present_.lineflash(true);
   m_.effect(128);
-  c_.pannomoney->hide();
+  m_.bar.asknocredit(false);
   m_.stage.hide();
   m_.bar.showbar(true);
   for (int r = 1; r <= 5; ++r) c_.Picture[r]->setPictureVisible(true);
   c_.showreels(true);
-  c_.menupic->show();
-  c_.menupic->raise();
+  showmenu(true);
   c_.btnunloadpays->hide();
   c_.Btnreturn2game->hide();
+  m_.mode.leave(Mode::paytable);
 }
 
 void MenuPages::openabout() {
@@ -62,7 +70,7 @@ void MenuPages::openabout() {
   box->show();
   // Made at the machine's zoom already.
   host_.fitdialog(box, false);
-  c_.menupic->hide();
+  showmenu(false);
 }
 
 QWidget* MenuPages::openhistory() {
@@ -133,7 +141,7 @@ void MenuPages::markerhover(int i) {
 void MenuPages::openpaylines() {
   if (m_.mode.in(Mode::gamble)) return;
   m_.effect(128);
-  c_.takewin->hide();
+  m_.bar.showtakewin(false);
   present_.lineflash(false);
   presses_.autospin(false);
   for (int k = 1; k <= 6; ++k) c_.Lineflash[k].visible = false;
@@ -153,9 +161,11 @@ void MenuPages::openpaylines() {
   m_.st.spinready = false;
   c_.Btnreturn2game->show();
   c_.Btnreturn2game->raise();
+  m_.mode.enter(Mode::lineview);
   m_.sv.clock.yield();
   c_.btnunloadpays->hide();
-  c_.menupic->hide();
+  m_.mode.leave(Mode::paytable);
+  showmenu(false);
 }
 
 void MenuPages::closepaylines() {
@@ -169,6 +179,7 @@ void MenuPages::closepaylines() {
   m_.st.spinready = true;
   m_.bar.showbar(true);
   c_.Btnreturn2game->hide();
+  m_.mode.leave(Mode::lineview);
   for (int i = 1; i <= 25; ++i) {
     c_.lin[i]->setEnabled(false);
     c_.lin[i]->show();

@@ -22,6 +22,10 @@ class MenuPages {
             OptionsHost& options)
       : m_(m), c_(m.c), present_(present), recording_(recording), presses_(presses), host_(host), options_(options) {}
 
+  // The menu's pop-up opens over MENU and closes; nobody else shows it.
+  void showmenu(bool on);
+  bool menushown() const { return m_.mode.in(Mode::menu); }
+
   void openpaytable();      // mnuviewpaytable Click
   void closepaytable();     // btnunloadpays Click
   void openpaylines();      // viewpaylines Click

@@ -88,7 +88,7 @@ bool SessionReminder::idle() const {
   // A dialog over the machine waits too.
   if (!m_.mode.resting()) return false;
   if (s.freespinmode != 0 || s.awardpending != 0 || s.jackpottime != 0) return false;
-  return !c_.takewin->isVisibleTo(&m_.window);
+  return !m_.bar.takewinshown();
 }
 
 void SessionReminder::tick() {

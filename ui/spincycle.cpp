@@ -72,7 +72,7 @@ void SpinCycle::insertcredit() {
   m_.sv.clock.yield();
   if (zarn::insertcredit(m_.st)) {
     m_.player.history.creditinserted();
-    c_.pannomoney->hide();
+    m_.bar.asknocredit(false);
     m_.refreshcreditmeters();
   }
   m_.st.spinready = true;
@@ -88,7 +88,7 @@ void SpinCycle::nextbetlevel() {
   m_.refreshbetmeters();
   if (canafford(m_.st)) {
     m_.bar.affordable();
-    c_.pannomoney->hide();
+    m_.bar.asknocredit(false);
   }
   m_.sv.clock.yield();
 }
@@ -105,7 +105,7 @@ void SpinCycle::nextlinecount() {
   c_.hideflashers();
   if (canafford(m_.st)) {
     m_.bar.affordable();
-    c_.pannomoney->hide();
+    m_.bar.asknocredit(false);
   }
 }
 
@@ -164,8 +164,7 @@ void SpinCycle::startspin() {
     if (!canafford(m_.st)) {
       m_.effect(103);
       tell(&SpinListener::spinrefused, Refusal::nocredit);
-      c_.pannomoney->show();
-      c_.pannomoney->raise();
+      m_.bar.asknocredit(true);
       m_.bar.nocredit();
       m_.st.autoplay = 0;
       m_.sv.clock.yield();
@@ -207,8 +206,7 @@ void SpinCycle::spacekey(int keycode) {
   if (!canafford(m_.st)) {
     m_.effect(103);
     tell(&SpinListener::spinrefused, Refusal::nocredit);
-    c_.pannomoney->show();
-    c_.pannomoney->raise();
+    m_.bar.asknocredit(true);
     m_.window.setFocus();
     return;
   }
@@ -310,7 +308,7 @@ void SpinCycle::showbuttons() {
 
 void SpinCycle::preparedraw() {
   m_.bar.offergamble(false);
-  c_.pannomoney->hide();
+  m_.bar.asknocredit(false);
   WinPresentation& present = u_.present;
   present.lineflash(false);
   present.scatters(false);

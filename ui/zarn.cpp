@@ -87,13 +87,10 @@ void Zarn::wire() {
 
   c_.btnoptions->onClick = [this] { menu_.openoptions(); };
   c_.btnopenmenu->onMove = [this](QMouseEvent*) {
-    if (m_.st.freespinmode != -1) {
-      c_.menupic->show();
-      c_.menupic->raise();
-    }
+    if (m_.st.freespinmode != -1) menu_.showmenu(true);
   };
   c_.btnopenmenu->onDown = [](QMouseEvent*) {};
-  c_.btnopenmenu->onUp = [this](QMouseEvent*) { c_.menupic->hide(); };
+  c_.btnopenmenu->onUp = [this](QMouseEvent*) { menu_.showmenu(false); };
   c_.takewin->onClick = [this] { freespins_.presstakewin(); };
   c_.btnunloadpays->onClick = [this] { menu_.closepaytable(); };
   c_.Btnreturn2game->onClick = [this] { menu_.closepaylines(); };
@@ -147,7 +144,7 @@ void Zarn::paintEvent(QPaintEvent*) {
 // strip of the free spins would otherwise show, empty or below the Return
 // banner.
 void Zarn::paintpages(QPainter& p) {
-  const bool lineview = c_.Btnreturn2game->isVisibleTo(this), paytable = c_.btnunloadpays->isVisibleTo(this);
+  const bool lineview = m_.mode.in(Mode::lineview), paytable = m_.mode.in(Mode::paytable);
   if (!lineview && !paytable) return;
   for (int r = 1; lineview && r <= 5; ++r) {
     const ReelWindow* reel = c_.Picture[r];
@@ -165,7 +162,7 @@ void Zarn::paintpages(QPainter& p) {
 
 void Zarn::mouseMoveEvent(QMouseEvent* e) {
   // Over the bare window (not over a control) the menu closes.
-  if (!childAt(e->position().toPoint())) c_.menupic->hide();
+  if (!childAt(e->position().toPoint())) menu_.showmenu(false);
 }
 
 namespace {
