@@ -16,7 +16,7 @@ void AutoplayLimits::build() {
 }
 
 QString AutoplayLimits::message() const {
-  return panstopped && panstopped->isVisibleTo(c_.window) ? panstopped->text() : QString();
+  return stopshown_ ? panstopped->text() : QString();
 }
 
 void AutoplayLimits::autoplaystarted() {
@@ -81,6 +81,7 @@ bool AutoplayLimits::holdautopress() {
 void AutoplayLimits::say(Stop stop) {
   laststop_ = stop;
   panstopped->setText(stoptext(stop, m_.player.limits));
+  stopshown_ = true;
   panstopped->show();
   panstopped->raise();
 }
@@ -91,6 +92,7 @@ void AutoplayLimits::spinstarting(bool paid) {
 
 void AutoplayLimits::hidestop() {
   tmrstopped->stop();
+  stopshown_ = false;
   if (panstopped) panstopped->hide();
 }
 

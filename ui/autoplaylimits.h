@@ -72,6 +72,7 @@ class AutoplayLimits : public SpinListener {
   bool jackpotseen_ = false;     // jackpot time ran since
   Stop laststop_ = Stop::none;
   QLabel* panstopped = nullptr;  // says which limit stopped autoplay
+  bool stopshown_ = false;       // panstopped is up
   std::unique_ptr<Timer> tmrstopped;  // takes it away before the award's wheel comes
 };
 

@@ -79,6 +79,7 @@ void FreeSpins::chariottick() {
   c_.nefira2->show();
   c_.nefira2->raise();
   c_.imgfreespinswon->hide();
+  bool bannerup = false;
   const long long start = m_.sv.clock.now();
   for (;;) {
     const int move = flightmove(m_.sv.clock.now() - start);
@@ -87,11 +88,13 @@ void FreeSpins::chariottick() {
     // time, under a banner that stays.
     if (motion_.reduced()) pose.left = flightpose(kFlightMoves / 2).left;
     c_.movetwips(c_.nefira2, pose.left, pose.top);
-    if (pose.banner && !c_.imgfreespinswon->isVisible()) {
+    if (pose.banner && !bannerup) {
+      bannerup = true;
       c_.imgfreespinswon->show();
       c_.imgfreespinswon->raise();
       ++award.flightbanners;
-    } else if (!pose.banner && c_.imgfreespinswon->isVisible() && !motion_.reduced()) {
+    } else if (!pose.banner && bannerup && !motion_.reduced()) {
+      bannerup = false;
       c_.imgfreespinswon->hide();
     }
     m_.window.repaint();

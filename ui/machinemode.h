@@ -25,6 +25,7 @@ enum class Mode {
   options,      // the options window over the machine (it saves the record itself)
   reminder,     // the session reminder waits for its answer
   resuming,     // a record just read: what it holds in progress goes on first
+  cannotrecord, // the store cannot save: pansave says why, no stake is taken
   switching,    // the window changes to or from full screen: input refused
   count
 };

@@ -60,13 +60,15 @@ void Recording::stored() { saved_ = recordsnapshot().values; }
 void Recording::checksave() {
   const SaveProblem p = m_.sv.settings.problem();
   if (p == SaveProblem::none) {
-    if (c_.pansave->isVisible()) qCInfo(lcSave) << "the game is saved again";
+    if (m_.mode.in(Mode::cannotrecord)) qCInfo(lcSave) << "the game is saved again";
+    m_.mode.leave(Mode::cannotrecord);
     c_.pansave->hide();
     tmrsaveretry->stop();
     return;
   }
   c_.pansave->setText(savefailuretext(p) + ".\nPlay stops until it can be saved.");
-  if (!c_.pansave->isVisible()) c_.pansave->show();
+  m_.mode.enter(Mode::cannotrecord);
+  c_.pansave->show();
   c_.pansave->raise();
   if (!tmrsaveretry->active()) tmrsaveretry->start();
 }
