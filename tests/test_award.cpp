@@ -87,11 +87,27 @@ TEST(Award, FlightBannerBlinksOnTheMoveCounter) {
   EXPECT_EQ(flightmove(kFlightMs + 500), kFlightMoves - 1);
 }
 
+// Free spins won again inside a series, on the free spin after one that
+// showed two scatters: a series' spins do not start the animations afresh, so
+// the award's frames go on from where the two scatters' animation stood.
+void winfreespinsinaseries(Machine& m) {
+  tochase(m, 3, 2);
+  tooffer(m);
+  m.w->freespins().acceptspins();
+  m.rng.push({10, 7, 1, 1, 1});  // two scatters
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().freespinsplayed == 1; }, 60000, 10));
+  ASSERT_EQ(m.st().scattercount, 2);
+  m.rng.push({10, 7, 4, 1, 1});  // three
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrccatforfrees"); }, 60000, 1));
+}
+
 TEST(Award, AnimationShowsFrames1To23AndEndsOnThe31stTick) {
-  for (int startframe : {0, 20}) {
+  for (bool series : {false, true}) {
     Machine m;
-    winfreespins(m);
-    m.w->present().setscatterframe(startframe);
+    if (series) winfreespinsinaseries(m);
+    else winfreespins(m);
+    const int startframe = m.w->present().scatterframe();
+    EXPECT_EQ(startframe != 0, series) << startframe;
     std::vector<int> boxes;
     for (int r = 1; r <= 5; ++r)
       if (m.st().scatterbox[r] != 0) boxes.push_back(m.st().scatterbox[r]);
@@ -171,7 +187,6 @@ TEST(Award, OfferBlinksAndShowsTheButtons) {
   Machine m;
   tochase(m, 3, 2);
   tooffer(m);
-  m.w->freespins().restartblink();
   const std::size_t from = m.sound.log.size();
   m.clock.advance(200);
   EXPECT_EQ(m.w->controls().lblspinswon->text(), "10");
@@ -267,13 +282,20 @@ TEST(Award, ReminderEvery31TicksOfAnUnansweredOffer) {
 }
 
 TEST(Award, AutoplayAcceptsAfterTwentyTicksWithoutButtons) {
-  // acceptticks carries over from an earlier offer, so a later accept can come sooner.
+  // acceptticks carries over from an earlier offer (rejected here by hand
+  // after that many ticks), so a later accept can come sooner.
   const struct { std::int16_t carried; int ticks; } cases[] = {{0, 20}, {15, 5}};
   for (const auto& c : cases) {
     Machine m;
     tochase(m, 5, 2);
+    if (c.carried > 0) {
+      tooffer(m);
+      m.clock.advance(c.carried * 200);
+      ASSERT_EQ(m.w->freespins().view().acceptticks, c.carried);
+      m.rng.push(5);  // the new spins ball: 15 spins again
+      m.w->freespins().rejectspins();
+    }
     m.st().autoplay = 10;
-    m.w->freespins().carryaccept(c.carried);
     tooffer(m);
     for (int t = 1; t < c.ticks; ++t) {
       m.clock.advance(200);

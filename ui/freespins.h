@@ -68,9 +68,6 @@ class FreeSpins {
   // The award is under way (its scatter animation runs).
   bool awarding() const { return m_.mode.in(Mode::award); }
   const AwardState& view() const { return award; }
-  // For tests that start an offer where an earlier one left its counts.
-  void carryaccept(std::int16_t acceptticks) { award.acceptticks = acceptticks; }
-  void restartblink() { award.spinsblink = 0; }
 
  private:
   void keepaward();

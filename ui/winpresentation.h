@@ -48,9 +48,8 @@ class WinPresentation {
   void wildtick();        // Timer4
   void scattertick();     // Timerscatters
 
-  // The scatter animation's frame shown now; a test may start it elsewhere.
+  // The scatter animation's frame shown now.
   int scatterframe() const { return scatterframe_; }
-  void setscatterframe(int frame) { scatterframe_ = frame; }
 
  private:
   void showscatterframe();
