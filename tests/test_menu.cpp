@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 
 #include "about.h"
 #include "window_fixture.h"
@@ -136,6 +137,42 @@ TEST(PayTable, ShowsTheScheduleOverTheReelsUntilExitPays) {
   EXPECT_TRUE(reelsshown(m));
   EXPECT_TRUE(m.w->controls().menupic->isVisible());  // open until the pointer leaves it
   EXPECT_FALSE(m.w->controls().btnunloadpays->isVisible());
+}
+
+// The pages are painted on the window: once a page is up, the window is
+// painted again where the reels and the bar were (not only where a control
+// came or went), so that the page shows before the pointer moves.
+TEST(MenuPages, APageIsPaintedWholeOnceItIsUp) {
+  struct PaintedWhileUp : QObject {
+    Machine& m;
+    Mode page;
+    QRegion painted;
+    PaintedWhileUp(Machine& machine, Mode p) : m(machine), page(p) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (o == m.w.get() && e->type() == QEvent::Paint && m.w->mode().in(page))
+        painted += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  };
+  for (Mode page : {Mode::lineview, Mode::paytable}) {
+    Machine m;
+    QApplication::processEvents();
+    PaintedWhileUp filter(m, page);
+    m.w->installEventFilter(&filter);
+    // The program's clock lets Qt paint at every yield.
+    m.clock.onYield = [] { QApplication::processEvents(); };
+    m.w->menu().showmenu(true);
+    if (page == Mode::lineview) m.w->menu().openpaylines();
+    else m.w->menu().openpaytable();
+    ASSERT_TRUE(m.w->mode().in(page));
+    m.clock.onYield = nullptr;
+    QApplication::processEvents();
+    m.w->removeEventFilter(&filter);
+    auto onwindow = [&](QWidget* w) { return QRect(w->mapTo(m.w.get(), QPoint(0, 0)), w->size()); };
+    const QRect reels = onwindow(m.w->controls().Picture[1]).united(onwindow(m.w->controls().Picture[5]));
+    EXPECT_TRUE((QRegion(reels) - filter.painted).isEmpty()) << static_cast<int>(page);
+    EXPECT_TRUE((QRegion(onwindow(m.w->controls().panfreespin)) - filter.painted).isEmpty()) << static_cast<int>(page);
+  }
 }
 
 TEST(PayTable, FromThePaylinesViewHidesReturnAndClosesToPlay) {

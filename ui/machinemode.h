@@ -9,6 +9,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <functional>
 
 namespace zarn {
 
@@ -34,7 +35,7 @@ class MachineMode {
  public:
   void enter(Mode m) { set(m, true); }
   void leave(Mode m) { set(m, false); }
-  void set(Mode m, bool on) { on_[static_cast<std::size_t>(m)] = on; }
+  void set(Mode m, bool on);
   bool in(Mode m) const { return on_[static_cast<std::size_t>(m)]; }
 
   // Nothing runs that a player waits for: no spin, roll-up, award, jackpot
@@ -42,8 +43,13 @@ class MachineMode {
   // a win to take, are the record's; the caller asks it.)
   bool resting() const;
 
+  // Called with each mode entered or left (what is drawn from the modes
+  // follows them).
+  void onchange(std::function<void(Mode, bool)> f) { changed_ = std::move(f); }
+
  private:
   std::bitset<static_cast<std::size_t>(Mode::count)> on_;
+  std::function<void(Mode, bool)> changed_;
 };
 
 }  // namespace zarn

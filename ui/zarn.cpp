@@ -49,6 +49,10 @@ Zarn::Zarn(Services services, QWidget* parent)
   setMouseTracking(true);
   c_.build(this);
   m_.bar.draw();
+  // The pages of the menu are painted on the window itself (paintpages).
+  m_.mode.onchange([this](Mode mode, bool) {
+    if (mode == Mode::lineview || mode == Mode::paytable) update();
+  });
   limits_.build();
   reminder_.build();
   wire();
