@@ -237,6 +237,10 @@ void Zarn::setdisplaymode(int width, int height) {
   lastswitch_.start();
   const bool remap = isVisible() && !windowmanagerruns();
   if (remap) hide();
+  // Where the framed window stood, for its return from the machine's own
+  // switch (a window manager's switch restores its place itself).
+  if (full && isVisible() && windowmanagerruns() && windowHandle() && !(windowState() & Qt::WindowFullScreen))
+    returnto_ = windowHandle()->framePosition();
   fullscreen_ = full;
   if (full) {
     const QRect screen = screenrect();
@@ -427,7 +431,8 @@ void Zarn::changeEvent(QEvent* e) {
   });
 }
 
-// The frame at the screen's corner. With a window manager this waits for its
+// The frame at the screen's corner, or back where it stood before the
+// machine's own switch to full screen. With a window manager this waits for its
 // answer: until the window has left full screen and has its frame again, the
 // frame's size is not known, and a window placed meanwhile lands partly off
 // the screen. The place is checked until it holds.
@@ -458,6 +463,7 @@ void Zarn::placestep() {
   QWindow* w = windowHandle();
   if (fullscreen_ || !w || placeclock_.elapsed() > kPlaceCheckForMs) {
     placer_.stop();
+    returnto_.reset();
     return;
   }
   const bool settled = !(w->windowStates() & Qt::WindowFullScreen) && !w->frameMargins().isNull();
@@ -465,8 +471,17 @@ void Zarn::placestep() {
   // The frame is known now: the zoom that fits the screen with it.
   const double z = windowzoom();
   if (z != c_.zoom) zoomto(z);
-  const QPoint corner = screenrect().topLeft();
-  if (w->framePosition() != corner) w->setFramePosition(corner);
+  // Back where it stood before full screen, as far as the screen holds it
+  // there; else at the screen's corner.
+  QPoint place = screenrect().topLeft();
+  if (returnto_) {
+    QRect avail = screenrect();
+    if (QScreen* sc = screen()) avail = sc->availableGeometry();
+    const QSize frame = w->frameGeometry().size();
+    place.setX(std::clamp(returnto_->x(), avail.left(), std::max(avail.left(), avail.right() + 1 - frame.width())));
+    place.setY(std::clamp(returnto_->y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - frame.height())));
+  }
+  if (w->framePosition() != place) w->setFramePosition(place);
 }
 
 void Zarn::fitdialog(QWidget* dialog, bool scale) {

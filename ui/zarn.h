@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,7 @@ class Zarn : public QWidget, public OptionsHost, public DialogHost {
   QElapsedTimer switchclock_;      // since the switch began
   QElapsedTimer lastswitch_;       // since the machine last changed its display
   QTimer placer_;                  // checks the window's place until it holds
+  std::optional<QPoint> returnto_;  // the frame's place before the machine's own full screen
   QElapsedTimer placeclock_;
   bool screenwatch_ = false;
   QMetaObject::Connection screenchange_;

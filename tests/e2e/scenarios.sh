@@ -114,8 +114,11 @@ normal_shown() {
   wait_until 5 not_fullscreen || fail "still _NET_WM_STATE_FULLSCREEN"
   wait_until 5 client_is_800x600 || fail "the client area is not 800 x 600: $(xwininfo -id "$WID" | grep -E 'Width|Height' | tr -s ' ')"
   local fx fy fw fh
-  read -r fx fy fw fh <<<"$(frame_of "$WID")"
-  [ "$fx $fy" = "0 0" ] || fail "the window is at $fx,$fy, not at the corner"
+  at_place() {
+    read -r fx fy fw fh <<<"$(frame_of "$WID")"
+    [ "$fx $fy" = "${NORMAL_AT:-0 0}" ]
+  }
+  wait_until 5 at_place || fail "the window is at $fx,$fy, not at ${NORMAL_AT:-0 0}"
   if [ "${1:-}" != nowm ]; then
     [ "$fw" -gt 800 ] && [ "$fh" -gt 600 ] || fail "the window has no frame ($fw x $fh)"
   fi
@@ -261,6 +264,10 @@ fullscreen)
   start_x 1920x1080
   start_wm
   begin_play
+  # The player has moved the window: it comes back there from full screen.
+  wmctrl -i -r "$WID" -e 0,60,40,-1,-1 || fail "wmctrl could not move the window"
+  moved() { [ "$(frame_of "$WID" | cut -d' ' -f1-2)" = "60 40" ]; }
+  wait_until 5 moved || fail "the window manager did not move the window: $(frame_of "$WID")"
   options_open
   click_in "$DLG" $OPT_LARGE
   wait_gone '^Zarn Options$' 5
@@ -271,7 +278,7 @@ fullscreen)
   click_in "$DLG" $OPT_ORIGONAL
   wait_gone '^Zarn Options$' 5
   ZOOM=1 ORIGIN_X=0 DLG_ZOOM=1
-  normal_shown
+  NORMAL_AT="60 40" normal_shown
   shot normal
   stop_zarn
   [ "$(p1 sizescreen)" = "600" ] || fail "sizescreen is '$(p1 sizescreen)', not 600"
