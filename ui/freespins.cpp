@@ -22,8 +22,7 @@ namespace zarn {
 using namespace speeds;
 
 FreeSpins::FreeSpins(Shared& m, const FeatureUses& h)
-    : m_(m), c_(m.c), presses_(h.presses), present_(h.present), recording_(h.recording), limits_(h.limits),
-      access_(h.access), motion_(h.motion) {
+    : m_(m), c_(m.c), u_(h) {
   tmrccatforfrees = m_.sv.clock.timer("tmrccatforfrees", kAwardFrameMs, [this] { awardtick(); });
   tmrdecidespins = m_.sv.clock.timer("tmrdecidespins", kDecideSpinsMs, [this] { decidespinstick(); });
   tmrshowspins = m_.sv.clock.timer("tmrshowspins", kShowSpinsMs, [this] { showspinstick(); });
@@ -54,10 +53,10 @@ bool validball(int k) { return k >= 1 && k <= 8; }
 // Free spins won: frames 1..23 of the scatter cells for 30 ticks; the 31st
 // tick puts up the palm beach and hands on to the balloon flight.
 void FreeSpins::awardtick() {
-  present_.awardframe();
+  u_.present.awardframe();
   if (++award.scatterticks <= kAwardTicks) return;
   m_.sv.media.prepare();  // the music comes after the award: its soundfont loads meanwhile
-  presses_.autospin(false);
+  u_.presses.autospin(false);
   m_.bar.featureholds();
   c_.showreels(false);
   m_.stage.show("palms");
@@ -86,14 +85,14 @@ void FreeSpins::chariottick() {
     FlightPose pose = flightpose(move);
     // With reduced motion the balloon stands over the beach for the flight's
     // time, under a banner that stays.
-    if (motion_.reduced()) pose.left = flightpose(kFlightMoves / 2).left;
+    if (u_.motion.reduced()) pose.left = flightpose(kFlightMoves / 2).left;
     c_.movetwips(c_.nefira2, pose.left, pose.top);
     if (pose.banner && !bannerup) {
       bannerup = true;
       c_.imgfreespinswon->show();
       c_.imgfreespinswon->raise();
       ++award.flightbanners;
-    } else if (!pose.banner && bannerup && !motion_.reduced()) {
+    } else if (!pose.banner && bannerup && !u_.motion.reduced()) {
       bannerup = false;
       c_.imgfreespinswon->hide();
     }
@@ -103,7 +102,7 @@ void FreeSpins::chariottick() {
     m_.sv.clock.wait(kFlightFrameMs);
   }
   c_.nefira2->hide();
-  presses_.autospin(false);
+  u_.presses.autospin(false);
   m_.bar.featureholds();
   c_.imgfreespinswon->hide();
   spingenerator();
@@ -138,7 +137,7 @@ void FreeSpins::keepaward() {
   m_.st.spinsball = static_cast<std::int16_t>(award_.spinsball);
   m_.st.multiplierball = static_cast<std::int16_t>(award_.multiplierball);
   m_.st.rejectsused = award.rejectcount;
-  recording_.saverecord();
+  u_.recording.saverecord();
 }
 
 // A restart while the award was pending: the wheel again with the offer of the
@@ -147,7 +146,7 @@ void FreeSpins::resumeaward() {
   m_.st.freespinmode = -1;
   m_.sv.media.prepare();
   m_.bar.showbar(false);
-  presses_.autospin(false);
+  u_.presses.autospin(false);
   m_.bar.featureholds();
   c_.showreels(false);
   m_.showwin(m_.st.featurewin);
@@ -179,7 +178,7 @@ void FreeSpins::decidespinstick() {
     c_.num[s.ball]->setPicture(ballpicture(kLitSpinsBall));
     if (s.stopped) {
       tmrdecidespins->stop();
-      access_.offer(award_.bonusspins);
+      u_.access.offer(award_.bonusspins);
       award.offer = true;
       tmrshowspins->start();
     }
@@ -215,7 +214,7 @@ void FreeSpins::showspinstick() {
   } else {
     if (validball(ball)) c_.num[ball]->setPicture(ballpicture(kLitSpinsBall));
     // With reduced motion the offer stands still (its sounds go on).
-    if (!motion_.reduced()) {
+    if (!u_.motion.reduced()) {
       c_.flashfrees1->hide();
       c_.lblspinswon->hide();
     }
@@ -332,7 +331,7 @@ void FreeSpins::showmultipliertick() {
       m_.effect(147);
     } else {
       if (validball(ball)) c_.num[ball]->setPicture(ballpicture(kLitMultiplierBall));
-      if (!motion_.reduced()) {
+      if (!u_.motion.reduced()) {
         c_.winsx1->hide();
         c_.lblwinsx->hide();
       }
@@ -345,7 +344,7 @@ void FreeSpins::showmultipliertick() {
   c_.winsx1->hide();
   c_.lblwinsx->hide();
   tmrshowmultiplier->stop();
-  present_.wincounter(true);
+  u_.present.wincounter(true);
   c_.showreels(true);
   m_.stage.hide();
   for (int k = 1; k <= 8; ++k) c_.num[k]->hide();
@@ -353,29 +352,29 @@ void FreeSpins::showmultipliertick() {
   if (m_.st.soundonoff == -1) m_.sv.media.send("play belvane1 ");
   c_.spinsleft->setMeter(QString::fromStdString(spinslefttext(m_.st)));
   c_.spinsleft->show();
-  access_.seriesstarts();
+  u_.access.seriesstarts();
 }
 
 void FreeSpins::freespinswon() {
-  access_.freespinswon();
+  u_.access.freespinswon();
   tmrccatforfrees->start();
   m_.mode.enter(Mode::award);
   m_.bar.showbar(false);
   m_.sv.media.send("close belvane1");
   m_.effect(121);
-  presses_.autospin(false);
-  limits_.freespinswon();
+  u_.presses.autospin(false);
+  u_.limits.freespinswon();
   m_.showwin(m_.st.featurewin);
   c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
 }
 
 void FreeSpins::seriescomplete() {
-  access_.seriesends();
+  u_.access.seriesends();
   c_.spinsleft->setMeter("Freespins Completed          ");
   if (m_.st.autoplay == 10) {
-    presses_.autospin(true);
+    u_.presses.autospin(true);
     presstakewin();
-    present_.wincounter(true);
+    u_.present.wincounter(true);
   } else {
     c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
     c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
@@ -390,7 +389,7 @@ void FreeSpins::presstakewin() {
   if (!creditcanhold(m_.st, m_.st.featurewin)) {
     qCWarning(lcSpin) << "take win refused: the credit" << m_.st.bank << "could not hold" << m_.st.featurewin << "more";
     m_.st.autoplay = 0;
-    presses_.autospin(false);
+    u_.presses.autospin(false);
     c_.LABWIN->setMeter(QString::number(m_.st.featurewin));
     m_.bar.offertakewin(true);
     m_.bar.showtakewin(true);
@@ -399,15 +398,15 @@ void FreeSpins::presstakewin() {
   m_.sv.media.send("close belvane1");
   m_.effect(125);
   m_.sv.clock.yield();
-  presses_.respin(false);
+  u_.presses.respin(false);
   const std::int32_t feature = m_.st.featurewin;
   c_.LABWIN->setMeter(QString::number(feature));
   c_.lblwin->setMeter(QString::fromStdString(dollarmeter(m_.st.spinwin)));
   const std::int16_t spins = m_.st.freespinsawarded, multiplier = m_.st.multiplier;
   zarn::takewin(m_.st);
-  access_.tookwin(feature);
+  u_.access.tookwin(feature);
   m_.player.history.seriesended(m_.st, spins, multiplier, feature);
-  limits_.won(feature);
+  u_.limits.won(feature);
   m_.refreshcreditmeters();
   c_.spinsleft->hide();
   m_.bar.seriespaid(m_.st.autoplay > 0);
@@ -417,7 +416,7 @@ void FreeSpins::presstakewin() {
   if (m_.st.autoplay > 0) m_.sv.clock.wait(kTakeWinAutoplayPauseMs);
   if (m_.st.autoplay != 0) return;
   m_.bar.handplay();
-  presses_.autospin(false);
+  u_.presses.autospin(false);
   m_.bar.showtakewin(false);
   m_.st.spinready = true;
 }
@@ -427,7 +426,7 @@ void FreeSpins::presstakewin() {
 // waits on Take Win.
 void FreeSpins::resumeseries() {
   m_.bar.showbar(false);
-  presses_.autospin(false);
+  u_.presses.autospin(false);
   m_.bar.featureholds();
   c_.showreels(true);
   m_.stage.hide();
@@ -439,7 +438,7 @@ void FreeSpins::resumeseries() {
     c_.spinsleft->setMeter(QString::fromStdString(spinslefttext(m_.st)));
     m_.sv.media.send("open " + m_.musicpath + " type sequencer alias belvane1");
     if (m_.st.soundonoff == -1) m_.sv.media.send("play belvane1 ");
-    present_.restartseriescount();
+    u_.present.restartseriescount();
     return;
   }
   m_.st.freespinmode = 0;

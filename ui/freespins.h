@@ -73,12 +73,7 @@ class FreeSpins {
   void keepaward();
   Shared& m_;
   Controls& c_;
-  Presses& presses_;
-  WinPresentation& present_;
-  Recording& recording_;
-  AutoplayLimits& limits_;
-  Accessibility& access_;
-  Motion& motion_;
+  FeatureUses u_;
   std::unique_ptr<Timer> tmrccatforfrees, tmrdecidespins, tmrshowspins, tmrchariot, tmrmultiplier, tmrshowmultiplier;
   AwardState award;
   Award award_;

@@ -16,8 +16,7 @@ namespace zarn {
 using namespace speeds;
 
 JackpotTime::JackpotTime(Shared& m, const FeatureUses& h)
-    : m_(m), c_(m.c), presses_(h.presses), present_(h.present), recording_(h.recording), limits_(h.limits),
-      access_(h.access), motion_(h.motion) {
+    : m_(m), c_(m.c), u_(h) {
   tmrbell = m_.sv.clock.timer("tmrbell", kBellMs, [this] { belltick(); });
   tmrshowjackpot = m_.sv.clock.timer("tmrshowjackpot", kShowJackpotMs, [this] { showjackpottick(); });
   tmrdecidejackpot = m_.sv.clock.timer("tmrdecidejackpot", kDecideJackpotMs, [this] { decidejackpottick(); });
@@ -35,14 +34,14 @@ void JackpotTime::movestar(PictureBox* s, int cell) {
 void JackpotTime::startjackpottime() {
   // Won jackpot time is kept: a restart before its prize is paid runs it again.
   m_.st.jackpottime = -1;
-  recording_.saverecord();
-  limits_.jackpotbegan();
+  u_.recording.saverecord();
+  u_.limits.jackpotbegan();
   m_.effect(139);
-  access_.jackpottime();
+  u_.access.jackpottime();
   c_.spinsleft->setMeter("****           JACKPOT TIME              ****");
   c_.spinsleft->show();
   m_.sv.clock.wait(kJackpotBannerMs);
-  WinPresentation& present = present_;
+  WinPresentation& present = u_.present;
   present.hidelines();
   c_.hideflashers();
   present.scatters(false);
@@ -51,7 +50,7 @@ void JackpotTime::startjackpottime() {
   m_.st.spinready = false;
   m_.st.jackpotchance = 0;
   m_.sv.clock.yield();
-  presses_.autospin(false);
+  u_.presses.autospin(false);
   m_.bar.featureholds();
   c_.btnunloadpays->hide();  // the board takes the pay table's place
   m_.mode.leave(Mode::paytable);
@@ -72,7 +71,7 @@ void JackpotTime::belltick() {
   c_.showreels(false);
   if (boardticks >= kBoardSlideTicks) {
     // With reduced motion the board stands in its place at once.
-    const bool still = motion_.reduced();
+    const bool still = u_.motion.reduced();
     m_.stage.show("board", still ? Stage::kTop : boardticks * 130 - 5500);
   }
   if (boardticks >= kBoardInTicks) {
@@ -97,15 +96,15 @@ void JackpotTime::decidejackpottick() {
   // slowing lap shows where the star will stop.
   if (star.jackpotcell != 0 && m_.st.jackpotcell != star.jackpotcell) {
     decideprize(m_.st, star.jackpotcell);
-    recording_.savenow();  // on the disk before the next step of the star
+    u_.recording.savenow();  // on the disk before the next step of the star
   }
   jackpotcellshown_ = t.cell;
   movestar(c_.jackpotball11, t.cell);
   // With reduced motion the star shows only where it stops.
-  if (motion_.reduced()) c_.jackpotball11->setVisible(t.stopped);
+  if (u_.motion.reduced()) c_.jackpotball11->setVisible(t.stopped);
   if (t.interval != tmrdecidejackpot->interval()) tmrdecidejackpot->setInterval(t.interval);
   if (!t.stopped) return;
-  access_.jackpotprize();
+  u_.access.jackpotprize();
   c_.lbljackpotwon->hide();
   m_.sv.sound.stop();
   m_.effect(125);
@@ -117,7 +116,7 @@ void JackpotTime::decidejackpottick() {
 
 void JackpotTime::showjackpottick() {
   ++jackpotticks;
-  const bool still = motion_.reduced();
+  const bool still = u_.motion.reduced();
   if (++starpose > 4 || still) starpose = 1;
   ++wonframe;
   const int cell = star.jackpotcell;
@@ -157,11 +156,11 @@ void JackpotTime::showjackpottick() {
   const std::int32_t creditbefore = m_.st.bank;
   payjackpot(m_.st, cell);
   m_.player.history.jackpotpaid(m_.st, cell, creditbefore, QDateTime::currentSecsSinceEpoch());
-  limits_.won(m_.st.bank - creditbefore);
+  u_.limits.won(m_.st.bank - creditbefore);
   m_.refreshcreditmeters();
   jackpotticks = 0;
   m_.bar.showbar(true);
-  if (m_.st.autoplay > 0) presses_.autospin(true);
+  if (m_.st.autoplay > 0) u_.presses.autospin(true);
   m_.refreshjackpotmeters();
   m_.sv.clock.yield();
 }
@@ -170,7 +169,7 @@ void JackpotTime::showjackpottick() {
 // for the time the prize is shown after a chase; the show pays it.
 void JackpotTime::showjackpotprize() {
   star.jackpotcell = m_.st.jackpotcell;
-  presses_.autospin(false);
+  u_.presses.autospin(false);
   m_.bar.featureholds();
   m_.bar.showbar(false);
   c_.showreels(false);

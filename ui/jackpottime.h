@@ -41,12 +41,7 @@ class JackpotTime {
   void movestar(PictureBox* star, int cell);
   Shared& m_;
   Controls& c_;
-  Presses& presses_;
-  WinPresentation& present_;
-  Recording& recording_;
-  AutoplayLimits& limits_;
-  Accessibility& access_;
-  Motion& motion_;
+  FeatureUses u_;
   std::unique_ptr<Timer> tmrbell, tmrshowjackpot, tmrdecidejackpot;
   std::int16_t boardticks = 0;
   std::int16_t jackpotticks = 0;
