@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWindow>
 #include <QShowEvent>
@@ -66,12 +67,13 @@ Zarn::Zarn(Services services, QWidget* parent)
 }
 
 Zarn::~Zarn() {
-  // A shadow asks the window for its zoom whenever its panel moves or hides,
-  // which the deletion of the children does: the shadows go first, while the
-  // window is still whole.
-  const QObjectList kids = children();
-  for (QObject* c : kids)
-    if (auto* d = dynamic_cast<DropShadow*>(c)) delete d;
+  // A shadow asks its owner for the zoom whenever its panel moves or hides,
+  // which the deletion of the children does: every shadow (those of the
+  // panels inside other controls too) goes first, while its owner is whole.
+  std::vector<QPointer<QWidget>> shadows;
+  for (QWidget* w : findChildren<QWidget*>())
+    if (dynamic_cast<DropShadow*>(w)) shadows.emplace_back(w);
+  for (const QPointer<QWidget>& d : shadows) delete d.data();
 }
 
 void Zarn::wire() {
