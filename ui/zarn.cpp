@@ -48,6 +48,8 @@ Zarn::Zarn(Services services, QWidget* parent)
   setWindowTitle("Slots_Zarn");
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  tmrswitch = m_.sv.clock.timer("tmrswitch", kSwitchLongestMs, [this] { endswitch(); });
+  tmrplace = m_.sv.clock.timer("tmrplace", kPlaceCheckMs, [this] { placestep(); });
   c_.build(this);
   m_.bar.draw();
   // The pages of the menu are painted on the window itself (paintpages).
@@ -236,7 +238,7 @@ QSize Zarn::screensize() const { return QtDisplay().screenSize(); }
 void Zarn::setdisplaymode(int width, int height) {
   const bool full = width == 800 && height == 600;
   if (full == fullscreen_) return;
-  lastswitch_.start();
+  lastswitch_ = m_.sv.clock.now();
   const bool remap = isVisible() && !windowmanagerruns();
   if (remap) hide();
   // Where the framed window stood, for its return from the machine's own
@@ -255,7 +257,7 @@ void Zarn::setdisplaymode(int width, int height) {
     fitmachine(screen.size());
     setWindowState(windowState() | Qt::WindowFullScreen);
   } else {
-    placer_.stop();
+    tmrplace->stop();
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     if (!isVisible()) dropfullscreenmark(windowHandle());
     c_.origin = QPoint();
@@ -335,19 +337,20 @@ void Zarn::fitmachine(QSize area) {
 void Zarn::beginswitch() {
   if (m_.mode.in(Mode::switching)) return;
   m_.mode.enter(Mode::switching);
-  switchclock_.start();
+  switchstart_ = m_.sv.clock.now();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   qApp->installEventFilter(this);
   // Never kept longer than this, drawn or not.
-  QTimer::singleShot(kSwitchLongestMs, this, [this] { endswitch(); });
+  tmrswitch->start();
 }
 
 void Zarn::endswitch() {
   if (!m_.mode.in(Mode::switching)) return;
   m_.mode.leave(Mode::switching);
+  tmrswitch->stop();
   qApp->removeEventFilter(this);
   QGuiApplication::restoreOverrideCursor();
-  qCDebug(lcZarn) << "full screen drawn after" << switchclock_.elapsed() << "ms at" << size();
+  qCDebug(lcZarn) << "full screen drawn after" << m_.sv.clock.now() - switchstart_ << "ms at" << size();
   art_.start(pictures(c_.zoom, false));
 }
 
@@ -419,7 +422,7 @@ void Zarn::changeEvent(QEvent* e) {
   // The window manager's own full-screen switch: the machine follows it, and
   // so does the stored preference. (Answers to the machine's own request
   // come within a moment of it and agree with it.)
-  if (full == fullscreen_ || (lastswitch_.isValid() && lastswitch_.elapsed() < kOwnSwitchMs)) return;
+  if (full == fullscreen_ || (lastswitch_ && m_.sv.clock.now() - *lastswitch_ < kOwnSwitchMs)) return;
   QTimer::singleShot(0, this, [this] {
     const bool nowfull = windowState() & Qt::WindowFullScreen;
     if (nowfull == fullscreen_) return;
@@ -428,7 +431,7 @@ void Zarn::changeEvent(QEvent* e) {
     setdisplaymode(nowfull ? 800 : 0, nowfull ? 600 : 0);
     // Following the window manager asks it for nothing, so no answer is to
     // be waited for: its next switch, however soon, is the player's again.
-    lastswitch_.invalidate();
+    lastswitch_.reset();
     if (!menu_.optionsopen()) recording_.saveifchanged();
   });
 }
@@ -451,20 +454,15 @@ void Zarn::placemachine() {
     move(screenrect().topLeft());
     return;
   }
-  placeclock_.start();
-  if (!placer_.isActive()) {
-    placer_.setInterval(kPlaceCheckMs);
-    QObject::disconnect(&placer_, nullptr, this, nullptr);
-    QObject::connect(&placer_, &QTimer::timeout, this, [this] { placestep(); });
-    placer_.start();
-  }
+  placestart_ = m_.sv.clock.now();
+  if (!tmrplace->active()) tmrplace->start();
   placestep();
 }
 
 void Zarn::placestep() {
   QWindow* w = windowHandle();
-  if (fullscreen_ || !w || placeclock_.elapsed() > kPlaceCheckForMs) {
-    placer_.stop();
+  if (fullscreen_ || !w || m_.sv.clock.now() - placestart_ > kPlaceCheckForMs) {
+    tmrplace->stop();
     returnto_.reset();
     return;
   }

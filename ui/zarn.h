@@ -8,10 +8,9 @@
 // on the screen (zoom, full screen, the letterbox).
 #pragma once
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,11 +158,12 @@ class Zarn : public QWidget, public OptionsHost, public DialogHost {
   // The machine on the screen.
   bool fullscreen_ = false;
   ArtAhead art_;
-  QElapsedTimer switchclock_;      // since the switch began
-  QElapsedTimer lastswitch_;       // since the machine last changed its display
-  QTimer placer_;                  // checks the window's place until it holds
+  long long switchstart_ = 0;                // clock time the switch began
+  std::unique_ptr<Timer> tmrswitch;          // ends a switch that was never drawn
+  std::optional<long long> lastswitch_;      // clock time the machine last changed its display
+  std::unique_ptr<Timer> tmrplace;           // checks the window's place until it holds
   std::optional<QPoint> returnto_;  // the frame's place before the machine's own full screen
-  QElapsedTimer placeclock_;
+  long long placestart_ = 0;  // clock time the checks began
   bool screenwatch_ = false;
   QMetaObject::Connection screenchange_;
   // The space bar: a held key spins once.
