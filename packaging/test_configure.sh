@@ -35,17 +35,31 @@ if [ -n "$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$BUILD/CMakeCache
 fi
 buildtype=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
 
+# Configures and builds zarn alone in $1; the logs go to $TMP.
+build_game_only() {
+  cmake -S "$SRC" -B "$1" -DCMAKE_BUILD_TYPE="${buildtype:-RelWithDebInfo}" "${launcher[@]}" \
+    -DZARN_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+    >"$TMP/configure.log" 2>&1 || { cat "$TMP/configure.log" >&2; fail "configuring without the test libraries"; }
+  if grep -E '^(GTest|benchmark)_DIR:PATH=/' "$1/CMakeCache.txt"; then fail "the test libraries were looked up"; fi
+  cmake --build "$1" --target help | has -w -e test_window -e bench_engine -e zarnshots \
+    && fail "the game-only build has test, benchmark or scene targets"
+  cmake --build "$1" --target zarn -j2 >"$TMP/build.log" 2>&1
+}
+
 game_only() {
   local dir
   dir="$(dirname "$(realpath "$BUILD")")/$(basename "$BUILD")-game-only"
-  cmake -S "$SRC" -B "$dir" -DCMAKE_BUILD_TYPE="${buildtype:-RelWithDebInfo}" "${launcher[@]}" \
-    -DZARN_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-    >"$TMP/configure.log" 2>&1 || { cat "$TMP/configure.log" >&2; fail "configuring without the test libraries"; }
-  if grep -E '^(GTest|benchmark)_DIR:PATH=/' "$dir/CMakeCache.txt"; then fail "the test libraries were looked up"; fi
-  cmake --build "$dir" --target help | has -w -e test_window -e bench_engine -e zarnshots \
-    && fail "the game-only build has test, benchmark or scene targets"
-  cmake --build "$dir" --target zarn -j2 >"$TMP/build.log" 2>&1 \
-    || { cat "$TMP/build.log" >&2; fail "building zarn without the test libraries"; }
+  local kept=false
+  [ -f "$dir/CMakeCache.txt" ] && kept=true
+  # The kept folder is only a cache: a run stopped in the middle of a build
+  # (a timeout) can leave an empty object that make takes as up to date. If
+  # the kept folder does not build, it is built once more from nothing.
+  if ! build_game_only "$dir"; then
+    $kept || { cat "$TMP/build.log" >&2; fail "building zarn without the test libraries"; }
+    note "the kept $dir did not build; building it afresh"
+    rm -rf "$dir"
+    build_game_only "$dir" || { cat "$TMP/build.log" >&2; fail "building zarn without the test libraries"; }
+  fi
   note "built zarn in $dir ($(grep -c 'Building CXX' "$TMP/build.log" || true) compiled)"
 
   # That zarn starts (offscreen, no sound device), writes its music file and
