@@ -160,14 +160,14 @@ int main(int argc, char** argv) {
       if (!zarn::canafford(w.state())) w.spin().insertcredit();
       w.state().reelspeed = static_cast<std::int16_t>(speed);
       w.state().spinready = true;
-      const int before = w.spin().framespainted();
+      const int before = w.pacer().drawn("reels");
       const double cpu0 = cpuSeconds();
       QElapsedTimer t;
       t.start();
       w.spin().startspin();
       const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
       const double cpums = (cpuSeconds() - cpu0) * 1e3;
-      const int frames = w.spin().framespainted() - before;
+      const int frames = w.pacer().drawn("reels") - before;
       // A press that opened jackpot time, or a spin that won free spins, leaves
       // the window busy with its own timers: start again with a fresh one.
       const bool jackpot = frames == 0;
@@ -310,7 +310,9 @@ int main(int argc, char** argv) {
         m.reset();
         m = std::make_unique<Machine>(store);
         m->w->startup();
-        m->w->spin().onfirstframe = [&] { first = static_cast<double>(press.nsecsElapsed()) / 1e6; };
+        m->w->pacer().ondraw = [&](const std::string& run, int frame) {
+          if (run == "reels" && frame == 0) first = static_cast<double>(press.nsecsElapsed()) / 1e6;
+        };
       };
       fresh();
       const int presses = std::max(21, spins * 6);
@@ -368,10 +370,10 @@ int main(int argc, char** argv) {
     zarn::Zarn& w = *machine->w;
     w.spin().insertcredit();
     w.state().reelspeed = 10;
-    const int before = w.spin().framespainted();
+    const int before = w.pacer().drawn("reels");
     w.spin().startspin();
     pump(200);
-    idle(w.spin().framespainted() == before ? "after jackpot time" : "after a spin");
+    idle(w.pacer().drawn("reels") == before ? "after jackpot time" : "after a spin");
   }
   return 0;
 }

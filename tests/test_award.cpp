@@ -142,13 +142,23 @@ TEST(Award, BalloonFlightBlocksThenTheWheelWaitsASecond) {
   ASSERT_TRUE(m.clock.isRunning("tmrchariot"));
   const long long waited = m.clock.waited();
   const int draws = m.rng.draws();
+  // The banner's blinks, as the flight's frames show them.
+  int banners = 0;
+  bool shown = false;
+  m.w->pacer().ondraw = [&](const std::string& run, int) {
+    if (run != "flight") return;
+    const bool now = m.w->controls().imgfreespinswon->isVisible();
+    banners += now && !shown;
+    shown = now;
+  };
   m.clock.advance(599);
-  EXPECT_EQ(m.w->freespins().view().flightframes, 0);
+  EXPECT_EQ(m.w->pacer().drawn("flight"), 0);
   m.clock.advance(1);  // the flight, the wheel and its pause in one tick
   EXPECT_GE(m.clock.waited() - waited, kFlightMs + 1000);
   EXPECT_LE(m.clock.waited() - waited, kFlightMs + kFlightFrameMs + 1000);
-  EXPECT_GE(m.w->freespins().view().flightframes, kFlightMs / kFlightFrameMs);
-  EXPECT_GE(m.w->freespins().view().flightbanners, 10);  // the banner blinks during the flight
+  EXPECT_GE(m.w->pacer().drawn("flight"), kFlightMs / kFlightFrameMs);
+  EXPECT_GE(banners, 10);  // the banner blinks during the flight
+  m.w->pacer().ondraw = nullptr;
   EXPECT_FALSE(m.w->controls().nefira2->isVisible());
   EXPECT_FALSE(m.w->controls().imgfreespinswon->isVisible());
   EXPECT_FALSE(m.clock.isRunning("tmrchariot"));

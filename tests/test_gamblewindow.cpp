@@ -93,7 +93,7 @@ TEST(GambleWindow, BlackOnASpadeDoublesAndTakeWinPaysIt) {
   EXPECT_FALSE(m.w->gamble().view().peel->isVisible());
   EXPECT_TRUE(m.w->controls().gamblewin->isVisible());
   EXPECT_EQ(m.w->controls().gamblewin->pos(), at(700, 4800));
-  EXPECT_EQ(m.w->gamble().view().slideframes, 40);
+  EXPECT_EQ(m.w->pacer().drawn("slide"), 40);
   // 15 reveal frames of 50 ms, then the slide of about 0.6 s.
   EXPECT_EQ(m.clock.now() - before, 15 * 50 + 40 * 16);
   EXPECT_EQ(m.st().bank, bank - 50);

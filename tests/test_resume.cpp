@@ -576,7 +576,7 @@ TEST(Resume, AKillWhileTheReelsTurnShowsTheSameSpinAndPaysItOnce) {
       EXPECT_EQ(s.reelstop[r5], c.stops[r5 - 1]);
       EXPECT_EQ(m.w->controls().Picture[r5]->top(), -1875 * c.stops[r5 - 1]);
     }
-    EXPECT_GT(m.w->spin().framespainted(), 0);  // the reels turned to them
+    EXPECT_GT(m.w->pacer().drawn("reels"), 0);  // the reels turned to them
     EXPECT_EQ(s.games, played.games);
     EXPECT_EQ(s.howmanyspins, played.howmanyspins);
     EXPECT_EQ(s.bank, played.bank);

@@ -34,7 +34,7 @@ TEST(SpinCycle, AnimationPaintsEveryFrameAndRestsOnTheDraw) {
     m.script({4, 9, 13, 17, 22});
     const long long before = m.clock.waited();
     m.w->spin().pressspin();
-    EXPECT_EQ(m.w->spin().framespainted(), c.frames);
+    EXPECT_EQ(m.w->pacer().drawn("reels"), c.frames);
     EXPECT_EQ(m.clock.waited() - before, static_cast<long long>(c.frames) * c.delay);
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(m.w->controls().Picture[r]->top(), m.st().reeltop[r]);
     EXPECT_EQ(m.st().reeltop[1], -1875 * 4);

@@ -8,7 +8,6 @@
 #include "accessibility.h"
 #include "autoplaylimits.h"
 #include "chase.h"
-#include "motion.h"
 #include "recording.h"
 #include "speeds.h"
 #include "winpresentation.h"
@@ -67,40 +66,31 @@ void FreeSpins::awardtick() {
 }
 
 // The balloon drifts across the palm beach under the blinking banner. The
-// flight blocks the window: frames are paced by the clock and painted at once.
+// flight blocks the window, one frame a kFlightFrameMs; without motion the
+// banner stands for the flight's time.
 void FreeSpins::chariottick() {
   tmrchariot->stop();
   c_.spinsleft->hide();
-  award.flightframes = 0;
-  award.flightbanners = 0;
   const FlightPose first = flightpose(0);
   c_.movetwips(c_.nefira2, first.left, first.top);
   c_.nefira2->show();
   c_.nefira2->raise();
-  c_.imgfreespinswon->hide();
-  bool bannerup = false;
-  const long long start = m_.sv.clock.now();
-  for (;;) {
-    const int move = flightmove(m_.sv.clock.now() - start);
-    FlightPose pose = flightpose(move);
-    // With reduced motion the balloon stands over the beach for the flight's
-    // time, under a banner that stays.
-    if (u_.motion.reduced()) pose.left = flightpose(kFlightMoves / 2).left;
-    c_.movetwips(c_.nefira2, pose.left, pose.top);
-    if (pose.banner && !bannerup) {
-      bannerup = true;
-      c_.imgfreespinswon->show();
-      c_.imgfreespinswon->raise();
-      ++award.flightbanners;
-    } else if (!pose.banner && bannerup && !u_.motion.reduced()) {
-      bannerup = false;
-      c_.imgfreespinswon->hide();
-    }
-    m_.window.repaint();
-    ++award.flightframes;
-    if (move >= kFlightMoves - 1) break;
-    m_.sv.clock.wait(kFlightFrameMs);
-  }
+  c_.imgfreespinswon->setVisible(first.banner);
+  c_.imgfreespinswon->raise();
+  constexpr int frames = kFlightMs / kFlightFrameMs + 1;
+  m_.pacer.run({
+      "flight",
+      frames,
+      kFlightFrameMs,
+      kFlightMs,
+      [this](int i) {
+        const FlightPose pose = flightpose(flightmove(static_cast<long long>(i) * kFlightMs / (frames - 1)));
+        c_.movetwips(c_.nefira2, pose.left, pose.top);
+        c_.imgfreespinswon->setVisible(pose.banner);
+        return true;
+      },
+      [this] { m_.window.repaint(); },
+  });
   c_.nefira2->hide();
   u_.presses.autospin(false);
   m_.bar.featureholds();
@@ -213,11 +203,9 @@ void FreeSpins::showspinstick() {
     c_.lblspinswon->raise();
   } else {
     if (validball(ball)) c_.num[ball]->setPicture(ballpicture(kLitSpinsBall));
-    // With reduced motion the offer stands still (its sounds go on).
-    if (!u_.motion.reduced()) {
-      c_.flashfrees1->hide();
-      c_.lblspinswon->hide();
-    }
+    // A blink of no duration stands still (its sounds go on).
+    c_.flashfrees1->setVisible(m_.pacer.blink(false, kShowSpinsMs));
+    c_.lblspinswon->setVisible(m_.pacer.blink(false, kShowSpinsMs));
   }
   if (m_.st.autoplay != 0) {
     if (award.acceptticks >= kAutoAcceptTicks) {
@@ -331,10 +319,8 @@ void FreeSpins::showmultipliertick() {
       m_.effect(147);
     } else {
       if (validball(ball)) c_.num[ball]->setPicture(ballpicture(kLitMultiplierBall));
-      if (!u_.motion.reduced()) {
-        c_.winsx1->hide();
-        c_.lblwinsx->hide();
-      }
+      c_.winsx1->setVisible(m_.pacer.blink(false, kShowMultiplierMs));
+      c_.lblwinsx->setVisible(m_.pacer.blink(false, kShowMultiplierMs));
       m_.effect(130);
     }
     return;

@@ -35,9 +35,6 @@ struct AwardState {
   std::int16_t multiplierticks = 0;
   // The offer display is up: Accept and Reject answer it, once.
   bool offer = false;
-  // The last balloon flight: frames painted and times the banner came on.
-  int flightframes = 0;
-  int flightbanners = 0;
 };
 
 class FreeSpins {

@@ -145,11 +145,18 @@ void GamblePanel::betsuit(int betnumber) {
   const QString face = QString("card.%1").arg(suit);
   c_.piccardholder->setPicture(face);
   gamble_.peel->show();
-  for (int f = kFirstPeel; f <= kLastPeel; ++f) {
-    gamble_.peel->setPicture(QString("peel.%1").arg(f));
-    m_.sv.clock.yield();
-    m_.sv.clock.wait(kRevealFrameMs);
-  }
+  constexpr int peels = kLastPeel - kFirstPeel + 1;
+  m_.pacer.run({
+      "peel",
+      peels,
+      kRevealFrameMs,
+      peels * kRevealFrameMs,
+      [this](int i) {
+        gamble_.peel->setPicture(QString("peel.%1").arg(kFirstPeel + i));
+        return true;
+      },
+      [this] { m_.sv.clock.yield(); },
+  });
   gamble_.peel->hide();
   c_.piccardholder->setPicture(face);
 
@@ -161,19 +168,21 @@ void GamblePanel::betsuit(int betnumber) {
   c_.historypic[h.button]->show();
   access_.gamblecard(suit, won);
 
-  // The result picture slides down the panel, paced by time.
+  // The result picture slides down the panel.
   auto slide = [this](PictureBox* pic) {
     pic->show();
     pic->raise();
-    long long deadline = m_.sv.clock.now();
-    for (int i = 0; i < kSlideFrames; ++i) {
-      c_.movetwips(pic, kSlideLeft, kSlideFrom + (kSlideTo - kSlideFrom) * i / (kSlideFrames - 1));
-      c_.pandouble->repaint();
-      ++gamble_.slideframes;
-      deadline += kSlideFrameMs;
-      const long long left = deadline - m_.sv.clock.now();
-      m_.sv.clock.wait(static_cast<int>(left > 0 ? left : 0));
-    }
+    m_.pacer.run({
+        "slide",
+        kSlideFrames,
+        kSlideFrameMs,
+        kSlideFrames * kSlideFrameMs,
+        [this, pic](int i) {
+          c_.movetwips(pic, kSlideLeft, kSlideFrom + (kSlideTo - kSlideFrom) * i / (kSlideFrames - 1));
+          return true;
+        },
+        [this] { c_.pandouble->repaint(); },
+    });
   };
 
   if (won) {

@@ -22,7 +22,6 @@ struct GambleState {
   bool deciding = false;          // a card is being revealed or its result shown
   std::int32_t stake = 0;         // what left the credit when the panel opened
   PictureBox* peel = nullptr;     // the peeling back, laid over the card face (made on first use)
-  int slideframes = 0;            // frames painted by the WIN / LOSE slides
 };
 
 class GamblePanel {

@@ -6,7 +6,6 @@
 
 #include "accessibility.h"
 #include "autoplaylimits.h"
-#include "motion.h"
 #include "recording.h"
 #include "speeds.h"
 #include "winpresentation.h"
@@ -70,9 +69,8 @@ void JackpotTime::belltick() {
   m_.sv.clock.yield();
   c_.showreels(false);
   if (boardticks >= kBoardSlideTicks) {
-    // With reduced motion the board stands in its place at once.
-    const bool still = u_.motion.reduced();
-    m_.stage.show("board", still ? Stage::kTop : boardticks * 130 - 5500);
+    // A slide of no duration stands in its place at once.
+    m_.stage.show("board", m_.pacer.along(boardticks * 130 - 5500, Stage::kTop, kBellMs));
   }
   if (boardticks >= kBoardInTicks) {
     m_.stage.show("board");
@@ -100,8 +98,8 @@ void JackpotTime::decidejackpottick() {
   }
   jackpotcellshown_ = t.cell;
   movestar(c_.jackpotball11, t.cell);
-  // With reduced motion the star shows only where it stops.
-  if (u_.motion.reduced()) c_.jackpotball11->setVisible(t.stopped);
+  // A star of no motion shows only where it stops.
+  c_.jackpotball11->setVisible(m_.pacer.shows(t.stopped, t.interval));
   if (t.interval != tmrdecidejackpot->interval()) tmrdecidejackpot->setInterval(t.interval);
   if (!t.stopped) return;
   u_.access.jackpotprize();
@@ -116,9 +114,7 @@ void JackpotTime::decidejackpottick() {
 
 void JackpotTime::showjackpottick() {
   ++jackpotticks;
-  const bool still = u_.motion.reduced();
-  if (++starpose > 4 || still) starpose = 1;
-  ++wonframe;
+  starpose = static_cast<std::int16_t>(m_.pacer.next(starpose, 4, kShowJackpotMs));
   const int cell = star.jackpotcell;
   PictureBox* shown = starpose == 2 ? c_.jackpotball21 : starpose == 3 ? c_.jackpotball31 : c_.jackpotball11;
   for (auto* s : {c_.jackpotball11, c_.jackpotball21, c_.jackpotball31}) {
@@ -133,7 +129,9 @@ void JackpotTime::showjackpottick() {
   const Prize prize = cell >= 1 && cell <= 16 ? boardcells[cell].prize : Prize::betx10;
   if (prize == Prize::minor || prize == Prize::major || prize == Prize::grand) {
     const int first = prize == Prize::minor ? 1 : prize == Prize::major ? 5 : 9;
-    if (wonframe < first || wonframe > first + 3 || still) wonframe = static_cast<std::int16_t>(first);
+    // The won picture loops its four frames first .. first + 3.
+    const int frame = wonframe >= first && wonframe <= first + 3 ? wonframe - first + 1 : 0;
+    wonframe = static_cast<std::int16_t>(first - 1 + m_.pacer.next(frame, 4, kShowJackpotMs));
     c_.jackpotpicture->setPicture(QString("jackpotwon.%1").arg(wonframe));
     c_.jackpotpicture->show();
   } else {

@@ -4,16 +4,16 @@
 // and the scatter, wild and star animations, and the blinking banners, stand
 // still. Sounds and money are the same either way.
 //
-// The features ask it whether motion is reduced; the reel stop of reduced
-// motion is its own.
+// The frame pacer asks it: reduced motion makes every duration of motion zero.
 #pragma once
 
+#include <QRect>
 #include <functional>
 
-#include "animation.h"
-#include "shared.h"
+#include "playerstore.h"
 
 class QCheckBox;
+class QWidget;
 
 namespace zarn {
 
@@ -23,9 +23,9 @@ QCheckBox* motionoption(QWidget* parent, const QRect& place, std::function<void(
 
 class Motion {
  public:
-  explicit Motion(Shared& m);
+  explicit Motion(const PlayerText& player);
   // Motion is reduced: by the player's preference or the desktop's.
-  bool reduced() const { return m_.player.reducedmotion || desktop_; }
+  bool reduced() const { return player_.reducedmotion || desktop_; }
   // The desktop asks for reduced motion (as far as Qt tells).
   bool desktopasks() const { return desktop_; }
   void setdesktopasks(bool on) { desktop_ = on; }
@@ -33,12 +33,8 @@ class Motion {
   // Plasma desktop set to no animations turns Qt's general UI effects off.
   static bool desktopwantsstill();
 
-  // The reels of reduced motion: a short fixed spin, then every reel at its
-  // place at once, with the stop sounds the animation plays.
-  void stopreels(const ReelAnimation& a);
-
  private:
-  Shared& m_;
+  const PlayerText& player_;
   bool desktop_ = false;
 };
 

@@ -12,7 +12,6 @@ namespace zarn {
 
 class Accessibility;
 class AutoplayLimits;
-class Motion;
 class Recording;
 class WinPresentation;
 
@@ -87,7 +86,6 @@ struct FeatureUses {
   Recording& recording;
   AutoplayLimits& limits;
   Accessibility& access;
-  Motion& motion;
 };
 
 }  // namespace zarn

@@ -1,7 +1,7 @@
 // What the features of the machine window share: the machine's record and the
 // player's, the services of the outside world, the named controls, the panel
-// over the reels, the button bar, the machine's modes, and the meters drawn
-// from the record.
+// over the reels, the button bar, the machine's modes, the pacing of frames,
+// and the meters drawn from the record.
 // What one feature asks of another is given to it at construction (roles.h).
 #pragma once
 
@@ -14,6 +14,8 @@
 #include "clock.h"
 #include "machinecontrols.h"
 #include "machinemode.h"
+#include "motion.h"
+#include "pacer.h"
 #include "playerstore.h"
 #include "qtplatform.h"
 #include "slotmachine.h"
@@ -35,7 +37,7 @@ struct Services {
 class Shared {
  public:
   Shared(Services services, Controls& controls, QWidget& machinewindow)
-      : sv(services), c(controls), window(machinewindow), stage(controls), bar(controls) {}
+      : sv(services), c(controls), window(machinewindow), stage(controls), bar(controls), pacer(sv.clock, motion) {}
 
   Services sv;
   MachineState st;
@@ -48,6 +50,8 @@ class Shared {
   Stage stage;       // the panel over the reels
   Bar bar;           // the button bar: what can be pressed
   MachineMode mode;  // what runs on the machine now
+  Motion motion{player};  // reduced or not
+  Pacer pacer;       // the frames of every animation
 
   // A sound, when sound is on.
   void effect(int id, bool loop = false);

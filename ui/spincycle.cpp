@@ -8,7 +8,6 @@
 #include "animation.h"
 #include "freespins.h"
 #include "jackpottime.h"
-#include "motion.h"
 #include "recording.h"
 #include "speeds.h"
 #include "winpresentation.h"
@@ -398,36 +397,40 @@ void SpinCycle::showdecided() {
 
 bool SpinCycle::animatereels() {
   const ReelAnimation a = animationframes(m_.st.reelspeed, m_.st.reeltop);
-  firstframe_ = framespainted_;
   // Only a paid spin is given back; a free spin goes on whatever the answer.
   const bool stake = m_.st.freespinmode == 0;
-  if (u_.motion.reduced()) {
-    if (!storeanswered() && stake) return false;
-    u_.motion.stopreels(a);
-    return true;
-  }
-  // Frames are paced by deadlines one delay apart, so the time spent painting
-  // a frame is taken out of its delay rather than added to it.
-  long long deadline = m_.sv.clock.now();
-  for (const ReelFrame& f : a.frames) {
-    // No reel rests on the outcome before its record is stored.
-    if (awaitstore_) {
-      bool rests = f.stopped != 0;
-      for (int r = 1; r <= 5; ++r)
-        if (f.set & (1u << r)) rests = rests || f.top[r] == m_.st.reeltop[r];
-      if (rests && !storeanswered() && stake) return false;
-    }
-    if (f.stopped)
-      for (int id : reelstopsounds(m_.st, f.stopped)) m_.effect(id);
-    for (int r = 1; r <= 5; ++r)
-      if (f.set & (1u << r)) c_.Picture[r]->setTop(f.top[r]);
-    for (int r = 1; r <= 5; ++r)
-      if (f.set & (1u << r)) c_.Picture[r]->repaint();
-    if (framespainted_++ == firstframe_ && onfirstframe) onfirstframe();
-    deadline += a.delay;
-    const long long left = deadline - m_.sv.clock.now();
-    m_.sv.clock.wait(static_cast<int>(left > 0 ? left : 0));
-  }
+  std::array<std::int32_t, kReels + 1> top{};
+  std::uint8_t set = 0;
+  const bool ran = m_.pacer.run({
+      "reels",
+      static_cast<int>(a.frames.size()),
+      a.delay,
+      kStillSpinMs,
+      [&](int i) {
+        const ReelFrame& f = a.frames[i];
+        // No reel rests on the outcome before its record is stored.
+        if (awaitstore_) {
+          bool rests = f.stopped != 0;
+          for (int r = 1; r <= kReels; ++r)
+            if (f.set & (1u << r)) rests = rests || f.top[r] == m_.st.reeltop[r];
+          if (rests && !storeanswered() && stake) return false;
+        }
+        if (f.stopped)
+          for (int id : reelstopsounds(m_.st, f.stopped)) m_.effect(id);
+        for (int r = 1; r <= kReels; ++r)
+          if (f.set & (1u << r)) top[r] = f.top[r];
+        set |= f.set;
+        return true;
+      },
+      [&] {
+        for (int r = 1; r <= kReels; ++r)
+          if (set & (1u << r)) c_.Picture[r]->setTop(top[r]);
+        for (int r = 1; r <= kReels; ++r)
+          if (set & (1u << r)) c_.Picture[r]->repaint();
+        set = 0;
+      },
+  });
+  if (!ran) return false;
   // Whatever the frames were, the answer is in before the settlement.
   return storeanswered() || !stake;
 }

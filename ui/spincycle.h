@@ -34,7 +34,6 @@ class SpinCycle : public Presses {
     WinPresentation& present;
     FreeSpins& freespins;
     JackpotTime& jackpot;
-    Motion& motion;
     Resumer& resumer;
     std::vector<SpinListener*> listeners;
   };
@@ -74,11 +73,6 @@ class SpinCycle : public Presses {
   // One more listener hears of the spins (after those given at construction).
   void listen(SpinListener* l) { u_.listeners.push_back(l); }
   bool autospinning() const { return tmrautospin->active(); }
-  // Reel frames painted so far (the benchmarks and tests read it).
-  int framespainted() const { return framespainted_; }
-  // Called at the first reel frame of each spin (the benchmark times the
-  // press to it).
-  std::function<void()> onfirstframe;
 
  private:
   // Draw (with re-draws), the decided record stored, animation, settlement.
@@ -104,8 +98,6 @@ class SpinCycle : public Presses {
   Uses u_;
   std::unique_ptr<Timer> tmrtick, tmrshowbuttons, tmrautospin, Timerrespin;
   std::int32_t creditbefore_ = 0;  // the credit before the running paid spin's bet
-  int framespainted_ = 0;
-  int firstframe_ = 0;       // framespainted_ at the start of the running animation
   bool awaitstore_ = false;  // the running spin's store has not answered yet
 };
 

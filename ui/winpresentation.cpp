@@ -2,7 +2,6 @@
 // meters, the win-line display, and the wild and scatter animations.
 #include "winpresentation.h"
 
-#include "motion.h"
 #include "speeds.h"
 #include "winrules.h"
 
@@ -10,8 +9,7 @@ namespace zarn {
 
 using namespace speeds;
 
-WinPresentation::WinPresentation(Shared& m, Motion& motion, Presses& presses)
-    : m_(m), c_(m.c), motion_(motion), presses_(presses) {
+WinPresentation::WinPresentation(Shared& m, Presses& presses) : m_(m), c_(m.c), presses_(presses) {
   Timerwincounter = m_.sv.clock.timer("Timerwincounter", kWinCounterMs, [this] { wincountertick(); });
   // The win-line display ticks every 100 ms and pauses 150 ms after each tick;
   // the pause is part of the interval, so it holds up no other timer.
@@ -50,24 +48,20 @@ void WinPresentation::restartseriescount() {
 }
 
 void WinPresentation::lineflash(bool on) { on ? tmrlineflash->start() : tmrlineflash->stop(); }
-// With reduced motion the scatters and wilds show a still frame, and the
-// timers stay off.
+// Without motion the scatters and wilds show a still frame, and the timers
+// stay off.
 void WinPresentation::scatters(bool on) {
-  if (on && motion_.reduced()) {
+  m_.pacer.loop(*Timerscatters, on, [this] {
     scatterframe_ = kStillFrame;
     showscatterframe();
-    return;
-  }
-  on ? Timerscatters->start() : Timerscatters->stop();
+  });
 }
 
 void WinPresentation::wild(bool on) {
-  if (on && motion_.reduced()) {
+  m_.pacer.loop(*Timer4, on, [this] {
     wildframe = 0;
     wildtick();
-    return;
-  }
-  on ? Timer4->start() : Timer4->stop();
+  });
 }
 void WinPresentation::wincounter(bool on) {
   on ? Timerwincounter->start() : Timerwincounter->stop();
@@ -76,8 +70,7 @@ void WinPresentation::wincounter(bool on) {
 
 // The award's frames 1..23 of the scatter cells, one a tick.
 void WinPresentation::awardframe() {
-  if (motion_.reduced()) scatterframe_ = kStillFrame;
-  else if (++scatterframe_ >= 24) scatterframe_ = 1;
+  scatterframe_ = m_.pacer.next(scatterframe_, 23, kAwardFrameMs, kStillFrame);
   showscatterframe();
 }
 
@@ -105,8 +98,8 @@ void WinPresentation::wincountertick() {
     return;
   }
   RollTick t = rolltick(m_.st);
-  // With reduced motion the roll-up shows its end value at once.
-  while (!t.done && motion_.reduced()) t = rolltick(m_.st);
+  // A roll-up of no duration shows its end value at once.
+  while (!t.done && m_.pacer.jumps(kWinCounterMs)) t = rolltick(m_.st);
   m_.showwin(t.shown);
   if (t.done) {
     m_.refreshcreditmeters();

@@ -17,11 +17,10 @@
 
 namespace zarn {
 
-class Motion;
 
 class WinPresentation {
  public:
-  WinPresentation(Shared& m, Motion& motion, Presses& presses);
+  WinPresentation(Shared& m, Presses& presses);
 
   // Everything presented goes: the timers stop, the boxes, lines and blinked
   // markers are cleared.
@@ -56,7 +55,6 @@ class WinPresentation {
   static constexpr int kStillFrame = 1;  // the frame reduced motion shows
   Shared& m_;
   Controls& c_;
-  Motion& motion_;
   Presses& presses_;
   std::unique_ptr<Timer> Timerwincounter, tmrlineflash, Timer4, Timerscatters;
   LineDisplay linedisplay;  // showline, lineticks, lineblink

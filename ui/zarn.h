@@ -60,7 +60,8 @@ class Zarn : public QWidget, public OptionsHost, public DialogHost {
   AutoplayLimits& limits() { return limits_; }
   SessionReminder& reminder() { return reminder_; }
   Accessibility& access() { return access_; }
-  Motion& motion() { return motion_; }
+  Motion& motion() { return m_.motion; }
+  Pacer& pacer() { return m_.pacer; }
 
   // Zoom (1 = the 800 x 600 machine); re-places every control.
   void setZoom(double zoom);
@@ -151,7 +152,6 @@ class Zarn : public QWidget, public OptionsHost, public DialogHost {
   Resume resume_;
   AutoplayLimits limits_;
   SessionReminder reminder_;
-  Motion motion_;
   Accessibility access_;
   KeyboardPlay keys_;
 
