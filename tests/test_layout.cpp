@@ -87,13 +87,13 @@ void expectplaced(Zarn& w, const std::string& when) {
   }
 }
 
-struct Screen {
+struct ScreenCase {
   QSize size;
   double zoom;
   QPoint origin;
 };
 // Side bars at 1920 x 1080 and 1366 x 768, bars above and below at 1280 x 1024.
-const Screen kScreens[] = {{{1920, 1080}, 1.8, {240, 0}}, {{1366, 768}, 1.28, {171, 0}}, {{1280, 1024}, 1.6, {0, 32}}};
+const ScreenCase kScreens[] = {{{1920, 1080}, 1.8, {240, 0}}, {{1366, 768}, 1.28, {171, 0}}, {{1280, 1024}, 1.6, {0, 32}}};
 
 }  // namespace
 
@@ -102,7 +102,7 @@ TEST(Layout, EveryControlAtItsTwipsPlaceInTheWindowAndInFullScreen) {
   expectplaced(*m.w, "in the window");
   EXPECT_EQ(m.w->machinerect(), QRect(0, 0, 800, 600));
   m.w->setdisplaymode(800, 600);
-  for (const Screen& s : kScreens) {
+  for (const ScreenCase& s : kScreens) {
     m.w->resize(s.size);
     ASSERT_DOUBLE_EQ(m.w->zoom(), s.zoom);
     ASSERT_EQ(m.w->origin(), s.origin);
@@ -114,7 +114,7 @@ TEST(Layout, EveryControlAtItsTwipsPlaceInTheWindowAndInFullScreen) {
 }
 
 TEST(Layout, PanelsOpenedInFullScreenLieInTheLetterbox) {
-  for (const Screen& s : kScreens) {
+  for (const ScreenCase& s : kScreens) {
     Machine m;
     m.w->setdisplaymode(800, 600);
     m.w->resize(s.size);

@@ -1,5 +1,5 @@
-// The machine window: the parts composed, their controls wired, the events
-// of Qt routed, and the machine kept on the screen.
+// The machine window: the parts composed, their controls wired, and the
+// events of Qt routed.
 #include "zarn.h"
 
 #include <QApplication>
@@ -22,9 +22,6 @@
 #include "windowstate.h"
 #include "zarnoptions.h"
 
-// Debug messages (the time a switch to full screen takes) only when asked for.
-Q_LOGGING_CATEGORY(lcZarn, "zarn.window", QtInfoMsg)
-
 namespace zarn {
 
 using namespace speeds;
@@ -43,12 +40,13 @@ Zarn::Zarn(Services services, QWidget* parent)
       limits_(m_, spin_),
       reminder_(m_, spin_),
       access_(m_),
-      keys_(m_, menu_) {
+      keys_(m_, menu_),
+      screen_(*this, m_, [this] {
+        if (!menu_.optionsopen()) recording_.saveifchanged();
+      }) {
   setWindowTitle("Slots_Zarn");
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  tmrswitch = m_.sv.clock.timer("tmrswitch", kSwitchLongestMs, [this] { endswitch(); });
-  tmrplace = m_.sv.clock.timer("tmrplace", kPlaceCheckMs, [this] { placestep(); });
   c_.build(this);
   m_.bar.draw();
   // The pages of the menu are painted on the window itself (paintpages).
@@ -61,7 +59,7 @@ Zarn::Zarn(Services services, QWidget* parent)
   // Keyboard play and the screen reader's names, once the controls are there.
   keys_.setup();
   access_.name();
-  setZoom(1.0);
+  screen_.setZoom(1.0);
   spin_.begin();
   reminder_.begin();
   m_.showstate();
@@ -116,20 +114,9 @@ void Zarn::wire() {
   c_.betblack->onClick = [this] { gamble_.betcolour(false); };
 }
 
-void Zarn::setZoom(double zoom) {
-  c_.zoom = zoom > 0.1 ? zoom : 1.0;
-  relayout();
-}
-
-void Zarn::relayout() {
-  if (!fullscreen_) setFixedSize(px(12000, c_.zoom), px(9000, c_.zoom));
-  c_.relayout();
-  update();
-}
-
 void Zarn::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (fullscreen_) p.fillRect(rect(), Qt::black);
+  if (screen_.fullscreen()) p.fillRect(rect(), Qt::black);
   p.drawImage(c_.origin, artimage("background", QSize(px(12000, c_.zoom), px(9000, c_.zoom)), devicePixelRatioF()));
   p.translate(c_.origin);
   paintpages(p);
@@ -142,7 +129,7 @@ void Zarn::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     p.drawLine(QPointF(s.a.x() * c_.zoom / 15.0, s.a.y() * c_.zoom / 15.0), QPointF(s.b.x() * c_.zoom / 15.0, s.b.y() * c_.zoom / 15.0));
   }
-  if (m_.mode.in(Mode::switching) && fullscreen_ && size() == screenrect().size()) endswitch();
+  screen_.painted();
 }
 
 // The pages of the menu over the hidden reels and bar. The paylines view shows
@@ -226,280 +213,6 @@ void Zarn::showplayer() {
   setWindowTitle("Current Player       " + QString::fromStdString(m_.player.currentplayer).toUpper());
 }
 
-QSize Zarn::screensize() const { return QtDisplay().screenSize(); }
-
-// 800 x 600 is a real full-screen window, with the machine scaled and
-// letterboxed; 0 x 0 gives back the normal window with its frame (800 x 600,
-// or smaller where the screen cannot hold it). A window manager is asked to
-// change the state of the window on screen. Without one the window is taken
-// off the screen for the change: the state is then written on the unmapped
-// window and the geometry set here stands.
-void Zarn::setdisplaymode(int width, int height) {
-  const bool full = width == 800 && height == 600;
-  if (full == fullscreen_) return;
-  lastswitch_ = m_.sv.clock.now();
-  const bool remap = isVisible() && !windowmanagerruns();
-  if (remap) hide();
-  // Where the framed window stood, for its return from the machine's own
-  // switch (a window manager's switch restores its place itself).
-  if (full && isVisible() && windowmanagerruns() && windowHandle() && !(windowState() & Qt::WindowFullScreen))
-    returnto_ = windowHandle()->framePosition();
-  fullscreen_ = full;
-  if (full) {
-    const QRect screen = screenrect();
-    beginswitch();
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    // The geometry before the state: setting it afterwards would drop the
-    // state. A window manager sets it itself.
-    if (!isVisible()) setGeometry(screen);
-    fitmachine(screen.size());
-    setWindowState(windowState() | Qt::WindowFullScreen);
-  } else {
-    tmrplace->stop();
-    setWindowState(windowState() & ~Qt::WindowFullScreen);
-    if (!isVisible()) dropfullscreenmark(windowHandle());
-    c_.origin = QPoint();
-    zoomto(windowzoom());
-    placemachine();
-  }
-  if (remap) show();
-}
-
-QRect Zarn::screenrect() const {
-  if (QScreen* sc = screen()) return sc->geometry();
-  return QRect(QPoint(), QtDisplay().screenSize());
-}
-
-QRect Zarn::machinerect() const { return QRect(c_.origin, QSize(px(12000, c_.zoom), px(9000, c_.zoom))); }
-
-// The zoom of the framed window: 1, or what lets the screen hold the whole
-// window with its frame.
-double Zarn::windowzoom() const {
-  QRect avail = screenrect();
-  if (QScreen* sc = screen()) avail = sc->availableGeometry();
-  QMargins frame;
-  if (windowmanagerruns()) {
-    const QWindow* w = windowHandle();
-    frame = w && isVisible() ? w->frameMargins() : QMargins();
-    // Until the window manager has framed the window, a frame of the usual size.
-    if (frame.isNull()) frame = QMargins(4, 28, 4, 4);
-  }
-  const double z = std::min((avail.width() - frame.left() - frame.right()) / 800.0,
-                            (avail.height() - frame.top() - frame.bottom()) / 600.0);
-  return std::clamp(z, 0.25, 1.0);
-}
-
-// The pictures the machine shows at a zoom, at the size they are shown; those
-// that show now only, or all the others.
-std::vector<ArtRequest> Zarn::pictures(double zoom, bool showing) const {
-  std::vector<ArtRequest> out;
-  const qreal ratio = devicePixelRatioF();
-  if (showing) {
-    out.push_back({"background", QSize(px(12000, zoom), px(9000, zoom)), ratio});
-    const int cell = px(kCellTwips, zoom);
-    for (int s = 0; s < kSymbols; ++s) out.push_back({symbolart(static_cast<Symbol>(s)), QSize(cell, cell), ratio});
-  }
-  for (const auto& [w, r] : c_.placed) {
-    const auto* b = dynamic_cast<const PictureBox*>(w);
-    if (!b || b->picture().isEmpty() || r.width() < 0 || b->isVisibleTo(this) != showing) continue;
-    out.push_back({b->picture(), QSize(px(r.width(), zoom), px(r.height(), zoom)), ratio});
-  }
-  return out;
-}
-
-// A new zoom with its pictures drawn first on every core, so that the first
-// frame paints at once; the rest are drawn in the background meanwhile.
-void Zarn::zoomto(double zoom) {
-  if (zoom != c_.zoom) {
-    art_.prepare(pictures(zoom, true));
-    // The pictures of the zoom left behind go.
-    std::vector<ArtRequest> kept = pictures(zoom, true), hidden = pictures(zoom, false);
-    kept.insert(kept.end(), hidden.begin(), hidden.end());
-    keeponlyart(kept);
-  }
-  setZoom(zoom);
-  // On the way to full screen the cores draw the first frame first.
-  if (!m_.mode.in(Mode::switching)) art_.start(pictures(zoom, false));
-}
-
-// The machine at the largest zoom that fits the window, centred in it.
-void Zarn::fitmachine(QSize area) {
-  const double z = std::min(area.width() / 800.0, area.height() / 600.0);
-  if (z <= 0) return;
-  c_.origin = QPoint((area.width() - px(12000, z)) / 2, (area.height() - px(9000, z)) / 2);
-  zoomto(z);
-}
-
-// While the window changes to full screen the pointer shows that it is busy
-// and clicks and keys are refused, until the machine is drawn at its new size.
-void Zarn::beginswitch() {
-  if (m_.mode.in(Mode::switching)) return;
-  m_.mode.enter(Mode::switching);
-  switchstart_ = m_.sv.clock.now();
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  qApp->installEventFilter(this);
-  // Never kept longer than this, drawn or not.
-  tmrswitch->start();
-}
-
-void Zarn::endswitch() {
-  if (!m_.mode.in(Mode::switching)) return;
-  m_.mode.leave(Mode::switching);
-  tmrswitch->stop();
-  qApp->removeEventFilter(this);
-  QGuiApplication::restoreOverrideCursor();
-  qCDebug(lcZarn) << "full screen drawn after" << m_.sv.clock.now() - switchstart_ << "ms at" << size();
-  art_.start(pictures(c_.zoom, false));
-}
-
-bool Zarn::eventFilter(QObject* o, QEvent* e) {
-  if (m_.mode.in(Mode::switching) && e->spontaneous()) {
-    switch (e->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-        if (auto* w = qobject_cast<QWidget*>(o); w && w->window() == this) return true;
-        break;
-      default:
-        break;
-    }
-  }
-  return QWidget::eventFilter(o, e);
-}
-
-void Zarn::resizeEvent(QResizeEvent* e) {
-  // A window manager may give the full-screen window a size of its own.
-  if (fullscreen_ && e->size() != e->oldSize()) fitmachine(e->size());
-  QWidget::resizeEvent(e);
-}
-
-void Zarn::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (QWindow* w = windowHandle(); w && !screenwatch_) {
-    screenwatch_ = true;
-    QObject::connect(w, &QWindow::screenChanged, this, [this](QScreen* sc) {
-      watchscreen(sc);
-      followscreen();
-    });
-    watchscreen(w->screen());
-  }
-  // Once framed, the window may turn out too big for the screen; without a
-  // window manager it may be too big as it is.
-  if (!fullscreen_) placemachine();
-}
-
-void Zarn::watchscreen(QScreen* sc) {
-  QObject::disconnect(screenchange_);
-  if (sc) screenchange_ = QObject::connect(sc, &QScreen::geometryChanged, this, [this] { followscreen(); });
-}
-
-// The screen changed its size, or the window went to another screen.
-void Zarn::followscreen() {
-  if (fullscreen_) {
-    if (!windowmanagerruns()) {
-      // A new geometry drops the state: it is set again.
-      setGeometry(screenrect());
-      setWindowState(windowState() | Qt::WindowFullScreen);
-    }
-    fitmachine(size());
-  } else {
-    zoomto(windowzoom());
-    placemachine();
-  }
-}
-
-void Zarn::changeEvent(QEvent* e) {
-  QWidget::changeEvent(e);
-  // A key let go while another window (a dialog the key opened) is active is
-  // never reported here either.
-  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) keys_.letgo();
-  if (e->type() != QEvent::WindowStateChange) return;
-  const bool full = windowState() & Qt::WindowFullScreen;
-  // The window manager's own full-screen switch: the machine follows it, and
-  // so does the stored preference. (Answers to the machine's own request
-  // come within a moment of it and agree with it.)
-  if (full == fullscreen_ || (lastswitch_ && m_.sv.clock.now() - *lastswitch_ < kOwnSwitchMs)) return;
-  QTimer::singleShot(0, this, [this] {
-    const bool nowfull = windowState() & Qt::WindowFullScreen;
-    if (nowfull == fullscreen_) return;
-    qCDebug(lcZarn) << "the window manager switched full screen" << (nowfull ? "on" : "off");
-    m_.player.sizescreen = nowfull ? "800" : "600";
-    setdisplaymode(nowfull ? 800 : 0, nowfull ? 600 : 0);
-    // Following the window manager asks it for nothing, so no answer is to
-    // be waited for: its next switch, however soon, is the player's again.
-    lastswitch_.reset();
-    if (!menu_.optionsopen()) recording_.saveifchanged();
-  });
-}
-
-// The frame at the screen's corner, or back where it stood before the
-// machine's own switch to full screen. With a window manager this waits for its
-// answer: until the window has left full screen and has its frame again, the
-// frame's size is not known, and a window placed meanwhile lands partly off
-// the screen. The place is checked until it holds.
-void Zarn::placemachine() {
-  // A full-screen window is at the corner already; moving it would end the
-  // full-screen state.
-  if (fullscreen_) return;
-  if (!windowmanagerruns()) {
-    // Nothing frames the window: the zoom that fits the screen as it is.
-    const double z = windowzoom();
-    if (z != c_.zoom) zoomto(z);
-  }
-  if (!isVisible() || !windowmanagerruns()) {
-    move(screenrect().topLeft());
-    return;
-  }
-  placestart_ = m_.sv.clock.now();
-  if (!tmrplace->active()) tmrplace->start();
-  placestep();
-}
-
-void Zarn::placestep() {
-  QWindow* w = windowHandle();
-  if (fullscreen_ || !w || m_.sv.clock.now() - placestart_ > kPlaceCheckForMs) {
-    tmrplace->stop();
-    returnto_.reset();
-    return;
-  }
-  const bool settled = !(w->windowStates() & Qt::WindowFullScreen) && !w->frameMargins().isNull();
-  if (!settled) return;
-  // The frame is known now: the zoom that fits the screen with it.
-  const double z = windowzoom();
-  if (z != c_.zoom) zoomto(z);
-  // Back where it stood before full screen, as far as the screen holds it
-  // there; else at the screen's corner.
-  QPoint place = screenrect().topLeft();
-  if (returnto_) {
-    QRect avail = screenrect();
-    if (QScreen* sc = screen()) avail = sc->availableGeometry();
-    const QSize frame = w->frameGeometry().size();
-    place.setX(std::clamp(returnto_->x(), avail.left(), std::max(avail.left(), avail.right() + 1 - frame.width())));
-    place.setY(std::clamp(returnto_->y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - frame.height())));
-  }
-  if (w->framePosition() != place) w->setFramePosition(place);
-}
-
-void Zarn::fitdialog(QWidget* dialog, bool scale) {
-  if (!dialog) return;
-  if (scale && fullscreen_) zoomwidgets(dialog, c_.zoom);
-  if (!(windowState() & Qt::WindowMinimized)) {
-    dialog->adjustSize();
-    const QPoint centre = mapToGlobal(machinerect().center());
-    dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
-  }
-  givefocus(dialog);
-}
-
-void Zarn::givefocus(QWidget* dialog) {
-  // Without a window manager nothing else hands out the focus.
-  dialog->raise();
-  dialog->activateWindow();
-}
-
 void Zarn::startup() {
   loadatstartup(m_.sv.settings, m_.st, m_.player);
   reminder_.newsession();
@@ -519,7 +232,7 @@ void Zarn::startup() {
   m_.setmarkers();
   for (int n = 1; n <= 25; ++n) c_.lin[n]->setEnabled(false);
   for (int k = 1; k <= 8; ++k) c_.num[k]->hide();
-  if (m_.player.sizescreen == "800") setdisplaymode(800, 600);
+  if (m_.player.sizescreen == "800") screen_.setdisplaymode(800, 600);
   m_.effect(112);
   // What was in progress continues once the window runs (the next tick of
   // the button keeper).
@@ -541,8 +254,8 @@ bool Zarn::shutdown(bool ask) {
   const bool stored = recording_.savedatexit(ask);
   // A full-screen window leaves the screen rather than flash back to its
   // normal size on the way out.
-  if (fullscreen_) hide();
-  setdisplaymode(0, 0);
+  if (screen_.fullscreen()) hide();
+  screen_.setdisplaymode(0, 0);
   present_.lineflash(false);
   present_.scatters(false);
   present_.wild(false);
@@ -551,6 +264,26 @@ bool Zarn::shutdown(bool ask) {
   recording_.stop();
   m_.sv.clock.yield();
   return stored;
+}
+
+// ---- Qt's events of the window's place ----
+
+void Zarn::resizeEvent(QResizeEvent* e) {
+  screen_.resized(e);
+  QWidget::resizeEvent(e);
+}
+
+void Zarn::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  screen_.shown();
+}
+
+void Zarn::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  // A key let go while another window (a dialog the key opened) is active is
+  // never reported here either.
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) keys_.letgo();
+  if (e->type() == QEvent::WindowStateChange) screen_.statechanged();
 }
 
 }  // namespace zarn

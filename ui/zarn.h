@@ -4,8 +4,8 @@
 // presentation, the free spins, jackpot time, the gamble panel, the menu pages,
 // resume and recording. The window composes them, giving each the roles it
 // uses of the others (roles.h) and the machine's modes (machinemode.h), routes
-// the events of Qt (keys, mouse, paint, resize) to them, and keeps the machine
-// on the screen (zoom, full screen, the letterbox).
+// the events of Qt (keys, mouse, paint, resize) to them; the screen (zoom, full
+// screen, the letterbox, the frame's place) is the Screen's (screen.h).
 #pragma once
 
 #include <QWidget>
@@ -27,13 +27,12 @@
 #include "menupages.h"
 #include "motion.h"
 #include "recording.h"
+#include "screen.h"
 #include "resume.h"
 #include "sessionreminder.h"
 #include "spincycle.h"
 #include "winpresentation.h"
 #include "zarnoptions.h"
-
-class QScreen;
 
 namespace zarn {
 
@@ -64,7 +63,7 @@ class Zarn : public QWidget, public OptionsHost, public DialogHost {
   Pacer& pacer() { return m_.pacer; }
 
   // Zoom (1 = the 800 x 600 machine); re-places every control.
-  void setZoom(double zoom);
+  void setZoom(double zoom) { screen_.setZoom(zoom); }
   double zoom() const { return c_.zoom; }
   // Fills the meters, bet and markers from the state record.
   void showstate() { m_.showstate(); }
@@ -94,22 +93,22 @@ class Zarn : public QWidget, public OptionsHost, public DialogHost {
   void optionsclosed(bool stored) override { menu_.optionsclosed(stored); }
   // 800 x 600: the machine fills the screen, scaled and letterboxed; 0 x 0:
   // the normal 800 x 600 window.
-  void setdisplaymode(int width, int height) override;
-  QSize screensize() const override;
-  void placemachine() override;
+  void setdisplaymode(int width, int height) override { screen_.setdisplaymode(width, height); }
+  QSize screensize() const override { return screen_.screensize(); }
+  void placemachine() override { screen_.placemachine(); }
   void openhistory(QWidget* over) override { menu_.openhistory(over); }
   void resumelater() override { m_.mode.enter(Mode::resuming); }
 
   // ---- The machine on the screen ----
-  bool fullscreen() const override { return fullscreen_; }
+  bool fullscreen() const override { return screen_.fullscreen(); }
   // Where the machine starts inside the window (the letterbox's corner).
   QPoint origin() const { return c_.origin; }
   // The machine's area in the window.
-  QRect machinerect() const;
+  QRect machinerect() const { return screen_.machinerect(); }
   // A dialog opened over the machine: scaled with it in full screen, centred
   // over it, and given the keyboard focus.
-  void fitdialog(QWidget* dialog, bool scale = true) override;
-  void givefocus(QWidget* dialog) override;
+  void fitdialog(QWidget* dialog, bool scale = true) override { screen_.fitdialog(dialog, scale); }
+  void givefocus(QWidget* dialog) override { screen_.givefocus(dialog); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -120,22 +119,10 @@ class Zarn : public QWidget, public OptionsHost, public DialogHost {
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   // The controls' mouse events to the features that answer them.
   void wire();
-  void relayout();
-  QRect screenrect() const;
-  void fitmachine(QSize area);
-  double windowzoom() const;
-  std::vector<ArtRequest> pictures(double zoom, bool showing) const;
-  void zoomto(double zoom);
-  void beginswitch();
-  void endswitch();
-  void followscreen();
-  void watchscreen(QScreen* sc);
-  void placestep();
   void paintpages(QPainter& p);
 
   // The parts, in the order they are made: the controls, what the features
@@ -154,19 +141,7 @@ class Zarn : public QWidget, public OptionsHost, public DialogHost {
   SessionReminder reminder_;
   Accessibility access_;
   KeyboardPlay keys_;
-
-  // The machine on the screen.
-  bool fullscreen_ = false;
-  ArtAhead art_;
-  long long switchstart_ = 0;                // clock time the switch began
-  std::unique_ptr<Timer> tmrswitch;          // ends a switch that was never drawn
-  std::optional<long long> lastswitch_;      // clock time the machine last changed its display
-  std::unique_ptr<Timer> tmrplace;           // checks the window's place until it holds
-  std::optional<QPoint> returnto_;  // the frame's place before the machine's own full screen
-  long long placestart_ = 0;  // clock time the checks began
-  bool screenwatch_ = false;
-  QMetaObject::Connection screenchange_;
-  // The space bar: a held key spins once.
+  Screen screen_;  // the machine on the screen
 };
 
 }  // namespace zarn
