@@ -273,12 +273,14 @@ TEST(KeyboardPlay, AWholeGameByKeys) {
   EXPECT_EQ(QApplication::focusWidget(), c.mnuviewpaytable);
   key(m, Qt::Key_Return, "\r");
   EXPECT_TRUE(c.btnunloadpays->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), c.btnunloadpays);  // the page that is up has the focus
   key(m, Qt::Key_Escape);
   EXPECT_FALSE(c.btnunloadpays->isVisible());
   EXPECT_TRUE(c.menupic->isVisible());
   c.viewpaylines->setFocus(Qt::TabFocusReason);
   key(m, Qt::Key_Return, "\r");
   EXPECT_TRUE(c.Btnreturn2game->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), c.Btnreturn2game);
   key(m, Qt::Key_Escape);
   EXPECT_FALSE(c.Btnreturn2game->isVisible());
   letter(m, 'M');

@@ -109,7 +109,7 @@ void FreeSpins::spingenerator() {
   award.spinslamp = award.spinssteps = 0;
   award.multiplierlamp = award.multipliersteps = 0;
   award.rejectcount = 0;
-  award.offer = false;
+  offering(false);
   award_ = drawaward(m_.sv.random);
   m_.st.bonusspins = award_.bonusspins;
   m_.st.multiplier = award_.multiplier;
@@ -154,8 +154,14 @@ void FreeSpins::resumeaward() {
   m_.st.multiplier = award_.multiplier;
   award = AwardState{};
   award.rejectcount = m_.st.rejectsused;
-  award.offer = true;
+  offering(true);
   tmrshowspins->start();
+}
+
+// The offer waits for its answer (the machine's mode follows it).
+void FreeSpins::offering(bool on) {
+  award.offer = on;
+  m_.mode.set(Mode::offer, on);
 }
 
 // The spins chase: lit and dark in turn around the wheel, slowing, until it
@@ -169,7 +175,7 @@ void FreeSpins::decidespinstick() {
     if (s.stopped) {
       tmrdecidespins->stop();
       u_.access.offer(award_.bonusspins);
-      award.offer = true;
+      offering(true);
       tmrshowspins->start();
     }
   } else {
@@ -225,7 +231,7 @@ void FreeSpins::showspinstick() {
 // the multiplier chase starts.
 void FreeSpins::acceptspins() {
   if (!award.offer) return;
-  award.offer = false;
+  offering(false);
   c_.flashfrees1->hide();
   c_.winsx1->hide();
   c_.lblwinsx->hide();
@@ -257,7 +263,7 @@ void FreeSpins::rejectspins() {
     acceptspins();
     return;
   }
-  award.offer = false;
+  offering(false);
   tmrdecidespins->stop();
   for (int k = 1; k <= 8; ++k) c_.num[k]->setPicture(ballpicture(k));
   tmrdecidespins->setInterval(kChaseStartInterval);

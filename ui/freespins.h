@@ -68,6 +68,7 @@ class FreeSpins {
 
  private:
   void keepaward();
+  void offering(bool on);
   Shared& m_;
   Controls& c_;
   FeatureUses u_;

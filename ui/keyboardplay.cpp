@@ -59,18 +59,29 @@ void KeyboardPlay::setup() {
     panel->installEventFilter(this);
 }
 
-// A panel that comes up while the machine is played from the keyboard takes
-// the focus to its first button; a press of the mouse ends that.
+// Where the focus goes follows what the machine is in: the panel or page
+// that waits for an answer has it, at its first button. The free-spin offer
+// takes it however the machine is played; the others only while it is
+// played from the keyboard (a press of the mouse ends that).
+PictureBox* KeyboardPlay::awaited() const {
+  if (m_.mode.in(Mode::offer)) return c_.btnaccept;
+  if (!keyboarding_) return nullptr;
+  if (m_.mode.in(Mode::gamble)) return c_.betred;
+  if (m_.mode.in(Mode::paytable)) return c_.btnunloadpays;
+  if (m_.mode.in(Mode::lineview)) return c_.Btnreturn2game;
+  if (m_.mode.in(Mode::menu)) return c_.about;
+  if (m_.bar.takewinshown()) return c_.takewin;
+  return nullptr;
+}
+
+// The focus goes to the button that has it by the modes once that button
+// comes up on the screen.
 bool KeyboardPlay::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress) keyboarding_ = false;
-  // The free-spin offer waits for its answer: it takes the focus however the
-  // machine is played.
-  if (e->type() == QEvent::Show && o == c_.btnaccept) c_.btnaccept->setFocus(Qt::OtherFocusReason);
-  if (e->type() == QEvent::Show && keyboarding_) {
-    if (o == c_.pandouble) c_.betred->setFocus(Qt::OtherFocusReason);
-    else if (o == c_.menupic) c_.about->setFocus(Qt::OtherFocusReason);
-    else if (o == c_.btnaccept || o == c_.btnunloadpays || o == c_.Btnreturn2game || o == c_.takewin)
-      static_cast<QWidget*>(o)->setFocus(Qt::OtherFocusReason);
+  if (e->type() == QEvent::Show) {
+    auto* shown = static_cast<QWidget*>(o);
+    PictureBox* b = awaited();
+    if (b && (shown == b || shown->isAncestorOf(b)) && !b->hasFocus()) b->setFocus(Qt::OtherFocusReason);
   }
   return QObject::eventFilter(o, e);
 }

@@ -57,6 +57,7 @@ class KeyboardPlay : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  PictureBox* awaited() const;
   bool handled(QKeyEvent* e);
   bool letter(int key);
   bool escape();

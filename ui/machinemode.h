@@ -17,6 +17,7 @@ enum class Mode {
   spinning,     // the spin cycle: reels drawn and turning (a decided spin shown too)
   presenting,   // the win presentation: a win rolls up on the meters
   award,        // the free spins won: the award's scatter animation runs
+  offer,        // the free-spin offer waits for Accept or Reject
   jackpottime,  // jackpot time: the bell rings until the board's prize is paid
   gamble,       // the gamble panel is open and a stake is out of the credit
   menu,         // the menu's pop-up (menupic) is open

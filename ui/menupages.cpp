@@ -33,13 +33,13 @@ void MenuPages::openpaytable() {
   c_.lin[26]->show();
   c_.lin[26]->setPictureShown(true);
   c_.showreels(false);
+  m_.mode.enter(Mode::paytable);
+  showmenu(false);
+  m_.mode.leave(Mode::lineview);
+  c_.Btnreturn2game->hide();
   m_.stage.show("paytable");
   c_.btnunloadpays->show();
   c_.btnunloadpays->raise();
-  m_.mode.enter(Mode::paytable);
-  showmenu(false);
-  c_.Btnreturn2game->hide();
-  m_.mode.leave(Mode::lineview);
 }
 
 void MenuPages::closepaytable() {
@@ -159,13 +159,13 @@ void MenuPages::openpaylines() {
   present_.lineflash(false);
   present_.scatters(false);
   m_.st.spinready = false;
-  c_.Btnreturn2game->show();
-  c_.Btnreturn2game->raise();
   m_.mode.enter(Mode::lineview);
-  m_.sv.clock.yield();
-  c_.btnunloadpays->hide();
   m_.mode.leave(Mode::paytable);
   showmenu(false);
+  c_.Btnreturn2game->show();
+  c_.Btnreturn2game->raise();
+  m_.sv.clock.yield();
+  c_.btnunloadpays->hide();
 }
 
 void MenuPages::closepaylines() {
