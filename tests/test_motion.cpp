@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "chase.h"
 #include "flashmeter.h"
 #include "speeds.h"
 #include "window_fixture.h"
@@ -239,6 +240,33 @@ TEST(ReducedMotion, SoundsAndMoneyAreTheSame) {
   EXPECT_EQ(ends[0].bank, ends[1].bank);
   EXPECT_EQ(ends[0].total, ends[1].total);
   EXPECT_EQ(ends[0].games, ends[1].games);
+}
+
+TEST(ReducedMotion, TheBalloonStandsOverTheBeachUnderItsBannerForTheFlightsTime) {
+  Machine m;
+  m.w->playertext().reducedmotion = true;
+  m.w->spin().insertcredit();
+  m.bet(25, 1);
+  m.script({10, 7, 4, 1, 1});  // three scatters
+  m.w->spin().pressspin();
+  m.rng.push({2, 3});
+  const Controls& c = m.w->controls();
+  long long stood = 0;
+  QRect balloon;
+  bool banner = false;
+  m.clock.onWait = [&](int ms) {
+    if (ms < 1000 || !c.nefira2->isVisible()) return;
+    stood = ms;
+    balloon = c.nefira2->geometry();
+    banner = c.imgfreespinswon->isVisible();
+  };
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return c.btnaccept->isVisible(); }, 20000, 50));
+  m.clock.onWait = nullptr;
+  EXPECT_EQ(stood, kFlightMs);
+  EXPECT_TRUE(banner);
+  EXPECT_TRUE(m.w->machinerect().contains(balloon.center())) << balloon.x() << "," << balloon.y();
+  EXPECT_FALSE(c.nefira2->isVisible());
+  EXPECT_EQ(m.w->pacer().drawn("flight"), 2);  // the still frame and the end
 }
 
 TEST(ReducedMotion, ScatterWildAndStarShowAStillFrame) {

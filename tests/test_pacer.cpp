@@ -23,7 +23,7 @@ struct Bench {
   int paintms = 0;                  // what drawing a frame costs
   int stopat = -1;                  // the step that ends the run
 
-  bool run(int frames, int delayms, int stillms = 0) {
+  bool run(int frames, int delayms, int stillms = 0, int stillframe = -1) {
     return pacer.run({
         "test",
         frames,
@@ -37,6 +37,7 @@ struct Bench {
           draws.push_back(clock.now());
           if (paintms) clock.wait(paintms);
         },
+        stillframe,
     });
   }
 };
@@ -90,6 +91,13 @@ TEST(Pacer, WithoutMotionARunStandsItsStillTimeAndDrawsOnlyItsEnd) {
   EXPECT_EQ(b.draws, (std::vector<long long>{300}));
   EXPECT_EQ(b.clock.now(), 300);
   EXPECT_EQ(b.pacer.drawn("test"), 1);
+
+  Bench held;  // a still frame stands for the still time, then the end
+  held.player.reducedmotion = true;
+  EXPECT_TRUE(held.run(5, 10, 300, 2));
+  EXPECT_EQ(held.steps, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(held.draws, (std::vector<long long>{0, 300}));
+  EXPECT_EQ(held.pacer.drawn("test"), 2);
 
   Bench none;  // a run whose own delay is zero jumps the same way
   EXPECT_TRUE(none.run(4, 0));

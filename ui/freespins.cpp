@@ -67,7 +67,8 @@ void FreeSpins::awardtick() {
 
 // The balloon drifts across the palm beach under the blinking banner. The
 // flight blocks the window, one frame a kFlightFrameMs; without motion the
-// banner stands for the flight's time.
+// balloon stands over the beach under its banner for the flight's time (the
+// middle of the banner's fifth blink).
 void FreeSpins::chariottick() {
   tmrchariot->stop();
   c_.spinsleft->hide();
@@ -78,6 +79,7 @@ void FreeSpins::chariottick() {
   c_.imgfreespinswon->setVisible(first.banner);
   c_.imgfreespinswon->raise();
   constexpr int frames = kFlightMs / kFlightFrameMs + 1;
+  constexpr int stillmove = 4 * kBannerBlinkMoves + kBannerBlinkMoves / 4;
   m_.pacer.run({
       "flight",
       frames,
@@ -90,6 +92,7 @@ void FreeSpins::chariottick() {
         return true;
       },
       [this] { m_.window.repaint(); },
+      stillmove * (frames - 1) / (kFlightMoves - 1) + 1,
   });
   c_.nefira2->hide();
   u_.presses.autospin(false);

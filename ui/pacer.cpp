@@ -13,8 +13,15 @@ int Pacer::ms(int ms) const { return motion_.reduced() ? 0 : ms; }
 bool Pacer::run(const Run& r) {
   if (r.frames <= 0) return true;
   if (ms(r.delayms) == 0) {
+    int i = 0;
+    if (r.stillframe >= 0 && r.stillframe < r.frames - 1) {
+      for (; i <= r.stillframe; ++i)
+        if (!r.step(i)) return false;
+      r.draw();
+      counted(r, r.stillframe);
+    }
     clock_.wait(r.stillms);
-    for (int i = 0; i < r.frames; ++i)
+    for (; i < r.frames; ++i)
       if (!r.step(i)) return false;
     r.draw();
     counted(r, r.frames - 1);

@@ -6,8 +6,9 @@
 //   the gamble's slides). Frame i is drawn at its deadline, one delay after
 //   the frame before, so the time spent drawing comes out of the delay; a
 //   frame late by a whole delay is stepped but not drawn, and the run keeps
-//   its time. A run of no delay takes its steps at once and draws only its
-//   last frame.
+//   its time. A run of no delay stands on its still frame for its still
+//   time, then takes the rest of its steps at once and draws only its last
+//   frame.
 // - Loops, blinks and slides that a feature's timer drives ask the pacer for
 //   their next frame: a loop of no duration stands on its still frame, a blink
 //   stays on, a slide is at its end, a count shows its last figure.
@@ -31,12 +32,14 @@ class Pacer {
     std::string name;
     int frames = 0;
     int delayms = 0;  // from one frame to the next, with motion
-    // With no motion the window stands this long before the run's end.
+    // With no motion the window stands this long before the run's end,
+    // showing the still frame (or, without one, what it showed before).
     int stillms = 0;
     // Brings what is shown to frame i; false ends the run there.
     std::function<bool(int frame)> step;
     // Paints what the steps have set.
     std::function<void()> draw;
+    int stillframe = -1;
   };
   // Plays a run; false when one of its steps ended it.
   bool run(const Run& r);
