@@ -2,7 +2,7 @@
 
 namespace zarn {
 
-Bar::Bar(Controls& c) : c_(c) {
+Bar::Bar(Controls& c, MachineMode& mode) : c_(c), mode_(mode) {
   open_.set();
   open_[gamble] = false;
 }
@@ -28,8 +28,8 @@ void Bar::draw() {
   for (int b = 0; b < count; ++b)
     if (QWidget* w = widget(static_cast<Button>(b))) w->setEnabled(open_[b]);
   c_.panfreespin->setVisible(shown_);
-  c_.pannomoney->setVisible(askingcredit_);
-  c_.takewin->setVisible(takewinshown_);
+  c_.pannomoney->setVisible(mode_.in(Mode::nocredit));
+  c_.takewin->setVisible(mode_.in(Mode::takewin));
 }
 
 void Bar::showbar(bool on) {
@@ -38,13 +38,13 @@ void Bar::showbar(bool on) {
 }
 
 void Bar::asknocredit(bool on) {
-  askingcredit_ = on;
+  mode_.set(Mode::nocredit, on);
   c_.pannomoney->setVisible(on);
   if (on) c_.pannomoney->raise();
 }
 
 void Bar::showtakewin(bool on) {
-  takewinshown_ = on;
+  mode_.set(Mode::takewin, on);
   c_.takewin->setVisible(on);
   if (on) c_.takewin->raise();
 }

@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "machinecontrols.h"
+#include "machinemode.h"
 
 namespace zarn {
 
@@ -23,7 +24,7 @@ class Bar {
   enum Button { insert, lines, bet, spin, startall, gamble, autoplay, takewin, options, menu, count };
 
   // Everything open but GAMBLE, which opens with a win to gamble.
-  explicit Bar(Controls& c);
+  Bar(Controls& c, MachineMode& mode);
   // The buttons as the bar holds them (once the controls are made).
   void draw();
 
@@ -32,11 +33,10 @@ class Bar {
   // The bar is up; a feature or a page of the menu puts it away meanwhile.
   bool shown() const { return shown_; }
   void showbar(bool on);
-  // The panel that asks for credit (pannomoney), over the bar.
-  bool askingcredit() const { return askingcredit_; }
+  // The panel that asks for credit (pannomoney), over the bar: the
+  // no-credit mode.
   void asknocredit(bool on);
-  // TAKE WIN up, waiting for a series' win to be taken.
-  bool takewinshown() const { return takewinshown_; }
+  // TAKE WIN up, waiting for a series' win to be taken: the take-win mode.
   void showtakewin(bool on);
 
   // ---- Credit, lines and bet ----
@@ -73,9 +73,8 @@ class Bar {
   Controls& c_;
   std::bitset<count> open_;
   std::bitset<count> held_;  // what hold() found
+  MachineMode& mode_;
   bool shown_ = true;
-  bool askingcredit_ = false;
-  bool takewinshown_ = false;
 };
 
 }  // namespace zarn

@@ -70,7 +70,7 @@ PictureBox* KeyboardPlay::awaited() const {
   if (m_.mode.in(Mode::paytable)) return c_.btnunloadpays;
   if (m_.mode.in(Mode::lineview)) return c_.Btnreturn2game;
   if (m_.mode.in(Mode::menu)) return c_.about;
-  if (m_.bar.takewinshown()) return c_.takewin;
+  if (m_.mode.in(Mode::takewin)) return c_.takewin;
   return nullptr;
 }
 
@@ -161,7 +161,7 @@ bool KeyboardPlay::escape() {
     c_.cancelbet->press();
     return true;
   }
-  if (m_.bar.askingcredit()) {
+  if (m_.mode.in(Mode::nocredit)) {
     m_.bar.asknocredit(false);
     return true;
   }

@@ -11,7 +11,7 @@ void MachineMode::set(Mode m, bool on) {
 
 bool MachineMode::resting() const {
   for (Mode m : {Mode::spinning, Mode::presenting, Mode::award, Mode::offer, Mode::jackpottime, Mode::gamble, Mode::dialog,
-                 Mode::options, Mode::reminder})
+                 Mode::options, Mode::reminder, Mode::takewin})
     if (in(m)) return false;
   return true;
 }

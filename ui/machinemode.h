@@ -26,6 +26,8 @@ enum class Mode {
   dialog,       // the menu: the about window over the machine
   options,      // the options window over the machine (it saves the record itself)
   reminder,     // the session reminder waits for its answer
+  takewin,      // TAKE WIN is up: a series' win waits to be taken (the bar's)
+  nocredit,     // the panel that asks for credit is up over the bar (the bar's)
   resuming,     // a record just read: what it holds in progress goes on first
   cannotrecord, // the store cannot save: pansave says why, no stake is taken
   switching,    // the window changes to or from full screen: input refused
@@ -39,9 +41,9 @@ class MachineMode {
   void set(Mode m, bool on);
   bool in(Mode m) const { return on_[static_cast<std::size_t>(m)]; }
 
-  // Nothing runs that a player waits for: no spin, roll-up, award, jackpot
-  // time, gamble, dialog, options window or reminder. (A free-spin series in the record, or
-  // a win to take, are the record's; the caller asks it.)
+  // Nothing runs that a player waits for: no spin, roll-up, award, offer,
+  // jackpot time, gamble, dialog, options window, reminder or win to take.
+  // (A free-spin series is the record's: the caller asks it.)
   bool resting() const;
 
   // Called with each mode entered or left (what is drawn from the modes

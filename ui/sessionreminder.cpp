@@ -87,8 +87,7 @@ bool SessionReminder::idle() const {
   const MachineState& s = m_.st;
   // A dialog over the machine waits too.
   if (!m_.mode.resting()) return false;
-  if (s.freespinmode != 0 || s.awardpending != 0 || s.jackpottime != 0) return false;
-  return !m_.bar.takewinshown();
+  return s.freespinmode == 0 && s.awardpending == 0 && s.jackpottime == 0;
 }
 
 void SessionReminder::tick() {

@@ -37,7 +37,7 @@ struct Services {
 class Shared {
  public:
   Shared(Services services, Controls& controls, QWidget& machinewindow)
-      : sv(services), c(controls), window(machinewindow), stage(controls), bar(controls), pacer(sv.clock, motion) {}
+      : sv(services), c(controls), window(machinewindow), stage(controls), bar(controls, mode), pacer(sv.clock, motion) {}
 
   Services sv;
   MachineState st;
@@ -48,8 +48,8 @@ class Shared {
   Controls& c;
   QWidget& window;
   Stage stage;       // the panel over the reels
-  Bar bar;           // the button bar: what can be pressed
   MachineMode mode;  // what runs on the machine now
+  Bar bar;           // the button bar: what can be pressed
   Motion motion{player};  // reduced or not
   Pacer pacer;       // the frames of every animation
 
