@@ -23,35 +23,47 @@ FOLDER=$XDG_CONFIG_HOME/zarn
 
 copies() { find "$FOLDER" -maxdepth 1 -name 'marivelslot.ini.damaged-*' | wc -l; }
 no_box() { window_gone '^Slots_zarn$'; }
+box_focused() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$BOX" ]; }
 
 case $SCENARIO in
 
 damaged_record)
   start_x 1024x768
   start_wm
-  mkdir -p "$FOLDER" || fail "cannot make $FOLDER"
-  head -c 1048576 /dev/urandom >"$FOLDER/marivelslot.ini" || fail "cannot write the damaged file"
-  cp "$FOLDER/marivelslot.ini" "$PRIV/damaged" || fail "cannot keep the damaged bytes"
-  start_zarn
-  BOX=$(wait_window '^Slots_zarn$' 20)
-  shot told
-  [ "$(copies)" -eq 1 ] || fail "$(copies) copies of the damaged file beside the record, not 1"
-  COPY=$(find "$FOLDER" -maxdepth 1 -name 'marivelslot.ini.damaged-*')
-  cmp -s "$COPY" "$PRIV/damaged" || fail "the copy $COPY is not the damaged file byte for byte"
-  [[ $(basename "$COPY") =~ ^marivelslot\.ini\.damaged-[0-9]{8}-[0-9]{6}$ ]] || fail "the copy is named $(basename "$COPY")"
-  note "told once; the damaged file is kept as $(basename "$COPY")"
-  # Answered as a player does, once the box has the focus.
-  box_focused() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$BOX" ]; }
-  wait_until 5 box_focused || fail "the box did not get the focus"
-  key Return
-  wait_gone '^Slots_zarn$' 10
-  # Play goes on at once.
-  insert_credit
-  spin_once click_spin
-  GAMES=$(p1 games)
-  [ "${GAMES:-0}" -ge 1 ] || fail "no game stored"
-  [ "$(wc -c <"$INI")" -lt 10000 ] || fail "the record still holds the damaged bytes ($(wc -c <"$INI") bytes)"
-  stop_zarn
+  # The first start: told once, the damaged file kept, and a spin stored. A
+  # spin that wins free spins keeps the machine in its feature at the next
+  # start, where no plain spin can be pressed: the player starts over.
+  first_start() {
+    mkdir -p "$FOLDER" || fail "cannot make $FOLDER"
+    head -c 1048576 /dev/urandom >"$FOLDER/marivelslot.ini" || fail "cannot write the damaged file"
+    cp "$FOLDER/marivelslot.ini" "$PRIV/damaged" || fail "cannot keep the damaged bytes"
+    start_zarn
+    BOX=$(wait_window '^Slots_zarn$' 20)
+    shot told
+    [ "$(copies)" -eq 1 ] || fail "$(copies) copies of the damaged file beside the record, not 1"
+    COPY=$(find "$FOLDER" -maxdepth 1 -name 'marivelslot.ini.damaged-*')
+    cmp -s "$COPY" "$PRIV/damaged" || fail "the copy $COPY is not the damaged file byte for byte"
+    [[ $(basename "$COPY") =~ ^marivelslot\.ini\.damaged-[0-9]{8}-[0-9]{6}$ ]] || fail "the copy is named $(basename "$COPY")"
+    note "told once; the damaged file is kept as $(basename "$COPY")"
+    # Answered as a player does, once the box has the focus.
+    wait_until 5 box_focused || fail "the box did not get the focus"
+    key Return
+    wait_gone '^Slots_zarn$' 10
+    # Play goes on at once.
+    insert_credit
+    spin_once click_spin
+    GAMES=$(p1 games)
+    [ "${GAMES:-0}" -ge 1 ] || fail "no game stored"
+    [ "$(wc -c <"$INI")" -lt 10000 ] || fail "the record still holds the damaged bytes ($(wc -c <"$INI") bytes)"
+    stop_zarn
+  }
+  for attempt in 1 2 3; do
+    first_start
+    [ "$OUTCOME" != freespins ] && break
+    [ "$attempt" -lt 3 ] || fail "three first spins in a row won free spins"
+    note "the first spin won free spins: starting over"
+    fresh_home
+  done
   # The next start plays on: no box, the same record, another spin stored.
   start_zarn
   no_box || fail "the player was told a second time"
