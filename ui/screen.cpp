@@ -7,7 +7,6 @@
 #include <QLoggingCategory>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -238,20 +237,23 @@ void Screen::followscreen() {
 void Screen::statechanged() {
   const bool full = w_.windowState() & Qt::WindowFullScreen;
   // The window manager's own full-screen switch: the machine follows it, and
-  // so does the stored preference. (Answers to the machine's own request
-  // come within a moment of it and agree with it.)
+  // so does the stored preference, once the event that tells it is handled.
+  // (Answers to the machine's own request come within a moment of it and
+  // agree with it.)
   if (full == fullscreen_ || (lastswitch_ && m_.sv.clock.now() - *lastswitch_ < kOwnSwitchMs)) return;
-  QTimer::singleShot(0, this, [this] {
-    const bool nowfull = w_.windowState() & Qt::WindowFullScreen;
-    if (nowfull == fullscreen_) return;
-    qCDebug(lcScreen) << "the window manager switched full screen" << (nowfull ? "on" : "off");
-    m_.player.sizescreen = nowfull ? "800" : "600";
-    setdisplaymode(nowfull ? 800 : 0, nowfull ? 600 : 0);
-    // Following the window manager asks it for nothing, so no answer is to
-    // be waited for: its next switch, however soon, is the player's again.
-    lastswitch_.reset();
-    if (followed_) followed_();
-  });
+  QMetaObject::invokeMethod(this, [this] { followwm(); }, Qt::QueuedConnection);
+}
+
+void Screen::followwm() {
+  const bool full = w_.windowState() & Qt::WindowFullScreen;
+  if (full == fullscreen_) return;
+  qCDebug(lcScreen) << "the window manager switched full screen" << (full ? "on" : "off");
+  m_.player.sizescreen = full ? "800" : "600";
+  setdisplaymode(full ? 800 : 0, full ? 600 : 0);
+  // Following the window manager asks it for nothing, so no answer is to be
+  // waited for: its next switch, however soon, is the player's again.
+  lastswitch_.reset();
+  if (followed_) followed_();
 }
 
 // The frame at the screen's corner, or back where it stood before the

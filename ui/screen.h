@@ -69,6 +69,7 @@ class Screen : public QObject {
   void beginswitch();
   void endswitch();
   void followscreen();
+  void followwm();
   void watchscreen(QScreen* sc);
   void placestep();
 

@@ -13,7 +13,6 @@
 #include <QResizeEvent>
 #include <QWindow>
 #include <QShowEvent>
-#include <QTimer>
 #include <algorithm>
 
 #include "art/art.h"
@@ -240,7 +239,9 @@ void Zarn::startup() {
   // A settings file found damaged was kept and mended: the player is told
   // once, over the window.
   if (const auto kept = m_.sv.settings.takedamaged(); !kept.empty())
-    QTimer::singleShot(0, this, [this, kept] { m_.sv.messages.show("Slots_zarn", QString::fromStdString(damagednotice(kept))); });
+    QMetaObject::invokeMethod(
+        this, [this, kept] { m_.sv.messages.show("Slots_zarn", QString::fromStdString(damagednotice(kept))); },
+        Qt::QueuedConnection);
 }
 
 bool Zarn::shutdown(bool ask) {
