@@ -25,10 +25,19 @@ case $SCENARIO in
 readonly)
   start_x 1024x768
   start_wm
-  start_zarn
-  shot bar
-  insert_credit
-  spin_once click_spin
+  # A first spin that wins free spins leaves SPIN to the series: the player
+  # starts over with a fresh record.
+  for attempt in 1 2 3; do
+    start_zarn
+    shot bar
+    insert_credit
+    spin_once click_spin
+    [ "$OUTCOME" != freespins ] && break
+    [ "$attempt" -lt 3 ] || fail "three first spins in a row won free spins"
+    note "the first spin won free spins: starting over"
+    stop_zarn
+    fresh_home
+  done
   readonly_folder
   # The last spin's presentation comes to rest before the folder turns.
   wait_until 20 credit_still || fail "the credit meters did not come to rest"
