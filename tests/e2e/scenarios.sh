@@ -953,8 +953,9 @@ autoplay_limits)
   # at will: the window tests hold that stop at each feature.)
   start_x 1024x768
   start_wm
-  mkdir -p "$XDG_CONFIG_HOME/zarn"
-  cat >"$INI" <<'INI'
+  crafted_record() {
+    mkdir -p "$XDG_CONFIG_HOME/zarn"
+    cat >"$INI" <<'INI'
 [notice]
 autoplay=-1
 
@@ -968,6 +969,7 @@ winroll=0
 soundonoff=0
 autoloss=500
 INI
+  }
   AUTO="9200 7740 1710 810"
   BET="4095 7740 1605 810"
   STOP_PANEL="2100 900 8040 700"
@@ -975,14 +977,27 @@ INI
     shot stop
     [ "$(glass_pct stop "$(area $STOP_PANEL)")" -gt 50 ]
   }
-  begin_play
-  # 10 coins a line: four presses of BET PER LINE (1, 2, 3, 5, 10).
-  for _ in 1 2 3 4; do
-    click_twips $BET
-    sleep 0.2
+  feature_begun() { [ "$(p1 freespinmode)" = "-1" ] || [ "$(p1 awardpending)" = "-1" ] || [ "$(p1 jackpottime)" = "-1" ]; }
+  stopped_or_feature() { feature_begun || stop_panel_shown; }
+  # A feature won on the way to the limit plays on under autoplay (and the
+  # palm beach of free spins is as blue as the panel): the player starts
+  # over with the crafted record.
+  for attempt in 1 2 3; do
+    crafted_record
+    begin_play
+    # 10 coins a line: four presses of BET PER LINE (1, 2, 3, 5, 10).
+    for _ in 1 2 3 4; do
+      click_twips $BET
+      sleep 0.2
+    done
+    click_twips $AUTO
+    wait_until 90 stopped_or_feature || fail "autoplay did not stop on the loss limit"
+    feature_begun || break
+    [ "$attempt" -lt 3 ] || fail "three runs in a row to the loss limit met a feature"
+    note "a feature came before the loss limit: starting over"
+    stop_zarn
+    fresh_home
   done
-  click_twips $AUTO
-  wait_until 90 stop_panel_shown || fail "autoplay did not stop on the loss limit"
   mv "$OUT/stop.png" "$OUT/loss.stopped.png"
   # Stopped for good: no game is stored for 2.5 s.
   games=$(p1 games)
@@ -1008,8 +1023,6 @@ INI
     -e '/^\[player1\]/a autogames=10\nautofeature=-1' "$INI"
   games=$(p1 games)
   wager=$(p1 wager)
-  feature_begun() { [ "$(p1 freespinmode)" = "-1" ] || [ "$(p1 awardpending)" = "-1" ] || [ "$(p1 jackpottime)" = "-1" ]; }
-  stopped_or_feature() { stop_panel_shown || feature_begun; }
   begin_play
   click_twips $AUTO
   wait_until 120 stopped_or_feature || fail "autoplay did not stop after ten games"
