@@ -405,9 +405,14 @@ TEST_F(DiskAudio, TheMusicGoesRoundPastThePiecesEnd) {
     from = written();
     waitForOutput([&] { return written(); }, from + samplesFor(4.0));
     EXPECT_TRUE(audio.musicPlaying());
+    // A busy machine may write more than four seconds before the tick is
+    // read: the bound follows what was played (a bar takes about 2 s), with
+    // a bar to spare.
+    const std::size_t played = written() - from;
     const std::uint32_t tick = audio.musicTick();
+    const auto bars = static_cast<std::uint32_t>(played / samplesFor(2.0)) + 1;
     EXPECT_GT(tick, marks.loopStart) << "the music went round to the loop's start";
-    EXPECT_LT(tick, marks.loopStart + 2 * kBar) << "the music went round to the loop's start";
+    EXPECT_LT(tick, marks.loopStart + bars * kBar) << "the music went round to the loop's start";
     std::printf("music: one bar before the loop's end, 4 s later at tick %u (loop %u..%u)\n", tick,
                 marks.loopStart, marks.loopEnd);
     audio.stop();
