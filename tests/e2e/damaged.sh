@@ -59,10 +59,7 @@ damaged_record)
   }
   for attempt in 1 2 3; do
     first_start
-    [ "$OUTCOME" != freespins ] && break
-    [ "$attempt" -lt 3 ] || fail "three first spins in a row won free spins"
-    note "the first spin won free spins: starting over"
-    fresh_home
+    plain_or_started_over "$attempt" && break
   done
   # The next start plays on: no box, the same record, another spin stored.
   start_zarn

@@ -32,11 +32,7 @@ readonly)
     shot bar
     insert_credit
     spin_once click_spin
-    [ "$OUTCOME" != freespins ] && break
-    [ "$attempt" -lt 3 ] || fail "three first spins in a row won free spins"
-    note "the first spin won free spins: starting over"
-    stop_zarn
-    fresh_home
+    plain_or_started_over "$attempt" stop_zarn && break
   done
   readonly_folder
   # The last spin's presentation comes to rest before the folder turns.
