@@ -75,24 +75,34 @@ damaged_record)
 touched_record)
   start_x 1024x768
   start_wm
-  start_zarn
-  insert_credit
-  spin_once click_spin
-  # A touch: only the file's time changes.
-  touch "$INI" || fail "cannot touch the record"
-  GAMES=$(p1 games)
-  spin_once click_spin
-  [ "$(p1 games)" -gt "$GAMES" ] || fail "games did not grow after a touch"
-  # A sync tool's rewrite: the same bytes in a new file put in its place.
-  cp -p "$INI" "$FOLDER/.sync.tmp" || fail "cannot copy the record"
-  mv -f "$FOLDER/.sync.tmp" "$INI" || fail "cannot put the copy in the record's place"
-  GAMES=$(p1 games)
-  spin_once click_spin
-  [ "$(p1 games)" -gt "$GAMES" ] || fail "games did not grow after a rewrite with the same content"
-  no_box || fail "a box came up"
-  # The exit saves: status 0, not 3.
-  stop_zarn
-  credit_adds_up
+  touched_round() {
+    start_zarn
+    insert_credit
+    spin_once click_spin
+    plain_or_started_over "$1" stop_zarn || return 1
+    # A touch: only the file's time changes.
+    touch "$INI" || fail "cannot touch the record"
+    GAMES=$(p1 games)
+    spin_once click_spin
+    plain_or_started_over "$1" stop_zarn || return 1
+    [ "$(p1 games)" -gt "$GAMES" ] || fail "games did not grow after a touch"
+    # A sync tool's rewrite: the same bytes in a new file put in its place.
+    cp -p "$INI" "$FOLDER/.sync.tmp" || fail "cannot copy the record"
+    mv -f "$FOLDER/.sync.tmp" "$INI" || fail "cannot put the copy in the record's place"
+    GAMES=$(p1 games)
+    spin_once click_spin
+    plain_or_started_over "$1" stop_zarn || return 1
+    [ "$(p1 games)" -gt "$GAMES" ] || fail "games did not grow after a rewrite with the same content"
+    no_box || fail "a box came up"
+    # The exit saves: status 0, not 3.
+    stop_zarn
+    credit_adds_up
+  }
+  # A spin that wins free spins leaves the machine to its feature: the
+  # player starts over with a fresh record.
+  for attempt in 1 2 3; do
+    touched_round "$attempt" && break
+  done
   ;;
 
 *)

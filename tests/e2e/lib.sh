@@ -585,14 +585,14 @@ spin_once() {
 }
 click_spin() { click_twips $SPIN; }
 
-# plain_or_started_over ATTEMPT [COMMAND...]: after a scenario's first spin.
+# plain_or_started_over ATTEMPT [COMMAND...]: after a spin of a scenario.
 # A spin that won free spins leaves the machine to its feature, so the player
 # starts over with a fresh record (after COMMAND, which ends the game): returns
 # 1 to try again, and fails the third time. A plain spin returns 0.
 plain_or_started_over() {
   [ "$OUTCOME" != freespins ] && return 0
-  [ "$1" -lt 3 ] || fail "three first spins in a row won free spins"
-  note "the first spin won free spins: starting over"
+  [ "$1" -lt 3 ] || fail "three spins in a row won free spins"
+  note "a spin won free spins: starting over"
   shift
   "$@"
   fresh_home

@@ -526,54 +526,63 @@ readonly)
   # goes on.
   start_x 1024x768
   start_wm
-  begin_play
-  insert_credit
-  spin_once click_spin
-  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin ($(rest_report))"
-  shot saved
-  readonly_folder
-  lock
-  games0=$(p1 games)
-  shot before.first
-  # The first press takes no stake: its record cannot reach the disk, so the
-  # machine refuses it and the panel says why.
-  press_until_panel || { unlock; fail "no message in the window while the folder is read-only"; }
-  shot message
-  [ "$(p1 games)" = "$games0" ] || { unlock; fail "the read-only record changed"; }
-  wait_until 20 credit_still || { unlock; fail "the credit meters did not come to rest"; }
-  shot before.refused
-  [ "$(differing before.first before.refused "$(area $CREDIT_METERS)")" -eq 0 ] ||
-    { unlock; fail "the first press on a read-only folder took a stake"; }
-  click_spin
-  sleep 2
-  shot after.refused
-  [ "$(differing before.refused after.refused "$(area $CREDIT_METERS)")" -eq 0 ] ||
-    { unlock; fail "SPIN was taken while the game could not be saved"; }
-  unlock
-  # Within a few seconds the retry finds the folder writable and the panel
-  # goes; nothing was played meanwhile.
-  wait_until 10 save_panel_gone || fail "the message stayed after the folder became writable"
-  [ "$(p1 games)" = "$games0" ] || fail "a refused press was stored: games $(p1 games), not $games0"
-  games1=$(p1 games)
-  spin_once click_spin
-  [ "$(p1 games)" -gt "$games1" ] || fail "play did not go on"
-  # Ended while a spin is not saved: no status 0 over lost play.
-  games1=$(p1 games)
-  wait_until 20 machine_ready || fail "the machine did not come to rest after the spin ($(rest_report))"
-  lock
-  press_until_panel || { unlock; fail "no message the second time"; }
-  kill -TERM "$ZARN_PID"
-  wait_until 5 eval '! kill -0 "$ZARN_PID" 2>/dev/null' || { unlock; fail "zarn did not end within 5 s"; }
-  wait "$ZARN_PID"
-  rc=$?
-  ZARN_PID=""
-  unlock
-  [ "$rc" -eq 3 ] || fail "ended with status $rc over play it could not save"
-  grep -q 'could not be saved' "$OUT/zarn.stderr" || fail "nothing said on stderr about the lost play"
-  [ "$(p1 games)" = "$games1" ] || fail "the read-only record changed"
-  note "ended with status 3 over the unsaved spin"
-  BET_PRIZES=$(p1 betprizes)
-  credit_adds_up
+  readonly_round() {
+    begin_play
+    insert_credit
+    spin_once click_spin
+    plain_or_started_over "$1" stop_zarn || return 1
+    wait_until 20 machine_ready || fail "the machine did not come to rest after the spin ($(rest_report))"
+    shot saved
+    readonly_folder
+    lock
+    games0=$(p1 games)
+    shot before.first
+    # The first press takes no stake: its record cannot reach the disk, so the
+    # machine refuses it and the panel says why.
+    press_until_panel || { unlock; fail "no message in the window while the folder is read-only"; }
+    shot message
+    [ "$(p1 games)" = "$games0" ] || { unlock; fail "the read-only record changed"; }
+    wait_until 20 credit_still || { unlock; fail "the credit meters did not come to rest"; }
+    shot before.refused
+    [ "$(differing before.first before.refused "$(area $CREDIT_METERS)")" -eq 0 ] ||
+      { unlock; fail "the first press on a read-only folder took a stake"; }
+    click_spin
+    sleep 2
+    shot after.refused
+    [ "$(differing before.refused after.refused "$(area $CREDIT_METERS)")" -eq 0 ] ||
+      { unlock; fail "SPIN was taken while the game could not be saved"; }
+    unlock
+    # Within a few seconds the retry finds the folder writable and the panel
+    # goes; nothing was played meanwhile.
+    wait_until 10 save_panel_gone || fail "the message stayed after the folder became writable"
+    [ "$(p1 games)" = "$games0" ] || fail "a refused press was stored: games $(p1 games), not $games0"
+    games1=$(p1 games)
+    spin_once click_spin
+    plain_or_started_over "$1" stop_zarn || return 1
+    [ "$(p1 games)" -gt "$games1" ] || fail "play did not go on"
+    # Ended while a spin is not saved: no status 0 over lost play.
+    games1=$(p1 games)
+    wait_until 20 machine_ready || fail "the machine did not come to rest after the spin ($(rest_report))"
+    lock
+    press_until_panel || { unlock; fail "no message the second time"; }
+    kill -TERM "$ZARN_PID"
+    wait_until 5 eval '! kill -0 "$ZARN_PID" 2>/dev/null' || { unlock; fail "zarn did not end within 5 s"; }
+    wait "$ZARN_PID"
+    rc=$?
+    ZARN_PID=""
+    unlock
+    [ "$rc" -eq 3 ] || fail "ended with status $rc over play it could not save"
+    grep -q 'could not be saved' "$OUT/zarn.stderr" || fail "nothing said on stderr about the lost play"
+    [ "$(p1 games)" = "$games1" ] || fail "the read-only record changed"
+    note "ended with status 3 over the unsaved spin"
+    BET_PRIZES=$(p1 betprizes)
+    credit_adds_up
+  }
+  # A spin that wins free spins leaves the machine to its feature: the
+  # player starts over with a fresh record.
+  for attempt in 1 2 3; do
+    readonly_round "$attempt" && break
+  done
   ;;
 
 letterbox_1366 | letterbox_1280)
@@ -927,7 +936,14 @@ small_screen | small_screen_nowm)
   note "window $(frame_of "$WID"), zoom $ZOOM"
   shot small
   insert_credit
-  spin_once click_spin
+  # A spin that wins free spins leaves OPTIONS dimmed through the series: the
+  # player starts over with a fresh record.
+  for attempt in 1 2 3; do
+    spin_once click_spin
+    plain_or_started_over "$attempt" stop_zarn && break
+    begin_play
+    insert_credit
+  done
   # OPTIONS is dimmed while the reels turn: a player opens it once they rest.
   wait_until 20 machine_ready || fail "the machine did not come to rest after the spin ($(rest_report))"
   if [ "$SCENARIO" = small_screen ]; then
