@@ -39,17 +39,27 @@ double winLoudness(int id) {
   return -16.0;
 }
 
-// 103: "uh-oh", two low buzzy notes falling, softened: it is heard often and
-// must not sting. Quieter than the smallest win sound.
+// 103: "uh-oh", two buzzy notes falling, softened: it is heard often and
+// must not sting. Quieter than the smallest win sound. Its voice is nasal:
+// the harmonics between 400 Hz and 1.5 kHz carry it, over a weak
+// fundamental and nothing below, so that laptop speakers, which play
+// little under 300 Hz, still say "uh-oh".
 Buffer refusal() {
   Buffer b(11025, 0.62);
-  note(b, I::Buzz, 0.0, 55, 0.19, 0.45);
-  tone(b, {{0.5, 0.35, 0.0}, {1.5, 0.12, 0.0}}, {0.01, 0.0, 1.0, 0.05}, 0.0, 55, 0.19, 0.45);
+  // Harmonic n of a note at f Hz: a sawtooth's 1/n, lifted by up to 4 times
+  // around 900 Hz, each dying away a little faster than the one below.
+  const auto nasal = [](double f, double decay0) {
+    std::vector<Partial> p;
+    for (int n = 1; f * n < 2400.0; ++n) {
+      const double octaves = std::log2(f * n / 900.0);
+      const double lift = 1.0 + 3.0 * std::exp(-octaves * octaves / (2 * 0.6 * 0.6));
+      p.push_back({double(n), lift / n, decay0 + 0.08 * n});
+    }
+    return p;
+  };
+  tone(b, nasal(hz(55), 0.6), {0.01, 0.0, 1.0, 0.05}, 0.0, 55, 0.19, 0.45);
   // The "oh" sags as it dies away.
-  std::vector<Partial> saw;
-  for (int n = 1; n <= 30; ++n) saw.push_back({double(n), 1.0 / n, 0.8 + 0.08 * n});
-  tone(b, saw, {0.012, 0.0, 1.0, 0.12}, 0.24, 50, 0.24, 0.5, 47.5);
-  tone(b, {{0.5, 0.35, 0.0}, {1.5, 0.12, 0.0}}, {0.012, 0.0, 1.0, 0.12}, 0.24, 50, 0.24, 0.5, 47.5);
+  tone(b, nasal(hz(50), 0.8), {0.012, 0.0, 1.0, 0.12}, 0.24, 50, 0.24, 0.5, 47.5);
   lowPass(b, 2000);
   finishLoud(b, -17.5, 0.004, 0.02);
   return b;
@@ -67,14 +77,19 @@ void mixUnder(Buffer& b, const Buffer& part, double db) {
   for (std::size_t i = 0; i < std::min(b.s.size(), part.s.size()); ++i) b.s[i] += float(k * part.s[i]);
 }
 
-// 104: reel stop, a low thunk, and a hard clack between 1.5 and 3 kHz 6 dB
-// under it: the part that laptop speakers can play.
+// 104: reel stop, a low thunk with a wooden knock in it, and a hard clack
+// between 1.5 and 3 kHz 6 dB under it. The knock (500-900 Hz) and the clack
+// are what laptop speakers play; the thunk below 300 Hz only adds weight.
 Buffer reelStop() {
   Buffer b(22050, 0.11);
   Noise rng(104);
   tone(b, {{1, 1.0, 28}, {1.52, 0.35, 45}, {2.31, 0.18, 70}}, {0.0008, 0.0, 1.0, 0.02}, 0.0, 45.0,
        0.07, 0.9, 38.0);
-  noiseBurst(b, rng, 0.0, 0.05, 0.007, 850, 0.9, 0.9);
+  Buffer knock(b.rate, b.seconds());
+  tone(knock, {{1.0, 1.0, 60}, {1.48, 0.5, 80}, {2.1, 0.3, 110}}, {0.0006, 0.0, 1.0, 0.01}, 0.0,
+       12.0 * std::log2(540.0 / 440.0) + 69.0, 0.05, 0.9);
+  noiseBurst(knock, rng, 0.0, 0.05, 0.007, 850, 0.9, 0.9);
+  mixUnder(b, knock, 1.5);
   Buffer clack(b.rate, b.seconds());
   noiseBurst(clack, rng, 0.0, 0.03, 0.005, 2200, 1.4, 1.0);
   tone(clack, {{1.0, 1.0, 220}, {1.31, 0.7, 260}, {1.58, 0.5, 300}}, {0.0004, 0.0, 1.0, 0.004}, 0.0,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <complex>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -402,6 +403,50 @@ TEST(Effects, SpinStartPeaksBeforeTheReelsStop) {
     if (e > loudest) loudest = e, when = t;
   }
   EXPECT_LT(when, 0.1);
+}
+
+// A fourth-order Butterworth high-pass (two biquads): what laptop speakers
+// leave of a sound.
+std::vector<double> highPass(std::vector<double> x, int rate, double hz) {
+  for (double q : {0.5412, 1.3066}) {
+    const double w = 2.0 * std::acos(-1.0) * hz / rate, c = std::cos(w), alpha = std::sin(w) / (2.0 * q);
+    const double a0 = 1.0 + alpha, a1 = -2.0 * c, a2 = 1.0 - alpha;
+    const double b0 = (1.0 + c) / 2.0, b1 = -(1.0 + c), b2 = b0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (double& v : x) {
+      const double y = (b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+      x2 = x1, x1 = v, y2 = y1, y1 = y;
+      v = y;
+    }
+  }
+  return x;
+}
+
+TEST(SmallSpeakers, TheHighPassPassesTheMidsAndStopsTheBass) {
+  struct Case {
+    double hz;
+    double minLoss, maxLoss;  // LU lost through the 300 Hz high-pass
+  } const cases[] = {{1000, 0.0, 0.1}, {600, 0.0, 0.2}, {300, 2.5, 3.5}, {150, 20.0, 30.0}, {75, 40.0, 60.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hz);
+    std::vector<double> x(11025);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = 0.5 * std::sin(2.0 * std::acos(-1.0) * c.hz * double(i) / 11025);
+    const double loss = lufsOf(x, 11025) - lufsOf(highPass(x, 11025, 300), 11025);
+    EXPECT_GE(loss, c.minLoss);
+    EXPECT_LE(loss, c.maxLoss);
+  }
+}
+
+TEST(SmallSpeakers, RefusalAndReelStopKeepTheirLoudness) {
+  // Laptop speakers play little under 300 Hz: what these sounds say must lie
+  // above it, so that they lose at most 2 LU there.
+  for (int id : {103, 104}) {
+    const Wave& w = decoded(id);
+    const double loss = lufs(w) - lufsOf(highPass(w.samples, w.rate, 300), w.rate);
+    std::printf("%d: %.2f LUFS, %.2f LU lost through a 300 Hz high-pass\n", id, lufs(w), loss);
+    EXPECT_LE(loss, 2.0) << id;
+    EXPECT_GE(loss, 0.0) << id;
+  }
 }
 
 TEST(Effects, RefusalIsSoftAndDull) {
