@@ -497,26 +497,37 @@ Buffer alarm() {
   return b;
 }
 
-// 141: spin start. The first reel stop cuts it, so it says everything at
-// once: the latch lets go with a knock, the reels whoosh off at full pace, and
-// the ratchet speeds up and fades as they blur.
+// 141: spin start. The first reel stop cuts it, 70 ms in at the fastest
+// reel speed, so it says everything in that time and is only a tail after
+// it: the latch lets go with a knock, the reels whoosh off, and a ratchet
+// runs on, quickening and dying away as they blur. From 70 ms on it lies
+// more than 20 dB under its loudest moment, and a cut there is hardly heard.
 Buffer spinStart() {
   Buffer b(44100, 0.80);
   Noise rng(141);
-  click(b, rng, 0.0, 1300, 0.9, 0.008);
-  tone(b, {{1, 1.0, 30}, {2.1, 0.3, 50}}, {0.001, 0.0, 1.0, 0.03}, 0.0, 43, 0.06, 0.7);
-  sweep(b, rng, 0.0, 0.6, 2600, 700, 1.6, 1.1, 0.1);
-  double t = 0.03;
-  for (double gap = 0.05; t < 0.6; gap = std::max(0.02, gap * 0.88)) {
-    click(b, rng, t, 2300, 0.3 * std::exp(-t / 0.25), 0.004);
+  click(b, rng, 0.0, 1300, 0.45, 0.008);
+  tone(b, {{1, 1.0, 45}, {2.1, 0.3, 70}}, {0.001, 0.0, 1.0, 0.02}, 0.0, 43, 0.05, 0.7);
+  // The whoosh swells in 12 ms and falls away with a time constant of 24 ms.
+  Buffer whoosh(b.rate, b.seconds());
+  sweep(whoosh, rng, 0.0, 0.4, 2600, 700, 1.6, 2.4, 0.03);
+  for (std::size_t i = 0; i < whoosh.s.size(); ++i) {
+    const double t = double(i) / b.rate;
+    whoosh.s[i] *= float(t < 0.012 ? 1.0 : std::exp(-(t - 0.012) / 0.024));
+  }
+  for (std::size_t i = 0; i < b.s.size(); ++i) b.s[i] += whoosh.s[i];
+  double t = 0.02;
+  for (double gap = 0.03; t < 0.6; gap = std::max(0.018, gap * 0.9)) {
+    click(b, rng, t, 2300, 0.3 * std::exp(-t / 0.022) + 0.012 * std::exp(-t / 0.25), 0.004);
     t += gap;
   }
-  tone(b, {{1, 1, 0}, {2, 0.4, 0}, {3, 0.2, 0}}, {0.02, 0.0, 1.0, 0.3}, 0.0, 47, 0.3, 0.12, 55);
-  finishLoud(b, -16.0, 0.001, 0.05);
+  // The reels' hum rises in pitch as it fades.
+  tone(b, {{1, 1, 12}, {2, 0.4, 16}, {3, 0.2, 20}}, {0.005, 0.0, 1.0, 0.1}, 0.0, 47, 0.3, 0.12, 55);
+  finish(b, 0.80, 0.001, 0.05);
   return b;
 }
 
-// 142-146: a scatter lands on reel 1..5; each reel one step higher.
+// 142-146: a scatter lands on reel 1..5; each reel one step higher in pitch
+// and half a unit louder, the loudest still a unit under the small win (105).
 Buffer scatter(int reel) {
   Buffer b(11025, 0.79);
   const int steps[5] = {0, 2, 4, 7, 9};
@@ -525,7 +536,7 @@ Buffer scatter(int reel) {
   note(b, I::Chime, 0.06, base + 7, 0.25, 0.3);
   note(b, I::Chime, 0.12, base + 12, 0.4, 0.3);
   note(b, I::Glock, 0.12, base + 24, 0.2, 0.08);
-  finish(b, 0.60 + 0.03 * reel, 0.002, 0.04);
+  finishLoud(b, winLoudness(105) - 3.0 + 0.5 * reel, 0.002, 0.04);
   return b;
 }
 

@@ -449,6 +449,49 @@ TEST(SmallSpeakers, RefusalAndReelStopKeepTheirLoudness) {
   }
 }
 
+TEST(Effects, ScatterChimesRiseReelByReelUnderTheSmallWin) {
+  // Each reel half a unit louder than the one before, the last still under
+  // the smallest win sound, and none so soft that it is lost.
+  const double smallWin = lufs(decoded(105));
+  double previous = -INFINITY;
+  for (int id = 142; id <= 146; ++id) {
+    const double l = lufs(decoded(id));
+    std::printf("%d: %.2f LUFS (105: %.2f)\n", id, l, smallWin);
+    if (id > 142) {
+      EXPECT_GE(l - previous, 0.3) << id;
+      EXPECT_LE(l - previous, 1.0) << id;
+    }
+    EXPECT_LE(l, smallWin - 0.5) << id;
+    EXPECT_GE(l, smallWin - 4.0) << id;
+    previous = l;
+  }
+}
+
+TEST(Effects, SpinStartIsATailWhenTheFirstReelStops) {
+  // The first reel stop cuts it 70 ms in at the earliest: from there on it is
+  // a tail, 20 dB and more under its loudest 10 ms, whose samples stay under
+  // 0.08 of full scale (a sound that is at full pace there leaves steps of 0.2
+  // when it is cut without a fade).
+  const Wave& w = decoded(141);
+  const auto level = [&](double t) {
+    double e = 0;
+    const std::vector<double> x = slice(w, t, t + 0.01);
+    for (double v : x) e += v * v;
+    return 10.0 * std::log10(e / double(x.size()) + 1e-30);
+  };
+  double loudest = -INFINITY, tail = -INFINITY, tailPeak = 0;
+  for (double t = 0; t + 0.01 <= w.seconds(); t += 0.0025) {
+    if (t < 0.07) loudest = std::max(loudest, level(t));
+    else tail = std::max(tail, level(t));
+  }
+  for (double v : slice(w, 0.07, w.seconds())) tailPeak = std::max(tailPeak, std::fabs(v));
+  std::printf("141: loudest 10 ms %.1f dB, from 70 ms on %.1f dB at most, peak %.3f\n", loudest, tail, tailPeak);
+  EXPECT_LE(tail, loudest - 20.0);
+  EXPECT_LT(tailPeak, 0.08);
+  // Still a sound of its own, not only a knock.
+  EXPECT_GE(lufs(w), -24.0);
+}
+
 TEST(Effects, RefusalIsSoftAndDull) {
   // Quieter than every win sound, yet plain to hear; nearly nothing above
   // 2.5 kHz.
