@@ -463,8 +463,8 @@ Buffer coinsPouring() {
   Buffer b(11025, 5.87);
   Noise rng(125);
   for (double t = 0.0; t < 5.5;) {
-    const double density = t < 1.3 ? 55.0 : 55.0 * std::exp(-(t - 1.3) / 0.6) + 1.5;
-    const double fade = t < 1.3 ? 1.0 : std::exp(-(t - 1.3) / 1.5);
+    const double density = t < 1.3 ? 55.0 : 55.0 * std::exp(-(t - 1.3) / 0.6) + 4.0;
+    const double fade = t < 1.3 ? 1.0 : std::exp(-(t - 1.3) / 3.0);
     strike(b, rng, t, (0.1 + 0.07 * rng.uniform()) * fade);
     t += -std::log(1.0 - rng.uniform() * 0.999) / density;
   }
