@@ -33,7 +33,6 @@ namespace zarn {
 
 namespace {
 
-constexpr int kEffectChannel = 0;
 constexpr int kRate = 44100;
 constexpr int kFrames = 1024;
 
@@ -45,9 +44,23 @@ constexpr double kMusicGain = 0.56;
 // reaches (about -0.3 dBFS). Effects alone stay under the knee.
 constexpr double kKnee = 0.9;
 constexpr double kLimit = 0.965;
-// Ending the music: it falls this far over kFade, and plays its cadence there.
+// Ending the music: it falls this far over kFade, under the coin shower that
+// take win plays, and goes to its cadence at the first bar line at least
+// kCadenceAfter after the close, when the shower has poured out (it holds
+// nearly all its energy in its first 1.5 s). Over the kRise before that bar
+// line it comes up to kCadenceDb, so that the cadence is heard beside the
+// coins that trickle on.
 constexpr double kDuckDb = -12.0;
 constexpr double kFade = 0.5;  // seconds
+constexpr double kCadenceAfter = 1.5;  // seconds
+constexpr double kCadenceDb = -10.0;
+constexpr double kRise = 0.3;  // seconds
+// A cut effect fades out over this many frames (7 ms) with a raised cosine,
+// so that it ends without a step.
+constexpr int kCutFade = kRate * 7 / 1000;
+// At most this many effects sound at once: the one playing and those still
+// fading out after a cut.
+constexpr std::size_t kVoices = 6;
 // A MIDI file bigger than this is not our music.
 constexpr std::uintmax_t kMaxMidiBytes = 4u << 20;
 
@@ -279,10 +292,11 @@ std::shared_ptr<const SdlAudio::Score> SdlAudio::Score::read(const std::vector<s
 // loading starts as soon as it is in, so the window thread never waits.
 //
 // A score with loop marks repeats its middle for as long as the music is
-// wanted. Ending it (end()) fades it kDuckDb down over kFade, and at the next
-// bar line it goes to the cadence, which closes the piece at that level; its
-// last notes and the reverb ring out to silence. A score without marks plays
-// once, and ending it fades it out over kFade.
+// wanted. Ending it (end()) fades it kDuckDb down over kFade; at the first bar
+// line kCadenceAfter on it goes to the cadence, coming up to kCadenceDb just
+// before it, and the cadence closes the piece; its last notes and the reverb
+// ring out to silence. A score without marks plays once, and ending it fades
+// it out over kFade.
 class SdlAudio::Music {
  public:
   Music() {
@@ -344,19 +358,22 @@ class SdlAudio::Music {
     return true;
   }
 
-  // Ends the music: faded down, then the cadence at the next bar line (see
-  // above). A play still waiting for the soundfont is dropped.
+  // Ends the music: faded down, then the cadence at a bar line (see above).
+  // A play still waiting for the soundfont is dropped.
   void end() {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.reset();
     if (!score_ || ending_) return;
     ending_ = true;
     looping_ = false;
+    ending = {frames_, 0};
     const double floor = score_->repeats ? std::pow(10.0, kDuckDb / 20.0) : 0.0;
-    fade_ = {floor, (gain_ - floor) / (kFade * kRate)};
+    fade_ = {floor, std::fabs(gain_ - floor) / (kFade * kRate)};
     if (score_->repeats && tick_ < score_->cadence) {
       const std::uint32_t bar = score_->barTicks;
-      endAt_ = std::min<std::uint64_t>((std::uint64_t(std::ceil(tick_)) + bar - 1) / bar * bar, score_->cadence);
+      const double soonest = tick_ + kCadenceAfter * kRate / framesPerTick_;
+      endAt_ = std::min<std::uint64_t>(std::uint64_t(std::ceil(soonest / bar)) * bar, score_->cadence);
+      riseAt_ = std::max(tick_, double(*endAt_) - kRise * kRate / framesPerTick_);
     }
   }
 
@@ -381,6 +398,19 @@ class SdlAudio::Music {
 
   int loads() const { return loads_; }
 
+  // Where the last ending was asked and where it went to the cadence, in
+  // frames mixed since the device opened (0: not yet).
+  SdlAudio::Ending lastEnding() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ending;
+  }
+  // The device opened: frames are counted from here.
+  void restartCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frames_ = 0;
+    ending = {};
+  }
+
   // Whether the music adds anything to the output: it plays, rings out, or
   // waits for the soundfont.
   bool sounding() {
@@ -394,13 +424,13 @@ class SdlAudio::Music {
     return pending_ || (score_ && !finished_);
   }
 
-  // The device's post-mix step: adds the music to the mixed effects.
-  static void mix(void* self, Uint8* stream, int len) { static_cast<Music*>(self)->mixInto(stream, len); }
+  // Adds `frames` frames of the music to the stereo mix.
+  void mixInto(float* mix, int frames);
 
  private:
   struct Fade {
-    double floor = 1.0;  // the gain it stops at
-    double step = 0.0;   // gain lost a frame
+    double target = 1.0;  // the gain it moves to
+    double step = 0.0;    // gain gained or lost a frame
   };
 
   // Plays `score` from its beginning on a freshly reset synthesiser.
@@ -414,6 +444,7 @@ class SdlAudio::Music {
     finished_ = ending_ = false;
     looping_ = score_->repeats;
     endAt_.reset();
+    riseAt_.reset();
     gain_ = 1.0;
     fade_ = {};
     ringing_ = kRingOut;
@@ -492,6 +523,14 @@ class SdlAudio::Music {
         const bool toCadence = endAt_.has_value();
         endAt_.reset();
         jumpLocked(toCadence ? score_->cadence : score_->loopStart, over);
+        if (toCadence) ending.cadence = frames_;
+        continue;
+      }
+      if (riseAt_ && tick_ >= *riseAt_) {
+        // Up to the cadence's level, by its first bar line.
+        const double level = std::pow(10.0, kCadenceDb / 20.0);
+        fade_ = {level, std::fabs(level - gain_) / (kRise * kRate)};
+        riseAt_.reset();
         continue;
       }
       if (next_ < ev.size() && ev[next_].tick <= tick_) {
@@ -504,42 +543,6 @@ class SdlAudio::Music {
     if ((next_ == ev.size() && tick_ >= score_->end) || gain_ <= 0.0) {
       if (!finished_ && gain_ <= 0.0) fluid_synth_all_sounds_off(synth_, -1);
       finished_ = true;
-    }
-  }
-
-  void mixInto(Uint8* stream, int len) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!score_) return;
-    // Once the piece is over, its last notes and the reverb ring out; after
-    // that there is nothing left to render.
-    const bool over = finished_ && fluid_synth_get_active_voice_count(synth_) == 0;
-    ringing_ = over ? ringing_ - len / int(2 * sizeof(Sint16)) : kRingOut;
-    if (ringing_ < 0) return;
-    auto* out = reinterpret_cast<Sint16*>(stream);
-    int frames = len / int(2 * sizeof(Sint16));
-    while (frames > 0) {
-      int n = std::min(frames, int(left_.size()));
-      if (!finished_) advanceLocked();
-      if (!finished_) {
-        // Up to the next event or jump, whichever comes first.
-        double boundary = score_->end;
-        if (next_ < score_->events.size()) boundary = std::min<double>(boundary, score_->events[next_].tick);
-        if (const auto jump = jumpPoint()) boundary = std::min<double>(boundary, *jump);
-        const double toGo = (boundary - tick_) * framesPerTick_;
-        n = std::max(1, int(std::ceil(std::min(toGo, double(n)))));
-        tick_ += n / framesPerTick_;
-      }
-      fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
-      for (int i = 0; i < n; ++i) {
-        if (gain_ > fade_.floor) gain_ = std::max(fade_.floor, gain_ - fade_.step);
-        for (int c = 0; c < 2; ++c) {
-          const double music = gain_ * (c == 0 ? left_[std::size_t(i)] : right_[std::size_t(i)]);
-          const double sum = ceilinged(out[2 * i + c] / 32768.0 + music);
-          out[2 * i + c] = static_cast<Sint16>(std::lround(sum * 32768.0));
-        }
-      }
-      out += 2 * n;
-      frames -= n;
     }
   }
 
@@ -560,12 +563,173 @@ class SdlAudio::Music {
   bool ending_ = false;                   // end() was asked
   bool looping_ = false;                  // the loop's end goes back to its start
   std::optional<std::uint32_t> endAt_;    // the bar line where the ending goes to the cadence
+  std::optional<double> riseAt_;          // the tick where it comes up to the cadence's level
+  std::uint64_t frames_ = 0;              // frames mixed since the device opened
+  SdlAudio::Ending ending;
   double gain_ = 1.0;
   Fade fade_;
   static constexpr int kRingOut = 3 * kRate;  // frames of reverb after the last note
   int ringing_ = kRingOut;
   std::array<float, kFrames> left_{}, right_{};
 };
+
+void SdlAudio::Music::mixInto(float* mix, int frames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!score_) {
+    frames_ += std::uint64_t(frames);
+    return;
+  }
+  // Once the piece is over, its last notes and the reverb ring out; after
+  // that there is nothing left to render.
+  const bool over = finished_ && fluid_synth_get_active_voice_count(synth_) == 0;
+  ringing_ = over ? ringing_ - frames : kRingOut;
+  if (ringing_ < 0) {
+    frames_ += std::uint64_t(frames);
+    return;
+  }
+  while (frames > 0) {
+    int n = std::min(frames, int(left_.size()));
+    if (!finished_) advanceLocked();
+    if (!finished_) {
+      // Up to the next event, jump or rise, whichever comes first.
+      double boundary = score_->end;
+      if (next_ < score_->events.size()) boundary = std::min<double>(boundary, score_->events[next_].tick);
+      if (const auto jump = jumpPoint()) boundary = std::min<double>(boundary, *jump);
+      if (riseAt_) boundary = std::min(boundary, *riseAt_);
+      const double toGo = (boundary - tick_) * framesPerTick_;
+      n = std::max(1, int(std::ceil(std::min(toGo, double(n)))));
+      tick_ += n / framesPerTick_;
+    }
+    fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
+    for (int i = 0; i < n; ++i) {
+      if (gain_ > fade_.target) gain_ = std::max(fade_.target, gain_ - fade_.step);
+      else if (gain_ < fade_.target) gain_ = std::min(fade_.target, gain_ + fade_.step);
+      mix[2 * i] += float(gain_ * left_[std::size_t(i)]);
+      mix[2 * i + 1] += float(gain_ * right_[std::size_t(i)]);
+    }
+    mix += 2 * n;
+    frames -= n;
+    frames_ += std::uint64_t(n);
+  }
+}
+
+// ---- The effects --------------------------------------------------------------
+
+// The effects, mixed by this class sample by sample in the device's post-mix
+// step (SDL_mixer's own fades move the volume once a buffer, by the wall
+// clock: a fade of a few milliseconds would still be a step). One effect
+// plays at a time: the next one, or a stop, cuts it, and a cut effect fades
+// out over kCutFade while the next begins. One cut before any of it was
+// heard ends at once, unheard.
+class SdlAudio::Effects {
+ public:
+  Effects() { voices_.reserve(kVoices); }
+
+  // Plays a decoded sound (16-bit stereo at the device's rate), cutting the
+  // one that plays; loops it forever when `loop`.
+  void play(const Mix_Chunk* chunk, bool loop) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cutLocked();
+    const std::size_t frames = chunk->alen / (2 * sizeof(Sint16));
+    if (frames == 0) return;
+    if (voices_.size() == kVoices) voices_.erase(voices_.begin());  // the cut longest ago
+    voices_.push_back({reinterpret_cast<const Sint16*>(chunk->abuf), frames, 0, loop, false, -1});
+  }
+
+  // The stop request: whatever plays fades out.
+  void stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cutLocked();
+  }
+
+  // An effect plays that was not cut.
+  bool playing() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.fading < 0; });
+  }
+
+  // Anything sounds, a fade included.
+  bool sounding() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !voices_.empty();
+  }
+
+  // Whether a sound's samples are in use (it must not be freed then).
+  bool uses(const Mix_Chunk* chunk) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.samples == reinterpret_cast<const Sint16*>(chunk->abuf); });
+  }
+
+  // Silences everything at once (the device closes, or a sound is freed).
+  void clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    voices_.clear();
+  }
+
+  // Adds `frames` frames of the effects to the stereo mix.
+  void mixInto(float* mix, int frames) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Voice& v : voices_) {
+      v.heard = true;
+      for (int i = 0; i < frames; ++i) {
+        if (v.at == v.frames) {
+          if (!v.loop) break;
+          v.at = 0;
+        }
+        float gain = 1.0f;
+        if (v.fading >= 0) {
+          if (v.fading == 0) break;
+          // A raised cosine from 1 down to 0.
+          gain = float(0.5 - 0.5 * std::cos(kPi * --v.fading / kCutFade));
+        }
+        mix[2 * i] += gain * float(v.samples[2 * v.at] / 32768.0);
+        mix[2 * i + 1] += gain * float(v.samples[2 * v.at + 1] / 32768.0);
+        ++v.at;
+      }
+    }
+    std::erase_if(voices_, [](const Voice& v) { return v.fading == 0 || (!v.loop && v.at == v.frames); });
+  }
+
+ private:
+  struct Voice {
+    const Sint16* samples;  // interleaved stereo
+    std::size_t frames;
+    std::size_t at;  // the next frame
+    bool loop;
+    bool heard;  // some of it was mixed
+    int fading;  // frames of the fade-out left; -1 while not cut
+  };
+  static constexpr double kPi = 3.14159265358979323846;
+
+  void cutLocked() {
+    std::erase_if(voices_, [](const Voice& v) { return !v.heard; });
+    for (Voice& v : voices_)
+      if (v.fading < 0) v.fading = kCutFade;
+  }
+
+  std::mutex mutex_;  // the voices, between the window thread and the device's
+  std::vector<Voice> voices_;
+};
+
+// The device's post-mix step: the effects, then the music, are added to what
+// SDL_mixer mixed (nothing: it has no channels), and the sum is bent under
+// full scale.
+void SdlAudio::postMix(void* self, Uint8* stream, int len) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  auto* out = reinterpret_cast<Sint16*>(stream);
+  int frames = len / int(2 * sizeof(Sint16));
+  std::array<float, 2 * kFrames> mix;
+  while (frames > 0) {
+    const int n = std::min(frames, kFrames);
+    for (int i = 0; i < 2 * n; ++i) mix[std::size_t(i)] = out[i] / 32768.0f;
+    audio->fx_->mixInto(mix.data(), n);
+    audio->synth_->mixInto(mix.data(), n);
+    for (int i = 0; i < 2 * n; ++i) out[i] = static_cast<Sint16>(std::lround(ceilinged(mix[std::size_t(i)]) * 32768.0));
+    out += 2 * n;
+    frames -= n;
+  }
+}
 
 SdlAudio::SdlAudio() {
   // SDL must not take over SIGINT/SIGTERM: the game's own handling ends it.
@@ -577,9 +741,11 @@ SdlAudio::SdlAudio() {
   // FluidSynth reports a missing soundfont itself; the game stays quiet about it.
   fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
   synth_ = std::make_unique<Music>();
+  fx_ = std::make_unique<Effects>();
   if (!openDevice()) {
     warn("cannot open the audio device");
     synth_.reset();
+    fx_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
@@ -598,10 +764,8 @@ SdlAudio::~SdlAudio() {
   std::lock_guard<std::mutex> lock(device_);
   // The idle thread may have closed the device: SDL_mixer's channels are gone
   // with it, and only the decoded sounds are left to free.
-  if (open_) {
-    Mix_HaltChannel(-1);
-    Mix_SetPostMix(nullptr, nullptr);
-  }
+  if (open_) Mix_SetPostMix(nullptr, nullptr);
+  fx_->clear();
   for (auto& [id, e] : effects_) forget(e);
   if (open_) Mix_CloseAudio();
   open_ = false;
@@ -615,9 +779,9 @@ bool SdlAudio::openDevice() {
   // music is mixed in that format, and decoded effects stay valid from one
   // opening of the device to the next.
   if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kFrames, nullptr, 0) != 0) return false;
-  Mix_AllocateChannels(1);
-  Mix_Volume(kEffectChannel, MIX_MAX_VOLUME);
-  Mix_SetPostMix(&Music::mix, synth_.get());
+  Mix_AllocateChannels(0);
+  synth_->restartCount();
+  Mix_SetPostMix(&SdlAudio::postMix, this);
   open_ = true;
   quietsince_ = std::chrono::steady_clock::now();
   wake_.notify_one();
@@ -637,11 +801,11 @@ void SdlAudio::idle() {
     wake_.wait_for(lock, std::chrono::milliseconds(500));
     if (quit_ || !open_) continue;
     const auto now = std::chrono::steady_clock::now();
-    if (Mix_Playing(kEffectChannel) != 0 || synth_->sounding()) {
+    if (fx_->sounding() || synth_->sounding()) {
       quietsince_ = now;
     } else if (now - quietsince_ >= kIdleClose) {
-      Mix_HaltChannel(-1);
       Mix_SetPostMix(nullptr, nullptr);
+      fx_->clear();
       Mix_CloseAudio();
       open_ = false;
     }
@@ -671,10 +835,7 @@ bool SdlAudio::load(int id, const std::vector<std::uint8_t>& waveImage) {
 
 void SdlAudio::forget(Effect& e) {
   if (!e.chunk) return;
-  // Closing the device frees SDL_mixer's channels but keeps their count: a
-  // channel call on a closed device reads through a null pointer. A closed
-  // device plays nothing, so there is nothing to halt.
-  if (open_ && Mix_GetChunk(kEffectChannel) == e.chunk) Mix_HaltChannel(kEffectChannel);
+  if (fx_->uses(e.chunk)) fx_->clear();
   decoded_ -= e.chunk->alen;
   Mix_FreeChunk(e.chunk);
   e.chunk = nullptr;
@@ -683,7 +844,7 @@ void SdlAudio::forget(Effect& e) {
 void SdlAudio::play(int id, bool loop) {
   if (!ok_) return;
   std::lock_guard<std::mutex> lock(device_);
-  if (open_) Mix_HaltChannel(kEffectChannel);
+  fx_->stop();
   auto it = effects_.find(id);
   if (it == effects_.end() || !openDevice()) return;
   Effect& e = it->second;
@@ -693,32 +854,32 @@ void SdlAudio::play(int id, bool loop) {
     decoded_ += e.chunk->alen;
   }
   e.used = ++uses_;
-  // The effects played longest ago give their decoded sound back (nothing
-  // else plays now: the channel was halted).
+  // The effects played longest ago give their decoded sound back, but for
+  // those still fading out.
   while (decoded_ > kDecodedBytes) {
     Effect* oldest = nullptr;
     for (auto& [other, o] : effects_)
-      if (o.chunk && other != id && (!oldest || o.used < oldest->used)) oldest = &o;
+      if (o.chunk && other != id && !fx_->uses(o.chunk) && (!oldest || o.used < oldest->used)) oldest = &o;
     if (!oldest) break;
     forget(*oldest);
   }
-  Mix_PlayChannel(kEffectChannel, e.chunk, loop ? -1 : 0);
+  fx_->play(e.chunk, loop);
   quietsince_ = std::chrono::steady_clock::now();
 }
 
 void SdlAudio::stop() {
   if (!ok_) return;
-  std::lock_guard<std::mutex> lock(device_);
-  if (open_) Mix_HaltChannel(kEffectChannel);
+  fx_->stop();
 }
 
 bool SdlAudio::musicPlaying() const { return ok_ && !playing_.empty() && synth_->playing(); }
 
 bool SdlAudio::effectPlaying() const {
   if (!ok_) return false;
-  std::lock_guard<std::mutex> lock(device_);
-  return open_ && Mix_Playing(kEffectChannel) != 0;
+  return fx_->playing();
 }
+
+SdlAudio::Ending SdlAudio::musicEnding() const { return ok_ ? synth_->lastEnding() : Ending{}; }
 
 bool SdlAudio::deviceOpen() const {
   if (!ok_) return false;

@@ -12,7 +12,8 @@
 //   audio.send("close belvane1");               // ...it falls, and ends with its cadence
 //   zarn::removeMusicFile(path);
 //
-// Effects play on one mixer channel (a new effect cuts the old one). The music
+// One effect plays at a time: a new effect, or stop(), cuts the one playing,
+// which fades out over 7 ms meanwhile, so that no cut clicks. The music
 // is played by our own sequencer, sample-exact, on a FluidSynth synthesiser
 // with a General MIDI soundfont that is loaded once, on a worker thread, when
 // the music is first wanted (prepare() or the first "open"; a "play" before it
@@ -60,11 +61,12 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
   // recently stay decoded, up to kDecodedBytes.
   bool load(int id, const std::vector<std::uint8_t>& waveImage);
 
-  // Plays a loaded effect on the effect channel, cutting off the one playing;
-  // loops forever when `loop`. An id that was never loaded plays nothing, but
-  // still cuts off the current effect, as any new effect would.
+  // Plays a loaded effect, cutting off the one playing (it fades out over
+  // 7 ms; one not yet heard is dropped); loops forever when `loop`. An id that
+  // was never loaded plays nothing, but still cuts off the current effect, as
+  // any new effect would.
   void play(int id, bool loop = false) override;
-  // Silences the effect channel (the music goes on).
+  // Silences the effects the same way (the music goes on).
   void stop() override;
 
   // "open <path> type sequencer alias <name>": reads a MIDI file (the path may
@@ -74,8 +76,10 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
   //     markers "loopStart", "loopEnd" and "cadence" repeats its middle until
   //     it is closed; any other plays once.
   // "close <name>": ends the music and frees it: a piece with a cadence falls
-  //     12 dB over 0.5 s and goes to its cadence at the next bar line, which
-  //     ends it; any other fades out over 0.5 s.
+  //     12 dB over 0.5 s, under the coin shower that plays meanwhile, and
+  //     goes to its cadence at the first bar line at least 1.5 s on, coming
+  //     up to 6 dB under its full level over the 0.3 s before it; the cadence
+  //     ends it. Any other piece fades out over 0.5 s.
   // Returns 0 when carried out; non-zero for an unknown command or alias, a
   // file that cannot be loaded, or a silent object.
   int send(const std::string& command) override;
@@ -90,8 +94,16 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
   // wait minutes for a point of the piece).
   std::uint32_t musicTick() const;
   void seekMusic(std::uint32_t tick);
-  // Whether the effect channel is playing.
+  // Whether an effect plays (one fading out after a cut does not count).
   bool effectPlaying() const;
+  // Where the music's last ending was asked ("close") and where it went to
+  // its cadence, in frames of the device output since the device opened; 0
+  // for what has not happened (for tests and diagnostics).
+  struct Ending {
+    std::uint64_t closed = 0;
+    std::uint64_t cadence = 0;
+  };
+  Ending musicEnding() const;
   // Whether the device is open: it closes once nothing has sounded for
   // kIdleClose, so that no thread wakes while the game is quiet, and opens
   // again for the next sound.
@@ -103,6 +115,7 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
 
  private:
   class Music;
+  class Effects;
   struct Score;
   struct Effect {
     std::vector<std::uint8_t> image;  // the WAVE image as loaded
@@ -125,7 +138,9 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
   std::map<int, Effect> effects_;
   std::size_t decoded_ = 0;  // bytes of decoded sound kept
   std::uint64_t uses_ = 0;
+  static void postMix(void* self, std::uint8_t* stream, int len);
   std::unique_ptr<Music> synth_;
+  std::unique_ptr<Effects> fx_;
   std::map<std::string, std::shared_ptr<const Score>> music_;  // alias -> the piece read from its file
   std::string playing_;                                     // alias of the music playing
 };

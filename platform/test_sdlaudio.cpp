@@ -387,6 +387,124 @@ void startMusic(zarn::SdlAudio& audio, const std::string& path) {
   }
 }
 
+// The largest step between neighbouring samples of one channel, in parts of
+// full scale.
+double largestStep(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+  double step = 0;
+  for (std::size_t i = std::max<std::size_t>(from, kChannels); i < std::min(to, s.size()); ++i) {
+    step = std::max(step, std::fabs(s[i] - s[i - kChannels]) / 32768.0);
+  }
+  return step;
+}
+
+// A level held for `seconds`, reached and left over 20 ms ramps (steps of
+// 0.0004 at most), as a 16-bit WAVE image at the device's rate.
+std::vector<std::uint8_t> plateau(double level, double seconds) {
+  zarn::audio::synth::Buffer b(kRate, seconds);
+  const double ramp = 0.02 * kRate;
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    const double edge = std::min<double>(double(i), double(b.s.size() - 1 - i));
+    b.s[i] = float(level * std::min(1.0, edge / ramp));
+  }
+  return zarn::audio::synth::encodeWave(b, 16);
+}
+
+// Every way an effect is cut leaves no step: what plays fades out over 5 to
+// 10 ms, while what comes next begins.
+TEST_F(DiskAudio, ACutEffectFadesOutWithoutAStep) {
+  constexpr int kHigh = 900, kLow = 901;
+  struct Case {
+    const char* what;
+    std::function<void(zarn::SdlAudio&)> cut;
+  };
+  const Case cases[] = {
+      {"the stop request", [](zarn::SdlAudio& a) { a.stop(); }},
+      {"an unknown effect", [](zarn::SdlAudio& a) { a.play(999); }},
+      {"another effect", [](zarn::SdlAudio& a) { a.play(kLow, true); }},
+      {"the same effect again", [](zarn::SdlAudio& a) { a.play(kHigh, true); }},
+      {"three effects at once", [](zarn::SdlAudio& a) {
+         a.play(kLow, true);
+         a.play(kHigh, true);
+         a.play(kLow, true);
+       }},
+  };
+  struct Span {
+    std::size_t from, cut, to;
+  };
+  std::vector<Span> spans;
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    ASSERT_TRUE(audio.load(kHigh, plateau(0.3, 2.0)));
+    ASSERT_TRUE(audio.load(kLow, plateau(-0.25, 2.0)));
+    for (const Case& c : cases) {
+      Span span{written(), 0, 0};
+      // Looped, so that it still plays however late the cut comes.
+      audio.play(kHigh, true);
+      waitForOutput([&] { return written(); }, span.from + samplesFor(0.1));
+      span.cut = written();
+      c.cut(audio);
+      waitForOutput([&] { return written(); }, span.cut + samplesFor(0.1));
+      audio.stop();
+      waitForOutput([&] { return written(); }, written() + samplesFor(0.1));
+      span.to = written();
+      spans.push_back(span);
+    }
+  }
+  const auto s = output();
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    const Span& span = spans[k];
+    EXPECT_LT(largestStep(s, span.from, span.to), 0.01);
+    if (k < 2) {
+      // Cut into silence: from the last sample at the held level to the
+      // first silent one.
+      std::size_t silent = span.cut;
+      while (silent < span.to && s[silent] != 0) silent += kChannels;
+      std::size_t held = silent;
+      while (held > span.from && std::fabs(s[held] / 32768.0 - 0.3) >= 0.002) held -= kChannels;
+      ASSERT_LT(silent, span.to);
+      ASSERT_GT(held, span.from);
+      const double fade = double(silent - held) / kChannels / kRate;
+      std::printf("cut by %s: faded out over %.1f ms, largest step %.4f\n", cases[k].what, fade * 1000,
+                  largestStep(s, span.from, span.to));
+      EXPECT_GE(fade, 0.005);
+      EXPECT_LE(fade, 0.010);
+    }
+  }
+}
+
+// The effects themselves, each cut 80 ms in (or after its end, for the
+// shortest): the step into the silence that follows is far under 0.01.
+TEST_F(DiskAudio, EveryEffectEndsWithoutAStepWhenCut) {
+  std::vector<std::pair<int, std::pair<std::size_t, std::size_t>>> spans;
+  {
+    zarn::SdlAudio audio;
+    ASSERT_TRUE(audio.ok());
+    for (int id : zarn::audio::effectIds()) ASSERT_TRUE(audio.load(id, zarn::audio::wave(id)));
+    for (int id : zarn::audio::effectIds()) {
+      // Counted from when it is decoded and plays.
+      audio.play(id);
+      const std::size_t from = written();
+      waitForOutput([&] { return written(); }, from + samplesFor(0.08));
+      audio.stop();
+      waitForOutput([&] { return written(); }, written() + samplesFor(0.05));
+      spans.push_back({id, {from, written()}});
+    }
+  }
+  const auto s = output();
+  for (const auto& [id, span] : spans) {
+    SCOPED_TRACE(id);
+    std::size_t last = span.second;
+    while (last > span.first && s[last - 1] == 0) --last;
+    ASSERT_GT(last, span.first) << "never heard";
+    ASSERT_LT(last, span.second) << "never silent";
+    // The last few samples of each channel before the silence.
+    const Level end = measure(s, last > 10 ? last - 10 : 0, last);
+    EXPECT_LT(end.peak, 0.01);
+  }
+}
+
 // A series may outlast the piece: the middle goes round for as long as the
 // music is open, from the loop's end straight on at its start, without a gap.
 TEST_F(DiskAudio, TheMusicGoesRoundPastThePiecesEnd) {
@@ -483,6 +601,73 @@ TEST_F(DiskAudio, ClosingTheMusicFadesItAndEndsItWithTheCadence) {
   EXPECT_GT(rang, 4.0);
   EXPECT_LT(rang, 11.0);
   EXPECT_LT(last, s.size());
+}
+
+// Take win: the music's ending and the coin shower (125) share the moment.
+// The music falls under the shower's downpour and goes to its cadence once
+// the shower has poured out, at a level within 10 dB of the coins that
+// trickle on then, wherever in a bar the close falls.
+TEST_F(DiskAudio, TheCadenceIsHeardAsTheCoinShowerFades) {
+  EnvVar fast("SDL_DISKAUDIODELAY", "0");
+  const zarn::audio::MusicMarks marks = zarn::audio::musicMarks();
+  constexpr std::uint32_t kBar = 768;
+  // The shower as the device plays it: its samples, unchanged in level.
+  const std::vector<std::uint8_t> image = zarn::audio::wave(125);
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 bytes = 0;
+  ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(image.data(), int(image.size())), 1, &spec, &buffer, &bytes), nullptr);
+  ASSERT_EQ(spec.format, AUDIO_U8);
+  std::vector<std::int16_t> shower;
+  for (Uint32 i = 0; i < bytes; ++i) shower.push_back(static_cast<std::int16_t>((buffer[i] - 128) * 256));
+  SDL_FreeWAV(buffer);
+  const double showerRate = spec.freq;
+
+  const std::string path = zarn::writeMusicFile(zarn::audio::midi());
+  ASSERT_FALSE(path.empty());
+  struct Case {
+    const char* what;
+    std::uint32_t at;  // where the music is closed
+  };
+  for (const Case c : {Case{"just after a bar line", marks.loopStart + 12 * kBar + kBar / 16},
+                       Case{"late in a bar", marks.loopStart + 12 * kBar + kBar * 3 / 4}}) {
+    SCOPED_TRACE(c.what);
+    zarn::SdlAudio::Ending ending;
+    {
+      zarn::SdlAudio audio;
+      ASSERT_TRUE(audio.ok());
+      startMusic(audio, path);
+      waitForOutput([&] { return written(); }, written() + samplesFor(1.5));
+      audio.seekMusic(c.at);
+      ASSERT_EQ(audio.send("close belvane1"), 0);
+      for (int ms = 0; audio.musicSounding(); ++ms) {
+        ASSERT_LT(ms, 60000) << "the music never ended";
+        SDL_Delay(1);
+      }
+      ending = audio.musicEnding();
+    }
+    const auto s = output();
+    ASSERT_GT(ending.closed, 0u);
+    ASSERT_GT(ending.cadence, ending.closed);
+    const double delay = double(ending.cadence - ending.closed) / kRate;
+    const std::size_t closed = std::size_t(ending.closed) * kChannels, cadence = std::size_t(ending.cadence) * kChannels;
+    ASSERT_GT(s.size(), cadence + samplesFor(2.0));
+    // The cadence comes once the shower has poured out, within a bar (2.14 s).
+    EXPECT_GE(delay, 1.5);
+    EXPECT_LE(delay, 1.5 + 2.2);
+    const double playing = decibels(measure(s, closed - samplesFor(1.0), closed).rms);
+    const double ducked = decibels(measure(s, closed + samplesFor(0.6), closed + samplesFor(1.2)).rms);
+    const double music = decibels(measure(s, cadence, cadence + samplesFor(2.0)).rms);
+    const auto at = [&](double t) { return std::min(shower.size(), std::size_t(t * showerRate)); };
+    const double coins = decibels(measure(shower, at(delay), at(delay + 2.0)).rms);
+    std::printf("take win, closed %s: music %.1f dB RMS playing, %.1f dB under the shower's downpour; cadence "
+                "%.2f s after the close at %.1f dB, the shower then %.1f dB\n",
+                c.what, playing, ducked, delay, music, coins);
+    EXPECT_LT(ducked, playing - 8.0);
+    EXPECT_LE(std::fabs(music - coins), 10.0);
+    EXPECT_GT(music, ducked);
+  }
+  zarn::removeMusicFile(path);
 }
 
 // A piece without the loop and cadence marks plays once, and closing it
