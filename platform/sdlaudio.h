@@ -78,7 +78,7 @@ class SdlAudio : public SoundPlayer, public MediaCommands {
   // "close <name>": ends the music and frees it: a piece with a cadence falls
   //     12 dB over 0.5 s, under the coin shower that plays meanwhile, and
   //     goes to its cadence at the first bar line at least 1.5 s on, coming
-  //     up to 6 dB under its full level over the 0.3 s before it; the cadence
+  //     up to 10 dB under its full level over the 0.3 s before it; the cadence
   //     ends it. Any other piece fades out over 0.5 s.
   // Returns 0 when carried out; non-zero for an unknown command or alias, a
   // file that cannot be loaded, or a silent object.
