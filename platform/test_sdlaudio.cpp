@@ -264,13 +264,23 @@ TEST_F(DiskAudio, AnUnknownEffectPlaysNothingAndCutsTheCurrentOne) {
 TEST_F(DiskAudio, TheMusicIsHeardAndEffectsPlayAlongside) {
   const std::string path = zarn::writeMusicFile(zarn::audio::midi());
   ASSERT_FALSE(path.empty());
+  std::size_t begun = 0;  // the first note's sample
   {
     zarn::SdlAudio audio;
     ASSERT_TRUE(audio.ok());
     ASSERT_EQ(audio.send("open " + path + " type sequencer alias belvane1"), 0);
     ASSERT_EQ(audio.send("play belvane1 "), 0);
     EXPECT_TRUE(audio.musicPlaying());
-    SDL_Delay(1500);
+    // The soundfont loads on a thread of its own, and the device writes
+    // silence until the music begins: on a busy machine that takes a while.
+    // Waits until 1.2 s of output from the first note on are written.
+    auto played = [&] {
+      const auto s = output();
+      const auto note = std::find_if(s.begin(), s.end(), [](std::int16_t v) { return std::abs(v) > 1600; });
+      begun = static_cast<std::size_t>(note - s.begin());
+      return note != s.end() && s.size() >= begun + samplesFor(1.2);
+    };
+    for (int i = 0; i < 1200 && !played(); ++i) SDL_Delay(100);
     // An effect, and stopping it, leave the music alone.
     ASSERT_TRUE(audio.load(130, zarn::audio::wave(130)));
     audio.play(130);
@@ -282,10 +292,10 @@ TEST_F(DiskAudio, TheMusicIsHeardAndEffectsPlayAlongside) {
   }
   zarn::removeMusicFile(path);
   const auto s = output();
-  ASSERT_GT(s.size(), samplesFor(1.2));
+  ASSERT_GT(s.size(), begun + samplesFor(1.2));
   // The opening bars (shaker, congas, guitar, bass, marimba) through the
   // soundfont; with no usable soundfont this would be (near) silence.
-  const Level l = measure(s, 0, samplesFor(1.2));
+  const Level l = measure(s, begun, begun + samplesFor(1.2));
   EXPECT_GT(l.peak, 0.05);
   EXPECT_GT(l.rms, 0.01);
 }
