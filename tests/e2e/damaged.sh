@@ -49,6 +49,7 @@ damaged_record)
     wait_until 5 box_focused || fail "the box did not get the focus"
     key Return
     wait_gone '^Slots_zarn$' 10
+    shot bar
     # Play goes on at once.
     insert_credit
     spin_once click_spin
@@ -77,6 +78,7 @@ touched_record)
   start_wm
   touched_round() {
     start_zarn
+    shot bar
     insert_credit
     spin_once click_spin
     plain_or_started_over "$1" stop_zarn || return 1

@@ -515,7 +515,7 @@ press_spin() {
     note "jackpot time"
     # Prizes of 10, 20 or 30 times the bet go into the credit only.
     BET_PRIZES=$((BET_PRIZES + $(p1 bank) - bank0 - ($(p1 jackpotbank) - jb0)))
-    wait_until 10 bar_shown || fail "the button bar did not come back after jackpot time"
+    wait_until 10 machine_ready || fail "the machine did not come to rest after jackpot time ($(rest_report))"
     OUTCOME=jackpot
     return 0
   fi
