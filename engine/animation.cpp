@@ -21,13 +21,25 @@ ReelAnimation animationframes(int reelspeed, const Reels32& reeltop) {
   ReelAnimation a;
   a.delay = sp.delay;
   a.frames.reserve(400);
+  // A pass stands at `places` tops, step apart, from reeltop - kStartOffset.
+  const int places = kStartOffset / sp.step + 1;
+  const auto running = [&](ReelFrame& f, int r, int p, int passtop) {
+    f.top[r] = p;
+    f.seen[r] = passtop - kStartOffset + (places - 1) * sp.step / 2;
+    f.smear[r] = places * sp.step;
+    f.set |= static_cast<std::uint8_t>(1u << r);
+  };
+  const auto settling = [&](ReelFrame& f, int r, int p) {
+    f.top[r] = f.seen[r] = p;
+    f.smear[r] = p - reeltop[r];
+    f.set |= static_cast<std::uint8_t>(1u << r);
+  };
 
   // Reel 1 phase: six passes; every reel moves with reel 1.
   for (int pass = 0; pass < 6; ++pass) {
     for (int p = reeltop[1] - kStartOffset; p <= reeltop[1]; p += sp.step) {
       ReelFrame f;
-      for (int r = 1; r <= kReels; ++r) f.top[r] = p;
-      f.set = 0x3E;
+      for (int r = 1; r <= kReels; ++r) running(f, r, p, reeltop[1]);
       a.frames.push_back(f);
     }
   }
@@ -42,13 +54,9 @@ ReelAnimation animationframes(int reelspeed, const Reels32& reeltop) {
         stoppedreel = 0;
         if (b < kSettle) {
           b += kSettleStep;
-          f.top[r - 1] = s - b;
-          f.set |= static_cast<std::uint8_t>(1u << (r - 1));
+          settling(f, r - 1, s - b);
         }
-        for (int q = r; q <= kReels; ++q) {
-          f.top[q] = p;
-          f.set |= static_cast<std::uint8_t>(1u << q);
-        }
+        for (int q = r; q <= kReels; ++q) running(f, q, p, reeltop[r]);
         a.frames.push_back(f);
       }
     }
@@ -60,8 +68,7 @@ ReelAnimation animationframes(int reelspeed, const Reels32& reeltop) {
     ReelFrame f;
     f.stopped = stoppedreel;
     stoppedreel = 0;
-    f.top[5] = s - b;
-    f.set = 1u << 5;
+    settling(f, 5, s - b);
     a.frames.push_back(f);
   }
   return a;

@@ -25,6 +25,14 @@ struct ReelFrame {
   // `set` move in this frame, the others stay where they are.
   std::array<std::int32_t, kReels + 1> top{};
   std::uint8_t set = 0;
+  // What the eye sees of each reel in `set`: its strip at `seen`, smeared
+  // along its length over `smear` twips (0: sharp). A running reel passes
+  // whole symbols a frame, too fast to follow: it is seen as its pass
+  // smeared, standing still (the same at every frame, so nothing flickers).
+  // A settling reel is smeared over the way it has left to go, and comes
+  // sharp as it comes to rest.
+  std::array<std::int32_t, kReels + 1> seen{};
+  std::array<std::int32_t, kReels + 1> smear{};
   // A reel (1..5) whose phase ended just before this frame: its stop sound
   // plays before the frame is shown. 0 for none.
   std::int8_t stopped = 0;

@@ -65,6 +65,45 @@ TEST(Animation, EveryReelEndsAtRestAndSettlesUpward) {
   EXPECT_FALSE(a.frames[18 + 30].set & (1u << 1));
 }
 
+// What the eye is shown: a running reel stands still, smeared over its pass
+// (the very picture at every frame of a phase, whatever the strip's top);
+// a settling reel is smeared over the way it has left, and its last frame is
+// sharp at rest.
+TEST(Animation, ARunningReelIsSeenStillAndSmearedAndComesSharpAtRest) {
+  for (int speed : {1, 2, 4, 8, 10}) {
+    SCOPED_TRACE("speed " + std::to_string(speed));
+    const Reels32 target = rest({1, 9, 22, 5, 13});
+    const ReelAnimation a = animationframes(speed, target);
+    const int step = reelspeedparams(speed).step;
+    std::array<std::int32_t, 6> seen{}, smear{}, top{};
+    std::array<int, 6> pictures{};  // pictures shown while the reel runs
+    for (const ReelFrame& f : a.frames)
+      for (int r = 1; r <= 5; ++r) {
+        if (!(f.set & (1u << r))) continue;
+        const bool settling = f.smear[r] < 4050;
+        if (settling) {
+          // Its strip, smeared over the way left to its rest.
+          EXPECT_EQ(f.seen[r], f.top[r]);
+          EXPECT_EQ(f.smear[r], f.top[r] - target[r]);
+        } else {
+          // Never less than the pass it goes round, never more than a step over.
+          EXPECT_GE(f.smear[r], 4050);
+          EXPECT_LT(f.smear[r], 4050 + step);
+          if (f.seen[r] != seen[r] || f.smear[r] != smear[r]) ++pictures[r];
+        }
+        seen[r] = f.seen[r];
+        smear[r] = f.smear[r];
+        top[r] = f.top[r];
+      }
+    for (int r = 1; r <= 5; ++r) {
+      EXPECT_EQ(smear[r], 0) << "reel " << r;
+      EXPECT_EQ(seen[r], target[r]) << "reel " << r;
+      // Reel r runs in the phases of reels 1 to r: one still picture each.
+      EXPECT_EQ(pictures[r], r) << "reel " << r;
+    }
+  }
+}
+
 TEST(Animation, UnknownSpeedsMapToTheNearestKnownOne) {
   const struct { int given; int step; } cases[] = {{-3, 1875}, {0, 1875}, {1, 1875}, {2, 1000}, {3, 800},
                                                    {4, 800},   {6, 600},  {8, 600},  {9, 400},  {10, 400}, {500, 400}};

@@ -40,9 +40,13 @@ struct Watch {
     m.clock.onWait = nullptr;
   }
   void shot() {
-    meter.add(m.clock.now(), m.w->grab().toImage());
+    const QImage frame = m.w->grab().toImage();
+    meter.add(m.clock.now(), frame);
+    if (frames == keepframe) kept = frame;
     ++frames;
   }
+  int keepframe = -1;  // a frame to keep, to look at
+  QImage kept;
 };
 
 struct Scene {
@@ -146,6 +150,33 @@ TEST(SafeFlashing, NothingFlashesMoreThanThreeTimesASecondOverTheAreaLimit) {
       EXPECT_LE(f.rateoverlimitarea(), 3.0);
       EXPECT_LE(f.areaabove(3), FlashMeter::kAreaLimit);
     }
+  }
+}
+
+// The reels in motion, watched from the press to their rest at every reel
+// speed (the options' speeds 1 to 5 store 1, 2, 4, 8 and 10): a spinning strip
+// is drawn blurred along its motion, so no area over the limit flickers.
+TEST(SafeFlashing, SpinningReelsStayUnderTheAreaLimitAtEveryReelSpeed) {
+  for (int speed : {1, 2, 4, 8, 10}) {
+    SCOPED_TRACE("reel speed " + std::to_string(speed));
+    Machine m;
+    m.st().reelspeed = static_cast<std::int16_t>(speed);
+    m.w->spin().insertcredit();
+    m.script({3, 9, 14, 20, 25});  // no win: nothing but the reels moves
+    Watch watch(m);
+    watch.keepframe = 60;
+    m.w->spin().pressspin();
+    const FlashMeter& f = watch.meter;
+    std::printf("flashes reels at speed %-2d frames %4d  most %.1f/s at a pixel, %.1f/s over %d px, %6d px above 3/s\n", speed,
+                watch.frames, f.peak(), f.rateoverlimitarea(), FlashMeter::kAreaLimit, f.areaabove(3));
+    if (qEnvironmentVariableIsSet("ZARN_FLASH_MAPS"))
+    {
+      f.map().save(QString("%1/flash-reels-%2.png").arg(qEnvironmentVariable("ZARN_FLASH_MAPS")).arg(speed));
+      watch.kept.save(QString("%1/reels-running-%2.png").arg(qEnvironmentVariable("ZARN_FLASH_MAPS")).arg(speed));
+    }
+    EXPECT_GT(watch.frames, 100);
+    EXPECT_LE(f.rateoverlimitarea(), 3.0);
+    EXPECT_LE(f.areaabove(3), FlashMeter::kAreaLimit);
   }
 }
 

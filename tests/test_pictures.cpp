@@ -4,6 +4,7 @@
 // QT_SCALE_FACTOR=2. And the about window's separator and picture.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdlib>
@@ -107,6 +108,68 @@ TEST(HiDpi, ReelsAndBackgroundAreDrawnAtTheirSizeOnTheDevice) {
   const QImage back = art::render("background", QSize(px(12000, zoom), px(9000, zoom)) * r);
   const QRect corner(0, 0, qRound(30 * zoom * r), qRound(40 * zoom * r));
   EXPECT_LE(worstdifference(window.copy(corner), back.copy(corner)), 2);
+}
+
+// A strip of a white cell over a black one (4 rows each, black beyond):
+// each row of the smear is the mean of the rows about it.
+TEST(ReelSmear, EachRowIsTheMeanOfTheRowsAboutIt) {
+  QImage white(2, 4, QImage::Format_RGB32), black(2, 4, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  black.fill(Qt::black);
+  const std::vector<QImage> cells{white, black};
+  const struct {
+    int first, count, length;
+    std::vector<int> grey;  // the rows' grey, from `first` on
+  } cases[] = {
+      {0, 8, 1, {255, 255, 255, 255, 0, 0, 0, 0}},      // no smear: the strip itself
+      {-2, 12, 4, {0, 63, 127, 191, 255, 191, 127, 63, 0, 0, 0, 0}},  // over the ends
+      {0, 8, 8, {127, 127, 127, 127, 127, 95, 63, 31}},  // the box reaches outside the strip
+  };
+  for (const auto& c : cases) {
+    const QImage out = smearstrip(cells, c.first, c.count, c.length);
+    ASSERT_EQ(out.height(), c.count);
+    std::vector<int> grey;
+    for (int y = 0; y < out.height(); ++y) {
+      EXPECT_EQ(out.pixel(0, y), out.pixel(1, y)) << y;
+      grey.push_back(qRed(out.pixel(0, y)));
+    }
+    EXPECT_EQ(grey, c.grey) << "first " << c.first << ", length " << c.length;
+  }
+}
+
+// Across a spin the reels are smeared while they run and every one is sharp
+// at rest, with the strip drawn as it was before (so a picture of the
+// resting reels is the same as ever); with motion reduced no smear shows.
+TEST(ReelSmear, ReelsAreSmearedWhileTheyRunAndSharpAtRest) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+    Machine m;
+    m.w->playertext().reducedmotion = reduced;
+    m.w->spin().insertcredit();
+    m.script({3, 9, 14, 20, 25});
+    std::array<int, 6> most{};
+    m.w->pacer().ondraw = [&](const std::string& run, int) {
+      if (run != "reels") return;
+      for (int r = 1; r <= 5; ++r) most[r] = std::max(most[r], m.w->controls().Picture[r]->smear());
+    };
+    m.w->spin().pressspin();
+    m.w->pacer().ondraw = nullptr;
+    for (int r = 1; r <= 5; ++r) {
+      EXPECT_EQ(most[r] > 0, !reduced) << "reel " << r;
+      EXPECT_EQ(m.w->controls().Picture[r]->smear(), 0) << "reel " << r;
+    }
+    ReelWindow* reel = m.w->controls().Picture[3];
+    const QImage rest = reel->grab().toImage();
+    reel->setTop(reel->top(), 0);
+    QImage sharp(rest.size(), QImage::Format_ARGB32_Premultiplied);
+    sharp.setDevicePixelRatio(rest.devicePixelRatio());
+    sharp.fill(Qt::transparent);
+    {
+      QPainter p(&sharp);
+      reel->paintcells(p);
+    }
+    EXPECT_LE(worstdifference(rest, sharp), 2);
+  }
 }
 
 TEST(HiDpi, AboutWindowIconIsDrawnAtItsSizeOnTheDevice) {

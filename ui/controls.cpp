@@ -317,9 +317,10 @@ ReelWindow::ReelWindow(QWidget* parent, int reel, int pictureLeftTwips)
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ReelWindow::setTop(int twips) {
-  if (twips == top_) return;
+void ReelWindow::setTop(int twips, int smearTwips) {
+  if (twips == top_ && smearTwips == smear_) return;
   top_ = twips;
+  smear_ = std::max(0, smearTwips);
   update();
 }
 
@@ -335,7 +336,8 @@ void ReelWindow::setPictureVisible(bool v) {
 
 void ReelWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  paintcells(p);
+  if (smear_ > 0 && picturevisible_) paintsmeared(p);
+  else paintcells(p);
 }
 
 void ReelWindow::paintcells(QPainter& p) const {
@@ -351,6 +353,76 @@ void ReelWindow::paintcells(QPainter& p) const {
     if (y + cell <= 0 || y >= height()) continue;
     p.drawImage(QPoint(left, y), artimage(symbolart(strips[reel_][k]), QSize(cell, cell), devicePixelRatioF()));
   }
+}
+
+QImage smearstrip(const std::vector<QImage>& cells, int first, int count, int length) {
+  const int width = cells.front().width(), rows = cells.front().height();
+  const int height = static_cast<int>(cells.size()) * rows;
+  QImage out(width, count, QImage::Format_RGB32);
+  std::vector<QRgb> black(static_cast<std::size_t>(width), qRgb(0, 0, 0));
+  auto row = [&](int y) -> const QRgb* {
+    if (y < 0 || y >= height) return black.data();
+    return reinterpret_cast<const QRgb*>(cells[static_cast<std::size_t>(y / rows)].constScanLine(y % rows));
+  };
+  // A box of `length` rows slides down the strip; its sums per column and
+  // channel give each row its mean.
+  std::vector<std::int64_t> sum(static_cast<std::size_t>(width) * 3, 0);
+  auto add = [&](int y, int sign) {
+    const QRgb* r = row(y);
+    for (int x = 0; x < width; ++x) {
+      sum[3 * x] += sign * qRed(r[x]);
+      sum[3 * x + 1] += sign * qGreen(r[x]);
+      sum[3 * x + 2] += sign * qBlue(r[x]);
+    }
+  };
+  const int half = length / 2;
+  int from = first - half, to = from;  // the box covers [from, to)
+  for (int i = 0; i < count; ++i) {
+    const int start = first + i - half;
+    while (to < start + length) add(to++, 1);
+    while (from < start) add(from++, -1);
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(i));
+    for (int x = 0; x < width; ++x)
+      o[x] = qRgb(static_cast<int>(sum[3 * x] / length), static_cast<int>(sum[3 * x + 1] / length),
+                  static_cast<int>(sum[3 * x + 2] / length));
+  }
+  return out;
+}
+
+void ReelWindow::paintsmeared(QPainter& p) const {
+  p.fillRect(rect(), Qt::black);
+  const qreal ratio = devicePixelRatioF();
+  const int cell = px(kCellTwips, zoom_);
+  const int devcell = std::max(1, static_cast<int>(std::lround(cell * ratio)));
+  Smeared& s = smeared_;
+  // The cells, each its symbol on black, squeezed to kSmearRows rows: a
+  // smear keeps no detail along the strip, only across it.
+  if (s.cells.empty() || s.cell != devcell) {
+    s = Smeared{};
+    s.cell = devcell;
+    const int rows = std::min(devcell, kSmearRows);
+    for (int k = 0; k < kCells; ++k) {
+      QImage c(devcell, devcell, QImage::Format_RGB32);
+      c.fill(Qt::black);
+      QPainter(&c).drawImage(0, 0, artimage(symbolart(strips[reel_][k]), QSize(devcell, devcell)));
+      s.cells.push_back(c.scaled(devcell, rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+  }
+  // Strip rows a device pixel, and the rows the window shows (with one to
+  // spare at each end for the smooth scale).
+  const double k = double(s.cells.front().height()) / devcell;
+  const double top = -px(top_, zoom_) * ratio * k;
+  const int first = static_cast<int>(std::floor(top)) - 1;
+  const int count = static_cast<int>(std::ceil(height() * ratio * k)) + 3;
+  const int length = std::max(1, static_cast<int>(std::lround(px(smear_, zoom_) * ratio * k)));
+  if (s.image.isNull() || s.first != first || s.count != count || s.length != length) {
+    s.image = smearstrip(s.cells, first, count, length);
+    s.first = first;
+    s.count = count;
+    s.length = length;
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(px(left_, zoom_), 0, cell, height()), s.image, QRectF(0, top - first, s.image.width(), height() * ratio * k));
 }
 
 DropShadow::DropShadow(QWidget* parent, QWidget* panel, std::function<double()> zoom, int spreadTwips,

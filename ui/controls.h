@@ -126,12 +126,16 @@ class PictureBox : public QWidget {
   QColor fill_;
 };
 
-// A reel window: black, clipping a tall reel picture whose top moves.
+// A reel window: black, clipping a tall reel picture whose top moves. A strip
+// in fast motion is drawn smeared along it, as the eye sees a spinning reel.
 class ReelWindow : public PictureBox {
  public:
   ReelWindow(QWidget* parent, int reel, int pictureLeftTwips);
-  void setTop(int twips);  // picture top inside the window
+  // The picture's top inside the window, and the length (twips) over which
+  // the strip is smeared; 0 draws it sharp.
+  void setTop(int twips, int smearTwips = 0);
   int top() const { return top_; }
+  int smear() const { return smear_; }
   void setZoom(double z);
   void setPictureVisible(bool v);
   // The symbols the window shows, on a painter whose origin is the window's
@@ -142,12 +146,29 @@ class ReelWindow : public PictureBox {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void paintsmeared(QPainter& p) const;
+
   int reel_;
   int left_;
   int top_ = 0;
+  int smear_ = 0;
   double zoom_ = 1.0;
   bool picturevisible_ = true;
+  // The strip's cells squeezed for smearing, made for one cell size, and
+  // the smear of the rows last shown.
+  struct Smeared {
+    std::vector<QImage> cells;
+    int cell = 0;
+    QImage image;
+    int first = 0, count = 0, length = 0;
+  };
+  static constexpr int kSmearRows = 64;
+  mutable Smeared smeared_;
 };
+
+// Rows [first, first + count) of a reel strip made of `cells` (all of one
+// size, black beyond them), each the mean of the `length` rows about it.
+QImage smearstrip(const std::vector<QImage>& cells, int first, int count, int length);
 
 // A soft shadow cast by a panel onto what lies beneath it, so the panel reads
 // as laid over the machine. It follows its panel: shown, hidden, moved and

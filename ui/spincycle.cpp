@@ -399,7 +399,7 @@ bool SpinCycle::animatereels() {
   const ReelAnimation a = animationframes(m_.st.reelspeed, m_.st.reeltop);
   // Only a paid spin is given back; a free spin goes on whatever the answer.
   const bool stake = m_.st.freespinmode == 0;
-  std::array<std::int32_t, kReels + 1> top{};
+  std::array<std::int32_t, kReels + 1> seen{}, smear{};
   std::uint8_t set = 0;
   const bool ran = m_.pacer.run({
       "reels",
@@ -418,13 +418,16 @@ bool SpinCycle::animatereels() {
         if (f.stopped)
           for (int id : reelstopsounds(m_.st, f.stopped)) m_.effect(id);
         for (int r = 1; r <= kReels; ++r)
-          if (f.set & (1u << r)) top[r] = f.top[r];
+          if (f.set & (1u << r)) {
+            seen[r] = f.seen[r];
+            smear[r] = f.smear[r];
+          }
         set |= f.set;
         return true;
       },
       [&] {
         for (int r = 1; r <= kReels; ++r)
-          if (set & (1u << r)) c_.Picture[r]->setTop(top[r]);
+          if (set & (1u << r)) c_.Picture[r]->setTop(seen[r], smear[r]);
         for (int r = 1; r <= kReels; ++r)
           if (set & (1u << r)) c_.Picture[r]->repaint();
         set = 0;
