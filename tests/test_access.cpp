@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "about.h"
@@ -90,7 +91,7 @@ TEST(ScreenReader, MetersAreNamedWithTheirValues) {
   m.bet(25, 1);
   m.w->showstate();
   auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
-  EXPECT_EQ(name(m.w->controls().Lblcredit), "Credit, $50");
+  EXPECT_EQ(name(m.w->controls().Lblcredit), "Credit, $50.00");
   EXPECT_EQ(name(m.w->controls().panelbank), "Credit in coins, 5000");
   EXPECT_EQ(name(m.w->controls().lbllines), "Lines, 25");
   EXPECT_EQ(name(m.w->controls().lblbet), "Bet per line, 1");
@@ -472,4 +473,26 @@ TEST(KeyboardPlay, TheFreeSpinOfferTakesTheFocusAndHasKeys) {
       EXPECT_EQ(m.st().freespinsawarded, 0);
     }
   }
+}
+
+namespace {
+
+// Every object of the tree under an interface, depth first, with its depth.
+void walk(QAccessibleInterface* a, int depth, const std::function<void(QAccessibleInterface*, int)>& visit) {
+  if (!a || depth > 30) return;
+  visit(a, depth);
+  for (int i = 0; i < a->childCount(); ++i) walk(a->child(i), depth + 1, visit);
+}
+
+}  // namespace
+
+TEST(ScreenReader, DumpTree) {
+  Machine m;
+  m.w->show();
+  walk(QAccessible::queryAccessibleInterface(m.w.get()), 0, [](QAccessibleInterface* a, int d) {
+    std::string pad(static_cast<std::size_t>(d) * 2, ' ');
+    const bool showing = !a->state().invisible;
+    printf("%s%d '%s' %s %s\n", pad.c_str(), int(a->role()), a->text(QAccessible::Name).toStdString().c_str(),
+           showing ? "showing" : "hidden", a->object() ? a->object()->metaObject()->className() : "-");
+  });
 }

@@ -173,6 +173,13 @@ void Controls::build(QWidget* win) {
   takewin->hide();
   btnunloadpays = picture(window, "exitpays", 9000, 1220, 1770, 645);
   btnunloadpays->hide();
+  paytable = new ReadingList(window, "Pay table");
+  place(paytable, 1000, 675, 10125, 5700);
+  paytable->hide();
+  for (int i = 0; i < kPayRows; ++i) {
+    payrows[static_cast<std::size_t>(i)] = new ReadingRow(paytable);
+    place(payrows[static_cast<std::size_t>(i)], 0, 5700 * i / kPayRows, 10125, 5700 / kPayRows);
+  }
   Btnreturn2game = picture(window, "return2game", 360, 7785, 11220, 885);
   Btnreturn2game->setToolTip("RETURN TO GAME");
   Btnreturn2game->hide();
