@@ -21,15 +21,11 @@ namespace {
 // What a reader skips: a control marked so (the hidden spin trigger), and a
 // picture that is neither a button nor named (the payline markers, the
 // stars, the flasher boxes): decoration, whose words are said elsewhere.
-constexpr const char* kUnread = "zarn.unread";
 // Marks the machine window, whose children the reader reads.
 constexpr const char* kReader = "zarn.reader";
 
-bool readable(QAccessibleInterface* a) {
-  if (!a || !a->isValid()) return false;
-  QObject* o = a->object();
-  return !(o && o->property(kUnread).toBool());
-}
+bool readable(QAccessibleInterface* a) { return a && a->isValid(); }
+
 
 // A container whose children are those a reader reads.
 class ReadingContainer : public QAccessibleWidget {
@@ -240,9 +236,6 @@ Accessibility::Accessibility(Shared& m) : m_(m), c_(m.c), status_(new StatusLine
 
 void Accessibility::name() {
   m_.window.setAccessibleName("Zarn video slots");
-  // The spin trigger is pressed by SPIN, the space bar and autoplay, never
-  // by itself.
-  c_.btnstartall->setProperty(kUnread, true);
   const std::pair<MeterLabel*, const char*> meters[] = {
       {c_.panelbank, "Credit in coins"},  {c_.Lblcredit, "Credit"},         {c_.lbllines, "Lines"},
       {c_.lblbet, "Bet per line"},        {c_.lbllast, "Total bet in coins"}, {c_.lbltotallast, "Total bet"},

@@ -358,6 +358,7 @@ void ReelWindow::paintcells(QPainter& p) const {
 DropShadow::DropShadow(QWidget* parent, QWidget* panel, std::function<double()> zoom, int spreadTwips,
                        int offsetTwips)
     : QWidget(parent), panel_(panel), zoom_(std::move(zoom)), spread_(spreadTwips), offset_(offsetTwips) {
+  skipreader(this);  // a shadow says nothing
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
@@ -544,7 +545,17 @@ class ReadingRowAccess : public QAccessibleWidget {
   }
 };
 
+constexpr const char* kReaderSkips = "zarn.readerskips";
+
+// A widget marked for the reader to skip: never valid to it.
+class Skipped : public QAccessibleWidget {
+ public:
+  explicit Skipped(QWidget* w) : QAccessibleWidget(w) {}
+  bool isValid() const override { return false; }
+};
+
 QAccessibleInterface* readingfactory(const QString&, QObject* o) {
+  if (o->isWidgetType() && o->property(kReaderSkips).toBool()) return new Skipped(static_cast<QWidget*>(o));
   if (auto* r = dynamic_cast<ReadingRow*>(o)) return new ReadingRowAccess(r);
   if (auto* l = dynamic_cast<ReadingList*>(o)) return new QAccessibleWidget(l, QAccessible::List);
   return nullptr;
@@ -560,6 +571,11 @@ void installreadingfactory() {
 }
 
 }  // namespace
+
+void skipreader(QWidget* w) {
+  installreadingfactory();
+  w->setProperty(kReaderSkips, true);
+}
 
 ReadingRow::ReadingRow(QWidget* parent, const QString& text) : QWidget(parent), text_(text) {
   installreadingfactory();

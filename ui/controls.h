@@ -153,6 +153,10 @@ class ReelWindow : public PictureBox {
 // A soft shadow cast by a panel onto what lies beneath it, so the panel reads
 // as laid over the machine. It follows its panel: shown, hidden, moved and
 // sized with it, always just beneath it. It never takes the mouse.
+// Marks a widget a screen reader skips (a shadow, a control pressed only from
+// code): it is not in the accessible tree and raises no events there.
+void skipreader(QWidget* w);
+
 class DropShadow : public QWidget {
  public:
   // spread and offset in twips, at the window's zoom.

@@ -188,7 +188,12 @@ void Controls::build(QWidget* win) {
   btnreject = picture(window, "reject", 8910, 4000, 1335, 600);
   btnreject->hide();
 
-  btnstartall = new QPushButton("Command1", window);
+  // Pressed by SPIN, the space bar and autoplay, never by itself: skipped
+  // by a screen reader from the start.
+  btnstartall = new QPushButton();
+  skipreader(btnstartall);
+  btnstartall->setParent(window);
+  btnstartall->setText("Command1");
   place(btnstartall, 105, 7035, 435, 540);
   btnstartall->hide();
   btnstartall->setFocusPolicy(Qt::NoFocus);
