@@ -41,14 +41,18 @@ void select(QComboBox* c, int value) {
 }
 // A box's caption, tied to it: a screen reader reads the caption as the box's
 // label, starting with the limit's short name that autoplay's stop message
-// uses ("Loss limit: stop when credit falls by, 500 coins").
-QLabel* caption(QWidget* parent, const QString& text, const QRect& r, QWidget* box, const QString& limit = {}) {
+// uses. A reader finds no value in a box of this Qt, so the label carries it
+// too, as the meters of the machine do: "Loss limit: stop when credit falls
+// by, 500 coins".
+QLabel* caption(QWidget* parent, const QString& text, const QRect& r, QComboBox* box, const QString& limit = {}) {
   auto* l = new QLabel(text, parent);
   l->setGeometry(r);
   l->setBuddy(box);
   const QString name = limit.isEmpty() ? text : limit + ": " + text.left(1).toLower() + text.mid(1);
-  l->setAccessibleName(name);
   box->setAccessibleName(name);
+  const auto named = [l, box, name] { l->setAccessibleName(name + ", " + box->currentText()); };
+  named();
+  QObject::connect(box, &QComboBox::currentTextChanged, l, named);
   return l;
 }
 }  // namespace
