@@ -70,6 +70,7 @@ PlayLimitsOptions::PlayLimitsOptions(QWidget* parent, const QRect& area, PlayerT
                                      const std::array<QRadioButton*, 3>& payoutbuttons)
     : QWidget(parent), player_(player), record_(record), payoutbuttons_(payoutbuttons) {
   setGeometry(area);
+  setAccessibleName("Autoplay limits and return to player");
   auto* limits = new QGroupBox("Autoplay Limits", this);
   limits->setGeometry(tw(0, 0, kLimitsWidth, 2400));
   const int label = 120, field = 2200, width = 1500, row = 340, top = 300;
