@@ -18,14 +18,14 @@ namespace zarn {
 
 namespace {
 
-// What a reader skips: a control marked so (the hidden spin trigger), and a
-// picture that is neither a button nor named (the payline markers, the
-// stars, the flasher boxes): decoration, whose words are said elsewhere.
 // Marks the machine window, whose children the reader reads.
 constexpr const char* kReader = "zarn.reader";
 
+// What a reader skips is not valid to it: a control marked so (skipreader:
+// the hidden spin trigger, the shadows), and a picture that is neither a
+// button nor named (the payline markers, the stars, the flasher boxes),
+// decoration whose words are said elsewhere.
 bool readable(QAccessibleInterface* a) { return a && a->isValid(); }
-
 
 // A container whose children are those a reader reads.
 class ReadingContainer : public QAccessibleWidget {
@@ -141,7 +141,8 @@ class NoticeAccess : public QAccessibleWidget {
 };
 
 QAccessibleInterface* accessfactory(const QString&, QObject* o) {
-  if (o->property(kReader).toString() == "machine") return new ReadingContainer(static_cast<QWidget*>(o), QAccessible::Client);
+  if (o->property(kReader).toString() == "machine")
+    return new ReadingContainer(static_cast<QWidget*>(o), QAccessible::Client);
   if (auto* s = dynamic_cast<StatusLine*>(o)) return new StatusAccess(s);
   if (auto* n = dynamic_cast<Notice*>(o)) return new NoticeAccess(n);
   if (auto* b = dynamic_cast<PictureBox*>(o)) return new PictureBoxAccess(b);
