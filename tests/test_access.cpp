@@ -721,3 +721,25 @@ TEST(ScreenReader, ThePayTableIsReadRowByRow) {
   key(m, Qt::Key_Escape);
   EXPECT_FALSE(c.paytable->isVisible());
 }
+
+TEST(ScreenReader, AnOfferLeftOpenIsAnnouncedAgainAfterARestart) {
+  Machine m;
+  m.w->spin().insertcredit();
+  m.bet(25, 1);
+  m.script({10, 7, 4, 1, 1});  // three scatters
+  m.w->spin().pressspin();
+  m.rng.push({3, 3});  // 10 spins
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->freespins().view().offer; }, 30000, 10));
+  ASSERT_EQ(m.w->access().said().back(), "The wheel offers 10 free spins: Accept or Reject");
+  m.w->shutdown();
+  m.w.reset();
+
+  auto next = std::make_unique<Zarn>(Services{m.clock, m.rng, m.sound, m.sound, m.messages, m.settings});
+  next->show();
+  next->startup();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return next->freespins().view().offer; }, 30000, 10));
+  const std::vector<QString>& said = next->access().said();
+  EXPECT_EQ(std::count(said.begin(), said.end(), "The wheel offers 10 free spins: Accept or Reject"), 1);
+  ASSERT_NE(next->access().notice(), nullptr);
+  EXPECT_TRUE(next->access().notice()->isVisible());
+}
