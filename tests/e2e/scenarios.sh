@@ -940,7 +940,8 @@ orca)
   dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$OUT/session.address" 4>"$OUT/session.pid" ||
     fail "no D-Bus session"
   track_pid "$(cat "$OUT/session.pid")"
-  export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$OUT/session.address")
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$OUT/session.address")
+  export DBUS_SESSION_BUS_ADDRESS
   start_helper "$OUT/atspi.log" "$LAUNCHER" --launch-immediately
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_LOGGING_RULES="zarn.announce.debug=true"
   # The same leak of Qt's bridge as in the access scenario.
@@ -998,13 +999,14 @@ orca)
   ann_record
   begin_play
   results() { heard_count "(^| )(Win [0-9]+ coins( on [0-9]+ lines?)?( and scatters| from scatters)?|No win)\.?$"; }
+  result_after() { [ "$(results)" -gt "$before" ] || feature_on; }
   spins=0
   won=no
   while [ "$spins" -lt 25 ]; do
     wait_until 30 machine_ready || fail "the machine did not come to rest ($(rest_report))"
     before=$(results)
     key space
-    wait_until 30 eval '[ "$(results)" -gt "$before" ] || feature_on' || fail "Orca spoke no result after space ($spins)"
+    wait_until 30 result_after || fail "Orca spoke no result after space ($spins)"
     spins=$((spins + 1))
     if feature_on; then
       note "a feature came: the player starts over"
@@ -1024,9 +1026,12 @@ orca)
   # 3. A gamble card: G opens the gamble, R bets on red.
   wait_until 30 machine_ready || fail "the machine did not come to rest ($(rest_report))"
   cards=$(heard_count 'Card: ')
+  card_heard() {
+    [ "$(heard_count "Card: (hearts|clubs|diamonds|spades), (red|black)\. (You win: [0-9]+ coins at risk|You lose)")" -gt "$cards" ]
+  }
   retry 'a11y showing Red' key g || fail "G opened no gamble"
   key r
-  wait_until 30 eval '[ "$(heard_count "Card: (hearts|clubs|diamonds|spades), (red|black)\. (You win: [0-9]+ coins at risk|You lose)")" -gt "$cards" ]' ||
+  wait_until 30 card_heard ||
     fail "Orca did not speak the card: $(spoken | tail -5)"
   note "card heard: $(spoken | grep -E 'Card: ' | tail -1)"
   spoken | grep -E 'Card: ' | tail -1 | grep -q 'You win' && key t
@@ -1039,12 +1044,13 @@ orca)
   key o
   wait_window '^Zarn Options$' >/dev/null
   utterances() { spoken | grep -c .; }
+  spoke_more() { [ "$(utterances)" -gt "$said_before" ]; }
   for _ in $(seq 1 40); do
     heard "Loss limit" && break
     said_before=$(utterances)
     key Tab
     # Orca speaks each control the focus comes to.
-    wait_until 5 eval '[ "$(utterances)" -gt "$said_before" ]' || note "Orca said nothing after Tab"
+    wait_until 5 spoke_more || note "Orca said nothing after Tab"
   done
   heard "Loss limit" || fail "Tab never brought Orca to the loss limit: $(spoken | tail -5)"
   # The caption and the value, as Orca spoke them on the focus.
@@ -1076,7 +1082,8 @@ orca)
   sleep 0.2
   key h
   wait_window '^Game History$' >/dev/null
-  wait_until 10 eval '[ "$(a11y rows "Last games" | grep -c "^Game [0-9]* of 10: ")" -eq 10 ]' ||
+  ten_games() { [ "$(a11y rows "Last games" | grep -c "^Game [0-9]* of 10: ")" -eq 10 ]; }
+  wait_until 10 ten_games ||
     fail "the History window lists $(a11y rows "Last games" | grep -c .) games: $(a11y rows "Last games")"
   wait_until 10 heard "Game 1 of 10: " || fail "Orca did not speak the first game: $(spoken | tail -5)"
   a11y unnamed >"$OUT/unnamed.history.txt" || fail "unnamed objects in the History window: $(cat "$OUT/unnamed.history.txt")"
