@@ -1,6 +1,8 @@
 #include "qtplatform.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -36,6 +39,11 @@ namespace zarn {
 // ---- Clock ----
 
 namespace {
+// Waits this long or longer answer a screen reader meanwhile (the frames of
+// the reels, shorter, stay plain sleeps), looking for its questions this often.
+constexpr int kReaderAnsweredWaitMs = 100;
+constexpr qint64 kReaderPollMs = 10;
+
 class QtTimer final : public Timer {
  public:
   QtTimer(int ms, std::function<void()> tick) : tick_(std::move(tick)) {
@@ -68,7 +76,20 @@ void QtClock::wait(int ms) {
   // Paint every pending update before blocking, so each frame is seen.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
-  if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+  if (ms <= 0) return;
+  // A screen reader asks the game about what it has just said (a card, the
+  // bell of jackpot time) while the game waits, and drops the words when no
+  // answer comes. With a reader on, a long wait answers it: no timer fires
+  // and no key or click is taken meanwhile, as in a plain sleep.
+  if (ms >= kReaderAnsweredWaitMs && QAccessible::isActive()) {
+    const QDeadlineTimer until(ms);
+    while (!until.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+      QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(until.remainingTime(), 0, kReaderPollMs)));
+    }
+    return;
+  }
+  QThread::msleep(static_cast<unsigned long>(ms));
 }
 
 void QtClock::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

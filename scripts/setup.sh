@@ -16,7 +16,7 @@ test=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
   sox
-  at-spi2-core python3-pyatspi dbus-daemon
+  at-spi2-core python3-pyatspi dbus-daemon orca
   desktop-file-utils appstream dpkg-dev lintian file man-db
 )
 case "$what" in

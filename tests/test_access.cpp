@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "about.h"
@@ -90,7 +93,7 @@ TEST(ScreenReader, MetersAreNamedWithTheirValues) {
   m.bet(25, 1);
   m.w->showstate();
   auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
-  EXPECT_EQ(name(m.w->controls().Lblcredit), "Credit, $50");
+  EXPECT_EQ(name(m.w->controls().Lblcredit), "Credit, $50.00");
   EXPECT_EQ(name(m.w->controls().panelbank), "Credit in coins, 5000");
   EXPECT_EQ(name(m.w->controls().lbllines), "Lines, 25");
   EXPECT_EQ(name(m.w->controls().lblbet), "Bet per line, 1");
@@ -472,4 +475,271 @@ TEST(KeyboardPlay, TheFreeSpinOfferTakesTheFocusAndHasKeys) {
       EXPECT_EQ(m.st().freespinsawarded, 0);
     }
   }
+}
+
+namespace {
+
+// Every object of the tree under an interface, depth first, with its depth.
+void walk(QAccessibleInterface* a, int depth, const std::function<void(QAccessibleInterface*, int)>& visit) {
+  if (!a || depth > 30) return;
+  visit(a, depth);
+  for (int i = 0; i < a->childCount(); ++i) walk(a->child(i), depth + 1, visit);
+}
+
+// The objects of the tree a reader sees (those showing) that have no name,
+// by the class and the picture of the widget behind them.
+std::vector<std::string> unnamedshowing(QWidget* top) {
+  std::vector<std::string> out;
+  walk(QAccessible::queryAccessibleInterface(top), 0, [&](QAccessibleInterface* a, int) {
+    if (a->state().invisible || !a->text(QAccessible::Name).isEmpty()) return;
+    auto* b = dynamic_cast<PictureBox*>(a->object());
+    auto* w = qobject_cast<QWidget*>(a->object());
+    QAccessibleInterface* p = a->parent();
+    out.push_back(std::string(a->object() ? a->object()->metaObject()->className() : "-") + " " +
+                  (b ? b->picture().toStdString() : std::string()) + " in '" +
+                  (p ? p->text(QAccessible::Name).toStdString() : std::string()) + "' at " +
+                  (w ? std::to_string(w->x()) + "," + std::to_string(w->y()) + " " + std::to_string(w->width()) + "x" +
+                           std::to_string(w->height())
+                     : std::string()));
+  });
+  return out;
+}
+
+bool intree(QWidget* top, QObject* o) {
+  bool found = false;
+  walk(QAccessible::queryAccessibleInterface(top), 0, [&](QAccessibleInterface* a, int) { found |= a->object() == o; });
+  return found;
+}
+
+// Counts the widgets' show events while it lives. Each is also an event to
+// the accessibility bridge, which sends it on only when it can make an
+// interface of it (reaches()).
+struct Shows : QObject {
+  std::map<QObject*, int> shows;
+  Shows() { qApp->installEventFilter(this); }
+  ~Shows() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show) ++shows[o];
+    return false;
+  }
+  int of(QObject* o) const { return shows.count(o) ? shows.at(o) : 0; }
+  static bool reaches(QObject* o) {
+    QAccessibleEvent shown(o, QAccessible::ObjectShow);
+    return shown.accessibleInterface() != nullptr;
+  }
+};
+
+}  // namespace
+
+TEST(ScreenReader, NoShowingObjectIsUnnamedInAnyMode) {
+  Machine m;
+  m.w->show();
+  const auto& c = m.w->controls();
+  const auto check = [&](const char* when) {
+    const std::vector<std::string> unnamed = unnamedshowing(m.w.get());
+    EXPECT_TRUE(unnamed.empty()) << when << ": " << ::testing::PrintToString(unnamed);
+  };
+  check("at rest");
+  EXPECT_FALSE(intree(m.w.get(), c.btnstartall));  // the hidden spin trigger
+  for (int i = 1; i <= 26; ++i) EXPECT_FALSE(intree(m.w.get(), c.lin[i])) << i;  // the payline markers
+  m.w->spin().insertcredit();
+  m.bet(25, 1);
+  m.script({1, 1, 10, 10, 1});  // a line win, its line flashing
+  m.w->spin().pressspin();
+  m.clock.advance(500);
+  check("showing a win");
+  m.clock.advance(3000);
+  m.w->gamble().gamblestart();
+  check("in the gamble");
+  m.w->gamble().collect();
+  m.clock.advance(100);
+  m.w->menu().openpaytable();
+  check("on the pay table");
+  m.w->menu().closepaytable();
+  m.w->menu().showmenu(false);
+  m.w->menu().openpaylines();
+  check("on the paylines view");
+  m.w->menu().closepaylines();
+  m.clock.advance(100);
+  m.rng.push({1, 5, 8});  // jackpot time
+  m.w->spin().pressspin();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowjackpot"); }, 20000, 10));
+  check("in jackpot time");
+}
+
+TEST(ScreenReader, EachAnnouncementShowsANotificationWithItsWords) {
+  Machine m;
+  m.w->show();
+  Shows events;
+  Accessibility& a = m.w->access();
+  EXPECT_EQ(a.notice(), nullptr);
+  std::vector<Notice*> shown;
+  QString before;
+  // More than the notifications there are: each goes round again.
+  for (const char* words : {"Win 400 coins on 1 line", "No win", "No win", "Free spins won", "Jackpot time", "No win"}) {
+    a.announce(words);
+    Notice* n = a.notice();
+    ASSERT_NE(n, nullptr);
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(n);
+    EXPECT_EQ(i->role(), QAccessible::Notification);
+    EXPECT_EQ(i->text(QAccessible::Name), words);
+    EXPECT_TRUE(n->isVisible());
+    // The one before has gone and keeps its words for a reader that asks late.
+    if (!shown.empty() && shown.back() != n) {
+      EXPECT_FALSE(shown.back()->isVisible());
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.back())->text(QAccessible::Name), before);
+    }
+    EXPECT_EQ(events.of(n), 1) << words;
+    EXPECT_TRUE(Shows::reaches(n));
+    events.shows.clear();
+    shown.push_back(n);
+    before = words;
+  }
+  // A notification follows a notification: the same words twice are two.
+  EXPECT_NE(shown[1], shown[2]);
+  EXPECT_EQ(unnamedshowing(m.w.get()), std::vector<std::string>{});
+}
+
+TEST(ScreenReader, TheStarsOfJackpotTimeRaiseNoEvents) {
+  Machine m;
+  m.w->show();
+  m.w->spin().insertcredit();
+  m.bet(25, 1);
+  Shows events;
+  m.rng.push({1, 5, 8});
+  m.w->spin().pressspin();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.clock.isRunning("tmrshowjackpot"); }, 20000, 10));
+  m.clock.advance(3000);
+  const auto& c = m.w->controls();
+  // The stars show and hide at every frame; none of it reaches a reader.
+  int shows = 0;
+  for (QObject* star : {c.jackpotball11, c.jackpotball21, c.jackpotball31}) {
+    shows += events.of(star);
+    EXPECT_FALSE(Shows::reaches(star));
+  }
+  EXPECT_GT(shows, 10);
+  // What a reader hears of it: the prize, once.
+  EXPECT_EQ(std::count_if(m.w->access().said().begin(), m.w->access().said().end(),
+                          [](const QString& s) { return s.startsWith("Jackpot time prize: "); }),
+            1);
+  EXPECT_TRUE(Shows::reaches(c.Lblcredit));
+}
+
+TEST(ScreenReader, ChangesMadeByKeysAreAnnounced) {
+  Machine m;
+  focuswindow(m);
+  m.w->spin().insertcredit();
+  m.bet(25, 1);
+  struct Case {
+    char letter;
+    const char* said;
+  };
+  // L goes round 25 -> 1 -> 5; B 1 -> 2 -> 3; P on and off.
+  const Case cases[] = {
+      {'L', "1 line, total bet $0.01"},
+      {'L', "5 lines, total bet $0.05"},
+      {'B', "Bet 2 coins a line, total bet $0.10"},
+      {'B', "Bet 3 coins a line, total bet $0.15"},
+  };
+  for (const Case& k : cases) {
+    letter(m, k.letter);
+    EXPECT_EQ(m.w->access().said().back(), k.said) << k.letter;
+  }
+  m.settings.write("marivelslot", "notice", "autoplay", "-1");
+  for (int k = 0; k < 40; ++k) m.script({10, 6, 1, 1, 1});  // presses that pay nothing
+  letter(m, 'P');
+  std::vector<QString> said = m.w->access().said();
+  EXPECT_NE(std::find(said.begin(), said.end(), "Autoplay on"), said.end());
+  m.clock.advance(1000);
+  letter(m, 'P');
+  said = m.w->access().said();
+  EXPECT_EQ(said.back(), "Autoplay off");
+}
+
+TEST(ScreenReader, AStopByALimitIsAnnouncedWithItsReason) {
+  Machine m;
+  m.w->spin().insertcredit();
+  m.bet(25, 1);
+  m.settings.write("marivelslot", "notice", "autoplay", "-1");
+  m.w->playertext().limits = PlayLimits{0, false, 0, 100, 0, 0};
+  for (int k = 0; k < 40; ++k) m.script({10, 6, 1, 1, 1});  // presses that pay nothing
+  m.w->spin().autoplayswitch();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.st().autoplay == 0; }, 600000, 50));
+  const std::vector<QString> said = m.w->access().said();
+  ASSERT_GE(said.size(), 3u);
+  EXPECT_EQ(said.front(), "Autoplay on");
+  EXPECT_EQ(said[said.size() - 2], "Autoplay off");
+  EXPECT_EQ(said.back(), "Autoplay stopped: loss limit 100");
+}
+
+TEST(ScreenReader, MoneyIsReadWithItsCents) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"$ 20.6", "$20.60"},       {"$0.1", "$0.10"},          {"$ 50", "$50.00"},
+      {"$ 12.34", "$12.34"},      {"$ -5", "$-5.00"},         {"bet $ 0.25  win $ 3", "bet $0.25  win $3.00"},
+      {"Credit $ 1 -> $ 1.5", "Credit $1.00 -> $1.50"},      {"no money here 12.5", "no money here 12.5"},
+  };
+  for (const auto& [shown, read] : cases) EXPECT_EQ(spokenmoneyin(shown), read) << shown;
+  EXPECT_EQ(spokenmoney(2060), "$20.60");
+  EXPECT_EQ(spokenmoney(10), "$0.10");
+  EXPECT_EQ(spokenmoney(5000), "$50.00");
+  EXPECT_EQ(spokenmoney(-7), "-$0.07");
+}
+
+TEST(ScreenReader, ThePayTableIsReadRowByRow) {
+  const QStringList rows = paytablerows();
+  ASSERT_EQ(rows.size(), Controls::kPayRows);
+  EXPECT_EQ(rows[0], "Ship: 5 pay 1500, 4 pay 600, 3 pay 300 times the line bet");
+  EXPECT_EQ(rows[6], "Balloon: 5 pay 100, 4 pay 20, 3 pay 10, 2 pay 2 times the line bet");
+  EXPECT_EQ(rows[9], "Jack: 5 pay 100, 4 pay 20, 3 pay 5 times the line bet");
+  EXPECT_TRUE(rows[10].startsWith("Sunset, the scatter: anywhere in view, 5 pay 20, 4 pay 10, 3 pay 5, 2 pay 1 times the total bet"));
+  EXPECT_TRUE(rows[11].startsWith("Island, the wild: on reels 2, 3 and 4 only"));
+
+  Machine m;
+  m.w->show();
+  focuswindow(m);
+  const auto& c = m.w->controls();
+  EXPECT_FALSE(c.paytable->isVisible());
+  letter(m, 'M');
+  key(m, Qt::Key_Tab);
+  key(m, Qt::Key_Return);
+  ASSERT_TRUE(m.w->menu().menushown() || c.btnunloadpays->isVisible());
+  ASSERT_TRUE(c.paytable->isVisible());
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(c.paytable);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  EXPECT_EQ(list->text(QAccessible::Name), "Pay table");
+  ASSERT_EQ(list->childCount(), Controls::kPayRows);
+  for (int i = 0; i < list->childCount(); ++i) {
+    EXPECT_EQ(list->child(i)->role(), QAccessible::ListItem);
+    EXPECT_EQ(list->child(i)->text(QAccessible::Name), rows[i]);
+  }
+  // Tab from Close goes down the rows.
+  EXPECT_EQ(QApplication::focusWidget(), c.btnunloadpays);
+  key(m, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), c.payrows[0]);
+  key(m, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), c.payrows[1]);
+  key(m, Qt::Key_Escape);
+  EXPECT_FALSE(c.paytable->isVisible());
+}
+
+TEST(ScreenReader, AnOfferLeftOpenIsAnnouncedAgainAfterARestart) {
+  Machine m;
+  m.w->spin().insertcredit();
+  m.bet(25, 1);
+  m.script({10, 7, 4, 1, 1});  // three scatters
+  m.w->spin().pressspin();
+  m.rng.push({3, 3});  // 10 spins
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return m.w->freespins().view().offer; }, 30000, 10));
+  ASSERT_EQ(m.w->access().said().back(), "The wheel offers 10 free spins: Accept or Reject");
+  m.w->shutdown();
+  m.w.reset();
+
+  auto next = std::make_unique<Zarn>(Services{m.clock, m.rng, m.sound, m.sound, m.messages, m.settings});
+  next->show();
+  next->startup();
+  ASSERT_TRUE(m.clock.advanceUntil([&] { return next->freespins().view().offer; }, 30000, 10));
+  const std::vector<QString>& said = next->access().said();
+  EXPECT_EQ(std::count(said.begin(), said.end(), "The wheel offers 10 free spins: Accept or Reject"), 1);
+  ASSERT_NE(next->access().notice(), nullptr);
+  EXPECT_TRUE(next->access().notice()->isVisible());
 }

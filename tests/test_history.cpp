@@ -2,9 +2,12 @@
 // stored with the record, and the History window.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "controls.h"
 #include "historywindow.h"
 #include "window_fixture.h"
 #include "zarnoptions.h"
@@ -337,4 +340,71 @@ TEST(History, WindowDrawsAFullHistoryAtBothSizes) {
     if (const char* out = std::getenv("ZARN_SHOTS"))
       img.save(QString("%1/history-%2.png").arg(out).arg(zoom), "PNG");
   }
+}
+
+TEST(History, AScreenReaderReadsEveryGameAndTheChartsSummary) {
+  Machine m;
+  playsequence(m);
+  for (int k = 0; k < 4; ++k) spinandsettle(m, 1, 1, {2, 2, 2, 2, 2});
+  const GameHistory& h = m.w->playertext().history;
+  ASSERT_EQ(h.games.size(), 10u);
+  HistoryWindow w(nullptr, h, "Traveller", 1.5);
+  w.show();
+  // (The reading widgets have no meta-object of their own: told apart by type.)
+  ReadingList* list = nullptr;
+  for (QWidget* c : w.findChildren<QWidget*>())
+    if (auto* l = dynamic_cast<ReadingList*>(c)) list = l;
+  ASSERT_NE(list, nullptr);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+  EXPECT_EQ(a->role(), QAccessible::List);
+  EXPECT_EQ(a->text(QAccessible::Name), "Last games");
+  ASSERT_EQ(a->childCount(), 10);
+  const QRegularExpression tenths(R"(\$\d+\.\d(?!\d))"), bare(R"(\$ )");
+  for (int i = 0; i < 10; ++i) {
+    QAccessibleInterface* row = a->child(i);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    const QString name = row->text(QAccessible::Name);
+    EXPECT_TRUE(name.startsWith(QString("Game %1 of 10: ").arg(i + 1))) << name.toStdString();
+    // Each game's bet and outcome, its amounts with their cents.
+    EXPECT_TRUE(name.contains(" bet $")) << name.toStdString();
+    EXPECT_TRUE(name.contains("win", Qt::CaseInsensitive) || name.contains("Jackpot time")) << name.toStdString();
+    EXPECT_FALSE(name.contains(tenths) || name.contains(bare)) << name.toStdString();
+    // Over the entry it reads, and reached by Tab.
+    auto* widget = static_cast<QWidget*>(row->object());
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_TRUE(widget->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(w.rect().contains(widget->geometry().translated(list->pos())));
+  }
+  // The series and the jackpot time of the sequence are read with their games.
+  QStringList all;
+  for (int i = 0; i < 10; ++i) all << a->child(i)->text(QAccessible::Name);
+  EXPECT_TRUE(all.join('\n').contains("Free spins 5  x 3") || all.join('\n').contains("Free spins 5 x 3"))
+      << all.join('\n').toStdString();
+  EXPECT_TRUE(all.join('\n').contains("Jackpot time: BET X 30")) << all.join('\n').toStdString();
+  // The chart's one line.
+  bool summarised = false;
+  for (QWidget* c : w.findChildren<QWidget*>())
+    if (auto* r = dynamic_cast<ReadingRow*>(c); r && r->parentWidget() == &w) {
+      summarised = true;
+      EXPECT_EQ(r->text(), HistoryWindow::chartsummary(h));
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(r)->role(), QAccessible::StaticText);
+    }
+  EXPECT_TRUE(summarised);
+}
+
+TEST(History, TheChartsSummaryNamesItsEndsAndExtremes) {
+  GameHistory h;
+  EXPECT_EQ(HistoryWindow::chartsummary(h), "Credit chart: no games yet");
+  h.chart = {{5000, 1}};
+  EXPECT_EQ(HistoryWindow::chartsummary(h),
+            "Credit chart: credit from $50.00 to $50.00 over 1 game, highest $50.00, lowest $50.00");
+  h.chart = {{4975, 1}, {5110, 0}, {4890, 2}, {4900, 0}};
+  EXPECT_EQ(HistoryWindow::chartsummary(h),
+            "Credit chart: credit from $49.75 to $49.00 over 4 games, highest $51.10, lowest $48.90");
+  // An empty history says so in its list.
+  HistoryWindow w(nullptr, GameHistory{}, "Traveller");
+  QStringList rows;
+  for (QWidget* c : w.findChildren<QWidget*>())
+    if (auto* r = dynamic_cast<ReadingRow*>(c)) rows << r->text();
+  EXPECT_TRUE(rows.contains("No games played yet"));
 }

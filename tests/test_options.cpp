@@ -3,7 +3,9 @@
 
 #include <functional>
 
+#include <QAccessible>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QStyle>
 #include <QPushButton>
 
+#include "playlimitsoptions.h"
 #include "window_fixture.h"
 #include "zarnoptions.h"
 
@@ -376,4 +379,80 @@ TEST(Options, FullScreenScalesAndLetterboxesTheMachine) {
   EXPECT_EQ(m.w->size(), QSize(800, 600));
   EXPECT_DOUBLE_EQ(m.w->zoom(), 1.0);
   EXPECT_EQ(m.w->controls().Picture[1]->pos(), QPoint(67, 48));
+}
+
+TEST(Options, EveryControlIsNamedByItsLabelForAScreenReader) {
+  Machine m;
+  m.w->playertext().limits.loss = 500;
+  ZarnOptions* o = openoptions(m);
+  ASSERT_NE(o, nullptr);
+  const auto iface = [](QObject* w) { return QAccessible::queryAccessibleInterface(w); };
+  // Each limit box is labelled by its caption, which carries its value.
+  PlayLimitsOptions* p = o->playlimits;
+  const std::pair<QComboBox*, QString> boxes[] = {
+      {p->autogames, "Games limit: stop after"},
+      {p->autowin, "Win limit: stop on a single win of"},
+      {p->autoloss, "Loss limit: stop when credit falls by"},
+      {p->autogain, "Gain limit: stop when credit rises by"},
+      {p->reminder, "Session reminder"},
+  };
+  for (const auto& [box, caption] : boxes) {
+    QLabel* label = nullptr;
+    for (QLabel* l : o->findChildren<QLabel*>())
+      if (l->buddy() == box) label = l;
+    ASSERT_NE(label, nullptr) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(label->text(), Qt::CaseInsensitive)) << label->text().toStdString();
+    EXPECT_EQ(iface(label)->text(QAccessible::Name), caption + ", " + box->currentText());
+    // Labelled by it (and by its group).
+    bool bylabel = false;
+    for (const auto& [by, relation] : iface(box)->relations(QAccessible::Label)) bylabel |= by->object() == label;
+    EXPECT_TRUE(bylabel) << caption.toStdString();
+  }
+  EXPECT_EQ(p->autoloss->currentText(), "500 coins");
+  // The value follows the box.
+  p->autoloss->setCurrentIndex(p->autoloss->findData(1000));
+  QLabel* loss = nullptr;
+  for (QLabel* l : o->findChildren<QLabel*>())
+    if (l->buddy() == p->autoloss) loss = l;
+  EXPECT_EQ(iface(loss)->text(QAccessible::Name), "Loss limit: stop when credit falls by, 1000 coins");
+
+  // The name box by its label, not by the window's title.
+  EXPECT_EQ(o->lblplayername->buddy(), o->player1);
+  EXPECT_EQ(iface(o->player1)->text(QAccessible::Name), "Input Players Name, Then Enter");
+
+  // Each radio button is named and sits in a group named by its caption.
+  struct Group {
+    std::vector<QRadioButton*> buttons;
+    const char* caption;
+  };
+  const Group groups[] = {
+      {{o->wincounterbtn[1], o->wincounterbtn[2]}, "Win Counter"},
+      {{o->soundsbtn[1], o->soundsbtn[2]}, "toggle sound"},
+      {{o->setspeedbtn[0], o->setspeedbtn[1], o->setspeedbtn[2], o->setspeedbtn[3], o->setspeedbtn[4]}, "Reel Speed"},
+      {{o->amtpayoutbtn[0], o->amtpayoutbtn[1], o->amtpayoutbtn[2]}, "Payout %"},
+  };
+  for (const Group& g : groups)
+    for (QRadioButton* b : g.buttons) {
+      QAccessibleInterface* a = iface(b);
+      EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty()) << g.caption;
+      QAccessibleInterface* parent = a->parent();
+      ASSERT_NE(parent, nullptr);
+      EXPECT_EQ(parent->role(), QAccessible::Grouping);
+      EXPECT_EQ(parent->text(QAccessible::Name), g.caption);
+    }
+  // Both win counter buttons keep their names whichever shows its caption.
+  EXPECT_EQ(iface(o->wincounterbtn[1])->text(QAccessible::Name), "ON");
+  EXPECT_EQ(iface(o->wincounterbtn[2])->text(QAccessible::Name), "OFF");
+  EXPECT_EQ(iface(o->setspeedbtn[2])->text(QAccessible::Name), "3");
+
+  // No control the reader can see is without a name.
+  std::vector<std::string> unnamed;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* a) {
+    if (!a) return;
+    if (!a->state().invisible && a->text(QAccessible::Name).trimmed().isEmpty() && a->role() != QAccessible::StaticText)
+      unnamed.push_back(a->object() ? a->object()->metaObject()->className() : "-");
+    for (int i = 0; i < a->childCount(); ++i) walk(a->child(i));
+  };
+  walk(iface(o));
+  EXPECT_TRUE(unnamed.empty()) << ::testing::PrintToString(unnamed);
 }

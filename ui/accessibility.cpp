@@ -6,6 +6,7 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <climits>
 
 #include "bonus.h"
@@ -17,12 +18,56 @@ namespace zarn {
 
 namespace {
 
-// A picture box that takes the focus is a button: pressing it from the
-// screen reader presses it as a click would. Others are pictures. (Asked as
-// it is read: a box may be asked for before it is made a button.)
-class PictureBoxAccess : public QAccessibleWidget {
+// Marks the machine window, whose children the reader reads.
+constexpr const char* kReader = "zarn.reader";
+
+// What a reader skips is not valid to it: a control marked so (skipreader:
+// the hidden spin trigger, the shadows), and a picture that is neither a
+// button nor named (the payline markers, the stars, the flasher boxes),
+// decoration whose words are said elsewhere.
+bool readable(QAccessibleInterface* a) { return a && a->isValid(); }
+
+// A container whose children are those a reader reads.
+class ReadingContainer : public QAccessibleWidget {
  public:
-  explicit PictureBoxAccess(PictureBox* b) : QAccessibleWidget(b, QAccessible::Graphic) {}
+  using QAccessibleWidget::QAccessibleWidget;
+  int childCount() const override { return static_cast<int>(kids().size()); }
+  QAccessibleInterface* child(int i) const override {
+    const std::vector<QAccessibleInterface*> k = kids();
+    return i >= 0 && i < static_cast<int>(k.size()) ? k[static_cast<std::size_t>(i)] : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    const std::vector<QAccessibleInterface*> k = kids();
+    const auto at = std::find(k.begin(), k.end(), c);
+    return at == k.end() ? -1 : static_cast<int>(at - k.begin());
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QAccessibleInterface* c = QAccessibleWidget::childAt(x, y);
+    return readable(c) ? c : nullptr;
+  }
+
+ private:
+  std::vector<QAccessibleInterface*> kids() const {
+    std::vector<QAccessibleInterface*> out;
+    const int n = QAccessibleWidget::childCount();
+    for (int i = 0; i < n; ++i)
+      if (QAccessibleInterface* c = QAccessibleWidget::child(i); readable(c)) out.push_back(c);
+    return out;
+  }
+};
+
+// A picture box that takes the focus is a button: pressing it from the
+// screen reader presses it as a click would. A named one is a picture.
+// (Asked as it is read: a box may be asked for before it is made a button.)
+// A decorative one is not valid to the reader: not in the tree, and its
+// showing and hiding (a star's every frame) raise no events.
+class PictureBoxAccess : public ReadingContainer {
+ public:
+  explicit PictureBoxAccess(PictureBox* b) : ReadingContainer(b, QAccessible::Graphic) {}
+  bool isValid() const override {
+    if (!ReadingContainer::isValid()) return false;
+    return box()->button() || !box()->accessibleName().isEmpty() || box()->children().size() > 0;
+  }
   QAccessible::Role role() const override { return box()->button() ? QAccessible::Button : QAccessible::Graphic; }
   QStringList actionNames() const override {
     QStringList names = QAccessibleWidget::actionNames();
@@ -46,7 +91,9 @@ class StatusAccess : public QAccessibleWidget, public QAccessibleValueInterface,
  public:
   explicit StatusAccess(StatusLine* s) : QAccessibleWidget(s, QAccessible::StatusBar) {}
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name || t == QAccessible::Value) return line()->text();
+    if (t == QAccessible::Value) return line()->text();
+    // Named by its words, or, before the first, by what it is.
+    if (t == QAccessible::Name) return line()->text().isEmpty() ? line()->accessibleName() : line()->text();
     return QAccessibleWidget::text(t);
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
@@ -83,14 +130,29 @@ class StatusAccess : public QAccessibleWidget, public QAccessibleValueInterface,
   StatusLine* line() const { return static_cast<StatusLine*>(widget()); }
 };
 
+// A notification: its name is its words.
+class NoticeAccess : public QAccessibleWidget {
+ public:
+  explicit NoticeAccess(Notice* n) : QAccessibleWidget(n, QAccessible::Notification) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return static_cast<Notice*>(widget())->text();
+    return QAccessibleWidget::text(t);
+  }
+};
+
 QAccessibleInterface* accessfactory(const QString&, QObject* o) {
+  if (o->property(kReader).toString() == "machine")
+    return new ReadingContainer(static_cast<QWidget*>(o), QAccessible::Client);
   if (auto* s = dynamic_cast<StatusLine*>(o)) return new StatusAccess(s);
+  if (auto* n = dynamic_cast<Notice*>(o)) return new NoticeAccess(n);
   if (auto* b = dynamic_cast<PictureBox*>(o)) return new PictureBoxAccess(b);
   return nullptr;
 }
 
 QString coins(std::int64_t n) { return QString::number(n) + (n == 1 ? " coin" : " coins"); }
-QString dollars(std::int64_t n) { return QString::fromStdString(dollarmeter(n)).replace("$ ", "$"); }
+QString dollars(std::int64_t n) { return spokenmoney(n); }
+
+constexpr int kNotices = 4;
 
 const char* const kSuitNames[5] = {"", "hearts", "clubs", "diamonds", "spades"};
 
@@ -105,6 +167,27 @@ void installfactory() {
 }
 
 }  // namespace
+
+QStringList paytablerows() {
+  static const char* const names[kPayingSymbols] = {"Ship",    "Caravan", "Passport", "Plane", "Suitcase",
+                                                    "Dancer",  "Balloon", "King",     "Queen", "Jack"};
+  QStringList rows;
+  for (int sym = 0; sym < kPayingSymbols; ++sym) {
+    QStringList pays;
+    for (int run = 5; run >= 2; --run)
+      if (const int pay = linepay(static_cast<Symbol>(sym), run); pay > 0)
+        pays << QString("%1 pay %2").arg(run).arg(pay);
+    rows << QString("%1: %2 times the line bet").arg(names[sym], pays.join(", "));
+  }
+  QStringList scatter;
+  for (int n = 5; n >= 2; --n)
+    if (const int f = scatterfactor(n); f > 0) scatter << QString("%1 pay %2").arg(n).arg(f);
+  rows << "Sunset, the scatter: anywhere in view, " + scatter.join(", ") +
+              " times the total bet; 3 or more start free spins";
+  rows << "Island, the wild: on reels 2, 3 and 4 only, stands for every paying symbol and pays nothing by itself. "
+          "Lines pay from the leftmost reel";
+  return rows;
+}
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
   installfactory();
@@ -126,7 +209,31 @@ void StatusLine::say(const QString& text) {
   QAccessible::updateAccessibility(&valued);
 }
 
-Accessibility::Accessibility(Shared& m) : m_(m), c_(m.c), status_(new StatusLine(&m.window)) {}
+Notice::Notice(QWidget* parent) : QWidget(parent) {
+  installfactory();
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  setGeometry(0, 0, 1, 1);
+  hide();
+}
+
+void Notice::say(const QString& text) {
+  hide();
+  text_ = text;
+  show();
+}
+
+namespace {
+QWidget* machine(QWidget& window) {
+  window.setProperty(kReader, "machine");
+  installfactory();
+  return &window;
+}
+}  // namespace
+
+Accessibility::Accessibility(Shared& m) : m_(m), c_(m.c), status_(new StatusLine(machine(m.window))) {
+  for (int i = 0; i < kNotices; ++i) notices_.push_back(new Notice(&m.window));
+}
 
 void Accessibility::name() {
   m_.window.setAccessibleName("Zarn video slots");
@@ -160,6 +267,8 @@ void Accessibility::name() {
   c_.pandouble->setAccessibleName("Gamble panel");
   c_.menupic->setAccessibleName("Menu");
   c_.panfreespin->setAccessibleName("Button bar");
+  const QStringList rows = paytablerows();
+  for (int i = 0; i < Controls::kPayRows && i < rows.size(); ++i) c_.payrows[static_cast<std::size_t>(i)]->setText(rows[i]);
   m_.refreshcreditmeters();
 }
 
@@ -167,6 +276,10 @@ void Accessibility::announce(const QString& text) {
   said_.push_back(text);
   qCDebug(lcSay) << text;
   status_->say(text);
+  if (shown_) shown_->hide();
+  shown_ = notices_[next_];
+  next_ = (next_ + 1) % notices_.size();
+  shown_->say(text);
 }
 
 // ---- What happened ----
@@ -185,6 +298,17 @@ void Accessibility::spinsettled(const Settlement& settled, const MachineState& s
   if (settled.freespin)
     result = QString("Free spin %1 of %2: %3").arg(s.freespinsplayed).arg(s.freespinsawarded).arg(result.toLower());
   announce(result);
+}
+
+void Accessibility::autoplaystarted() { announce("Autoplay on"); }
+
+void Accessibility::autoplayended() { announce("Autoplay off"); }
+
+void Accessibility::stakechanged(bool lines) {
+  const MachineState& s = m_.st;
+  const QString stake = lines ? QString("%1 line%2").arg(s.lines).arg(s.lines == 1 ? "" : "s")
+                              : QString("Bet %1 coin%2 a line").arg(s.betperline).arg(s.betperline == 1 ? "" : "s");
+  announce(stake + ", total bet " + dollars(totalbet(s)));
 }
 
 void Accessibility::freespinswon() { announce("Free spins won"); }

@@ -5,7 +5,8 @@
 
 namespace zarn {
 
-AutoplayLimits::AutoplayLimits(Shared& m, Presses& presses) : m_(m), c_(m.c), presses_(presses) {
+AutoplayLimits::AutoplayLimits(Shared& m, Presses& presses, Announcer& announcer)
+    : m_(m), c_(m.c), presses_(presses), announcer_(announcer) {
   tmrstopped = m_.sv.clock.timer("tmrstopped", speeds::kAwardStopShownMs, [this] { hidestop(); });
 }
 
@@ -81,6 +82,7 @@ bool AutoplayLimits::holdautopress() {
 void AutoplayLimits::say(Stop stop) {
   laststop_ = stop;
   panstopped->setText(stoptext(stop, m_.player.limits));
+  announcer_.announce(panstopped->text());
   stopshown_ = true;
   panstopped->show();
   panstopped->raise();

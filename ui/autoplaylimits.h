@@ -2,9 +2,9 @@
 // player's PlayLimits) stops autoplay after a number of games, when a feature
 // starts, on a large single win, or when the credit has fallen or risen by an
 // amount since autoplay began. A limit stops autoplay as the AUTO ON/OFF
-// button does, with the button's click, and says which limit it was on a
-// panel over the reels (panstopped) until the next spin, or, for free spins,
-// while the award's scatters show.
+// button does, with the button's click, and says which limit it was: to the
+// screen reader, and on a panel over the reels (panstopped) until the next
+// spin, or, for free spins, while the award's scatters show.
 //
 // The base game's limits are looked at when autoplay's next press is due, so
 // that a spin, its win and any feature it started are complete. Free spins
@@ -27,7 +27,8 @@ class AutoplayLimits : public SpinListener {
  public:
   enum class Stop { none, games, freespins, jackpot, bigwin, loss, gain };
 
-  AutoplayLimits(Shared& m, Presses& presses);
+  // The announcer says each stop, as the panel shows it.
+  AutoplayLimits(Shared& m, Presses& presses, Announcer& announcer);
   // Makes the panel, once the machine's controls are made.
   void build();
 
@@ -65,6 +66,7 @@ class AutoplayLimits : public SpinListener {
   Shared& m_;
   Controls& c_;
   Presses& presses_;
+  Announcer& announcer_;
   std::int32_t bankstart_ = 0;   // the credit when autoplay began
   std::int32_t gamesstart_ = 0;  // games played when autoplay began
   std::int32_t investedstart_ = 0;  // credit inserted before autoplay began

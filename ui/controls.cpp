@@ -8,6 +8,8 @@
 #include <future>
 #include <thread>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontInfo>
 #include <QHash>
@@ -428,6 +430,7 @@ void ReelWindow::paintsmeared(QPainter& p) const {
 DropShadow::DropShadow(QWidget* parent, QWidget* panel, std::function<double()> zoom, int spreadTwips,
                        int offsetTwips)
     : QWidget(parent), panel_(panel), zoom_(std::move(zoom)), spread_(spreadTwips), offset_(offsetTwips) {
+  skipreader(this);  // a shadow says nothing
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
@@ -511,10 +514,8 @@ void MeterLabel::setCaption(const QString& caption) {
 
 void MeterLabel::name() {
   if (caption_.isEmpty()) return;
-  // "$ 12.5" is read as "$12.50".
-  QString shown = text().simplified().replace("$ ", "$");
-  static const QRegularExpression tenths(R"(^(\$[\d,]+\.\d)$)");
-  if (tenths.match(shown).hasMatch()) shown += '0';
+  // Money is read with its cents: "$ 12.5" as "$12.50", "$ 50" as "$50.00".
+  const QString shown = spokenmoneyin(text().simplified());
   setAccessibleName(shown.isEmpty() ? caption_ : caption_ + ", " + shown);
 }
 
@@ -580,6 +581,107 @@ void MeterLabel::fit() {
   adjustSize();
   // A smaller size keeps the height of the meter's own, centred on its line.
   if (f != base_) resize(width(), height() + QFontMetrics(base_).height() - QFontMetrics(f).height());
+}
+
+
+// ---- Reading rows ----
+
+QString spokenmoney(std::int64_t coins) {
+  const std::int64_t a = coins < 0 ? -coins : coins;
+  return QString("%1$%2.%3").arg(coins < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QChar('0'));
+}
+
+QString spokenmoneyin(const QString& text) {
+  static const QRegularExpression amount(R"(\$ ?(-?)(\d+)(?:\.(\d{1,2}))?(?!\d))");
+  QString out;
+  qsizetype from = 0;
+  for (auto it = amount.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QString cents = (m.captured(3) + "00").left(2);
+    out += text.mid(from, m.capturedStart() - from) + "$" + m.captured(1) + m.captured(2) + "." + cents;
+    from = m.capturedEnd();
+  }
+  return out + text.mid(from);
+}
+
+namespace {
+
+class ReadingRowAccess : public QAccessibleWidget {
+ public:
+  explicit ReadingRowAccess(ReadingRow* r)
+      : QAccessibleWidget(r, dynamic_cast<ReadingList*>(r->parentWidget()) ? QAccessible::ListItem
+                                                                              : QAccessible::StaticText) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return static_cast<ReadingRow*>(widget())->text();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+constexpr const char* kReaderSkips = "zarn.readerskips";
+
+// A widget marked for the reader to skip: never valid to it.
+class Skipped : public QAccessibleWidget {
+ public:
+  explicit Skipped(QWidget* w) : QAccessibleWidget(w) {}
+  bool isValid() const override { return false; }
+};
+
+QAccessibleInterface* readingfactory(const QString&, QObject* o) {
+  if (o->isWidgetType() && o->property(kReaderSkips).toBool()) return new Skipped(static_cast<QWidget*>(o));
+  if (auto* r = dynamic_cast<ReadingRow*>(o)) return new ReadingRowAccess(r);
+  if (auto* l = dynamic_cast<ReadingList*>(o)) return new QAccessibleWidget(l, QAccessible::List);
+  return nullptr;
+}
+
+// Before the first row is asked for: an interface made meanwhile is kept.
+void installreadingfactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(readingfactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
+void skipreader(QWidget* w) {
+  installreadingfactory();
+  w->setProperty(kReaderSkips, true);
+}
+
+ReadingRow::ReadingRow(QWidget* parent, const QString& text) : QWidget(parent), text_(text) {
+  installreadingfactory();
+  setFocusPolicy(Qt::TabFocus);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ReadingRow::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  QAccessibleEvent named(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&named);
+}
+
+void ReadingRow::paintEvent(QPaintEvent*) {
+  if (!hasFocus()) return;
+  QPainter p(this);
+  drawfocusring(p, rect());
+}
+
+void ReadingRow::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  update();
+}
+
+void ReadingRow::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  update();
+}
+
+ReadingList::ReadingList(QWidget* parent, const QString& name) : QWidget(parent) {
+  installreadingfactory();
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAccessibleName(name);
 }
 
 }  // namespace zarn

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -173,6 +174,10 @@ QImage smearstrip(const std::vector<QImage>& cells, int first, int count, int le
 // A soft shadow cast by a panel onto what lies beneath it, so the panel reads
 // as laid over the machine. It follows its panel: shown, hidden, moved and
 // sized with it, always just beneath it. It never takes the mouse.
+// Marks a widget a screen reader skips (a shadow, a control pressed only from
+// code): it is not in the accessible tree and raises no events there.
+void skipreader(QWidget* w);
+
 class DropShadow : public QWidget {
  public:
   // spread and offset in twips, at the window's zoom.
@@ -204,6 +209,38 @@ class PanelLabel : public QLabel {
 
  private:
   QString picture_;
+};
+
+// Money as a screen reader reads it, always with its cents: "$20.60",
+// "$0.10", "$50.00".
+QString spokenmoney(std::int64_t coins);
+// The text with every dollar amount in it ("$ 20.6", "$5") read so.
+QString spokenmoneyin(const QString& text);
+
+// A line for a screen reader over a picture that shows it (a line of the pay
+// table, a game of the History window, a chart's summary): its text is its
+// accessible name. It takes the focus from Tab and draws only the focus ring,
+// so that a reader reads it where it stands and the eye sees the picture.
+// A row inside a ReadingList is one of the list's items.
+class ReadingRow : public QWidget {
+ public:
+  explicit ReadingRow(QWidget* parent, const QString& text = {});
+  void setText(const QString& text);
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  QString text_;
+};
+
+// The list that holds reading rows, named by what it lists; draws nothing.
+class ReadingList : public QWidget {
+ public:
+  ReadingList(QWidget* parent, const QString& name);
 };
 
 class MeterLabel : public QLabel {

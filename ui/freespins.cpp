@@ -157,6 +157,7 @@ void FreeSpins::resumeaward() {
   m_.st.multiplier = award_.multiplier;
   award = AwardState{};
   award.rejectcount = m_.st.rejectsused;
+  u_.access.offer(award_.bonusspins);
   offering(true);
   tmrshowspins->start();
 }

@@ -91,6 +91,51 @@ HistoryWindow::HistoryWindow(QWidget* parent, const GameHistory& history, const 
   setFixedSize(static_cast<int>(kWidth * zoom_ + 0.5), static_cast<int>(kHeight * zoom_ + 0.5));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(true);
+  makereadings();
+}
+
+// A reading row over each game's entry and over the chart, where the window
+// paints them; Tab goes from one to the next.
+void HistoryWindow::makereadings() {
+  const auto scaled = [this](QRectF r) {
+    return QRect(static_cast<int>(r.x() * zoom_ + 0.5), static_cast<int>(r.y() * zoom_ + 0.5),
+                 static_cast<int>(r.width() * zoom_ + 0.5), static_cast<int>(r.height() * zoom_ + 0.5));
+  };
+  const double columnwidth = (kWidth - 3.0 * kMargin) / 2;
+  const double charttop = kTitleHeight + kRowsPerColumn * (kEntryHeight + kEntryGap) + 4;
+  auto* list = new ReadingList(this, "Last games");
+  list->setGeometry(scaled(QRectF(0, 0, kWidth, charttop)));
+  const int count = static_cast<int>(history_.games.size());
+  for (int i = 0; i < count && i < static_cast<int>(GameHistory::kGames); ++i) {
+    const double x = kMargin + (i / kRowsPerColumn) * (columnwidth + kMargin);
+    const double y = kTitleHeight + (i % kRowsPerColumn) * (kEntryHeight + kEntryGap);
+    auto* row = new ReadingRow(list, gametext(history_.games[static_cast<std::size_t>(i)], i, count));
+    row->setGeometry(scaled(QRectF(x, y, columnwidth, kEntryHeight)));
+  }
+  if (count == 0) new ReadingRow(list, "No games played yet");
+  auto* chart = new ReadingRow(this, chartsummary(history_));
+  chart->setGeometry(scaled(QRectF(kMargin, charttop, kWidth - 2 * kMargin, kHeight - charttop - kMargin)));
+}
+
+QString HistoryWindow::gametext(const GameRecord& g, int index, int count) {
+  // The entry's lines as sentences, its arrow in words.
+  const QString said = entrytexts(g).join(". ").replace("->", "to").simplified();
+  return spokenmoneyin(QString("Game %1 of %2: ").arg(index + 1).arg(count) + said);
+}
+
+QString HistoryWindow::chartsummary(const GameHistory& h) {
+  const auto& c = h.chart;
+  if (c.empty()) return "Credit chart: no games yet";
+  std::int32_t high = c.front().credit, low = c.front().credit;
+  for (const ChartPoint& pt : c) {
+    high = std::max(high, pt.credit);
+    low = std::min(low, pt.credit);
+  }
+  return QString("Credit chart: credit from %1 to %2 over %3 game%4, highest %5, lowest %6")
+      .arg(spokenmoney(c.front().credit), spokenmoney(c.back().credit))
+      .arg(c.size())
+      .arg(c.size() == 1 ? "" : "s")
+      .arg(spokenmoney(high), spokenmoney(low));
 }
 
 QStringList HistoryWindow::entrytexts(const GameRecord& g) {

@@ -29,6 +29,12 @@ class HistoryWindow : public QDialog {
   };
   static Range chartrange(const GameHistory& h);
 
+  // What a screen reader reads: one line for each game, over its entry
+  // ("Game 1 of 10: ..."), and the chart's summary ("Credit from $50.00 to
+  // $48.75 over 12 games, highest $51.00, lowest $47.50").
+  static QString gametext(const GameRecord& g, int index, int count);
+  static QString chartsummary(const GameHistory& h);
+
   // The heading as drawn: the player's name, shortened to fit before the
   // hint "Newest first.  Esc or H closes".
   QString title() const;
@@ -40,6 +46,7 @@ class HistoryWindow : public QDialog {
  private:
   void paintgame(class QPainter& p, const GameRecord& g, int index, QRectF box) const;
   void paintchart(class QPainter& p, QRectF area) const;
+  void makereadings();
   GameHistory history_;
   QString player_;
   double zoom_;

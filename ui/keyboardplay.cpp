@@ -49,6 +49,12 @@ void KeyboardPlay::setup() {
     before = b;
     b->installEventFilter(this);
   }
+  // The pay table's rows follow its Close button: Tab reads them.
+  before = c_.btnunloadpays;
+  for (ReadingRow* r : c_.payrows) {
+    QWidget::setTabOrder(before, r);
+    before = r;
+  }
   // MENU opens its menu from the keyboard (the pointer opens it by passing over it).
   c_.btnopenmenu->onPress = [this] {
     if (!m_.bar.open(Bar::menu) || m_.st.freespinmode == -1) return;

@@ -173,6 +173,13 @@ void Controls::build(QWidget* win) {
   takewin->hide();
   btnunloadpays = picture(window, "exitpays", 9000, 1220, 1770, 645);
   btnunloadpays->hide();
+  paytable = new ReadingList(window, "Pay table");
+  place(paytable, 1000, 675, 10125, 5700);
+  paytable->hide();
+  for (int i = 0; i < kPayRows; ++i) {
+    payrows[static_cast<std::size_t>(i)] = new ReadingRow(paytable);
+    place(payrows[static_cast<std::size_t>(i)], 0, 5700 * i / kPayRows, 10125, 5700 / kPayRows);
+  }
   Btnreturn2game = picture(window, "return2game", 360, 7785, 11220, 885);
   Btnreturn2game->setToolTip("RETURN TO GAME");
   Btnreturn2game->hide();
@@ -181,7 +188,12 @@ void Controls::build(QWidget* win) {
   btnreject = picture(window, "reject", 8910, 4000, 1335, 600);
   btnreject->hide();
 
-  btnstartall = new QPushButton("Command1", window);
+  // Pressed by SPIN, the space bar and autoplay, never by itself: skipped
+  // by a screen reader from the start.
+  btnstartall = new QPushButton();
+  skipreader(btnstartall);
+  btnstartall->setParent(window);
+  btnstartall->setText("Command1");
   place(btnstartall, 105, 7035, 435, 540);
   btnstartall->hide();
   btnstartall->setFocusPolicy(Qt::NoFocus);

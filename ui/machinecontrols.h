@@ -40,6 +40,11 @@ struct Controls {
   std::array<PictureBox*, 6> historypic{};  // 1..5
   QLabel* pannomoney;
   QPushButton* btnstartall;
+  // The pay table for a screen reader: a row for each symbol, the scatter
+  // and the wild, over the pay table's picture while it shows.
+  static constexpr int kPayRows = 12;
+  ReadingList* paytable = nullptr;
+  std::array<ReadingRow*, kPayRows> payrows{};
   // Says why the game cannot be saved, while it cannot.
   QLabel* pansave = nullptr;
 

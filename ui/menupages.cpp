@@ -38,6 +38,8 @@ void MenuPages::openpaytable() {
   m_.mode.leave(Mode::lineview);
   c_.Btnreturn2game->hide();
   m_.stage.show("paytable");
+  c_.paytable->show();
+  c_.paytable->raise();
   c_.btnunloadpays->show();
   c_.btnunloadpays->raise();
 }
@@ -51,6 +53,7 @@ void MenuPages::closepaytable() {
   for (int r = 1; r <= 5; ++r) c_.Picture[r]->setPictureVisible(true);
   c_.showreels(true);
   showmenu(true);
+  c_.paytable->hide();
   c_.btnunloadpays->hide();
   c_.Btnreturn2game->hide();
   m_.mode.leave(Mode::paytable);
@@ -165,6 +168,7 @@ void MenuPages::openpaylines() {
   c_.Btnreturn2game->show();
   c_.Btnreturn2game->raise();
   m_.sv.clock.yield();
+  c_.paytable->hide();
   c_.btnunloadpays->hide();
 }
 

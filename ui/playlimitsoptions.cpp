@@ -39,9 +39,20 @@ void select(QComboBox* c, int value) {
   const int i = c->findData(value);
   c->setCurrentIndex(i >= 0 ? i : 0);
 }
-QLabel* caption(QWidget* parent, const QString& text, const QRect& r) {
+// A box's caption, tied to it: a screen reader reads the caption as the box's
+// label, starting with the limit's short name that autoplay's stop message
+// uses. A reader finds no value in a box of this Qt, so the label carries it
+// too, as the meters of the machine do: "Loss limit: stop when credit falls
+// by, 500 coins".
+QLabel* caption(QWidget* parent, const QString& text, const QRect& r, QComboBox* box, const QString& limit = {}) {
   auto* l = new QLabel(text, parent);
   l->setGeometry(r);
+  l->setBuddy(box);
+  const QString name = limit.isEmpty() ? text : limit + ": " + text.left(1).toLower() + text.mid(1);
+  box->setAccessibleName(name);
+  const auto named = [l, box, name] { l->setAccessibleName(name + ", " + box->currentText()); };
+  named();
+  QObject::connect(box, &QComboBox::currentTextChanged, l, named);
   return l;
 }
 }  // namespace
@@ -59,26 +70,29 @@ PlayLimitsOptions::PlayLimitsOptions(QWidget* parent, const QRect& area, PlayerT
                                      const std::array<QRadioButton*, 3>& payoutbuttons)
     : QWidget(parent), player_(player), record_(record), payoutbuttons_(payoutbuttons) {
   setGeometry(area);
+  setAccessibleName("Autoplay limits and return to player");
   auto* limits = new QGroupBox("Autoplay Limits", this);
   limits->setGeometry(tw(0, 0, kLimitsWidth, 2400));
   const int label = 120, field = 2200, width = 1500, row = 340, top = 300;
-  caption(limits, "Stop after", tw(label, top, 2100, 300));
+  limits->setAccessibleName(limits->title());
   autogames = choice(limits, tw(field, top, width, 300), PlayLimits::kGames, "games");
-  caption(limits, "Stop on a single win of", tw(label, top + row, 2100, 300));
+  caption(limits, "Stop after", tw(label, top, 2100, 300), autogames, "Games limit");
   autowin = choice(limits, tw(field, top + row, width, 300), PlayLimits::kBigWins, "coins");
-  caption(limits, "Stop when credit falls by", tw(label, top + 2 * row, 2100, 300));
+  caption(limits, "Stop on a single win of", tw(label, top + row, 2100, 300), autowin, "Win limit");
   autoloss = choice(limits, tw(field, top + 2 * row, width, 300), PlayLimits::kLosses, "coins");
-  caption(limits, "Stop when credit rises by", tw(label, top + 3 * row, 2100, 300));
+  caption(limits, "Stop when credit falls by", tw(label, top + 2 * row, 2100, 300), autoloss, "Loss limit");
   autogain = choice(limits, tw(field, top + 3 * row, width, 300), PlayLimits::kGains, "coins");
+  caption(limits, "Stop when credit rises by", tw(label, top + 3 * row, 2100, 300), autogain, "Gain limit");
   autofeature = new QCheckBox("Stop when free spins or jackpot time start", limits);
   autofeature->setGeometry(tw(label, top + 4 * row, 4100, 300));
-  caption(limits, "Session reminder", tw(label, top + 5 * row + 60, 2100, 300));
   reminder = choice(limits, tw(field, top + 5 * row + 60, width, 300), PlayLimits::kReminders, "min");
+  caption(limits, "Session reminder", tw(label, top + 5 * row + 60, 2100, 300), reminder);
   for (QComboBox* c : {autogames, autowin, autoloss, autogain, reminder})
     QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { take(); });
   QObject::connect(autofeature, &QCheckBox::toggled, this, [this] { take(); });
 
   auto* figures = new QGroupBox("Return to Player", this);
+  figures->setAccessibleName(figures->title());
   const int figureswidth = area.width() * 15 - kLimitsWidth - 120;
   figures->setGeometry(tw(kLimitsWidth + 120, 0, figureswidth, 2400));
   returns = new QLabel(figures);

@@ -41,6 +41,10 @@ class SpinListener {
  public:
   // AUTO ON/OFF switched autoplay on.
   virtual void autoplaystarted() {}
+  // Autoplay was switched off (by AUTO ON/OFF or by a limit).
+  virtual void autoplayended() {}
+  // SELECT LINES (lines true) or BET PER LINE chose a new stake.
+  virtual void stakechanged(bool /*lines*/) {}
   // A spin's reels are about to be drawn; paid: not a free spin.
   virtual void spinstarting(bool /*paid*/) {}
   // A spin's outcome was settled into the record (its win paid or held).
@@ -53,6 +57,16 @@ class SpinListener {
 
  protected:
   ~SpinListener() = default;
+};
+
+// Says something to the player's screen reader, as the game's own
+// announcement.
+class Announcer {
+ public:
+  virtual void announce(const QString& text) = 0;
+
+ protected:
+  ~Announcer() = default;
 };
 
 // What the record just read holds in progress goes on.

@@ -85,6 +85,7 @@ void SpinCycle::nextbetlevel() {
   zarn::nextbetlevel(m_.st);
   m_.effect(130);
   m_.refreshbetmeters();
+  tell(&SpinListener::stakechanged, false);
   if (canafford(m_.st)) {
     m_.bar.affordable();
     m_.bar.asknocredit(false);
@@ -102,6 +103,7 @@ void SpinCycle::nextlinecount() {
   c_.lbltotallast->setMeter(QString::fromStdString(totalbetmeter(totalbet(m_.st))));
   m_.setmarkers();
   c_.hideflashers();
+  tell(&SpinListener::stakechanged, true);
   if (canafford(m_.st)) {
     m_.bar.affordable();
     m_.bar.asknocredit(false);
@@ -249,6 +251,7 @@ void SpinCycle::autoplayswitch() {
     m_.bar.autoplayends();
     tmrautospin->stop();
     m_.st.spinready = true;
+    tell(&SpinListener::autoplayended);
   }
 }
 

@@ -36,7 +36,7 @@ Zarn::Zarn(Services services, QWidget* parent)
       gamble_(m_, present_, recording_, access_),
       menu_(m_, present_, recording_, spin_, *this, *this),
       resume_(m_, freespins_, jackpot_, recording_),
-      limits_(m_, spin_),
+      limits_(m_, spin_, access_),
       reminder_(m_, spin_),
       access_(m_),
       keys_(m_, menu_),

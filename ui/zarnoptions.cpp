@@ -43,9 +43,17 @@ QPushButton* pushbutton(const QString& text, QWidget* parent, const QRect& r, QO
   return b;
 }
 
-QGroupBox* bluegroup(const QString& caption, QWidget* parent, const QRect& r) {
+// A group box is named by its caption: a screen reader says it before the
+// first of its buttons it comes to ("Reel Speed, 3, selected").
+QGroupBox* group(const QString& caption, QWidget* parent, const QRect& r) {
   auto* g = new QGroupBox(caption, parent);
   g->setGeometry(r);
+  g->setAccessibleName(caption);
+  return g;
+}
+
+QGroupBox* bluegroup(const QString& caption, QWidget* parent, const QRect& r) {
+  auto* g = group(caption, parent, r);
   g->setProperty("bluecaption", true);  // the dialog's style writes its caption in blue
   return g;
 }
@@ -153,9 +161,8 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   small.setPixelSize(11);
   setFont(small);
 
-  auto* Framemain = new QGroupBox("Zarn Options", this);
+  auto* Framemain = group("Zarn Options", this, tw(0, 120, 8595, 5415));
   Framemain->setObjectName("Framemain");
-  Framemain->setGeometry(tw(0, 120, 8595, 5415));
 
   lblplayername = new QLabel("Input Players Name                                    Then Enter", Framemain);
   lblplayername->move(px(240), px(360));
@@ -165,6 +172,9 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   lblplayername->adjustSize();  // the name box lies over its blanks
   player1 = new QLineEdit(Framemain);
   player1->setGeometry(tw(1900, 240, 1455, 375));
+  // The label's words without the blanks the box lies over.
+  lblplayername->setBuddy(player1);
+  player1->setAccessibleName("Input Players Name, Then Enter");
   player1->installEventFilter(this);
   lblcurrentplayer = new QLabel(Framemain);
   lblcurrentplayer->setGeometry(tw(100, 720, 3375, 300));
@@ -201,15 +211,18 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   Framecounter->setFont(serif(11.25));
   for (int k = 1; k <= 2; ++k) {
     wincounterbtn[k] = new QRadioButton("", Framecounter);
+    // Only the chosen one shows its caption: both keep theirs for a reader.
+    wincounterbtn[k]->setAccessibleName(k == 1 ? "ON" : "OFF");
     wincounterbtn[k]->setFont(font());  // the frame's serif is for its caption
     wincounterbtn[k]->setGeometry(tw(105, k == 1 ? 285 : 600, 1200, 250));
     QObject::connect(wincounterbtn[k], &QRadioButton::clicked, this, [this, k] { wincounter(k); });
   }
-  auto* soundonof = new QGroupBox("toggle sound", Framemain);
-  soundonof->setGeometry(tw(4710, 1380, 1600, 1020));
+  auto* soundonof = group("toggle sound", Framemain, tw(4710, 1380, 1600, 1020));
   soundsbtn[1] = new QRadioButton(" ON", soundonof);
+  soundsbtn[1]->setAccessibleName("ON");
   soundsbtn[1]->setGeometry(tw(105, 375, 1200, 300));
   soundsbtn[2] = new QRadioButton(" OFF", soundonof);
+  soundsbtn[2]->setAccessibleName("OFF");
   soundsbtn[2]->setGeometry(tw(120, 630, 1300, 300));
   for (int k = 1; k <= 2; ++k) QObject::connect(soundsbtn[k], &QRadioButton::clicked, this, [this, k] { sounds(k); });
   auto* Framespeed = bluegroup("Reel Speed", Framemain, tw(4710, 2350, 3690, 1335));
@@ -222,8 +235,8 @@ ZarnOptions::ZarnOptions(QWidget* parent, OptionsHost& host, SettingsMedium& sto
   fastslow->setGeometry(tw(120, 720, 3400, 240));
   speedlab = new QLabel(Framespeed);
   speedlab->setGeometry(tw(135, 960, 2535, 270));
-  auto* payout = new QGroupBox("Payout %", Framemain);
-  payout->setGeometry(tw(4740, 3700, 3660, 735));
+  Framespeed->setAccessibleDescription("1 is the fastest, 5 the slowest");
+  auto* payout = group("Payout %", Framemain, tw(4740, 3700, 3660, 735));
   const char* const payoutnames[3] = {"Realistic", "Loose", "Dream Machine !!"};
   // The three captions only fit the frame with the indicators a little closer
   // to them, "Loose" a little wider and "Dream Machine !!" a little further

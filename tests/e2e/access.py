@@ -5,6 +5,10 @@
   access.py name PREFIX      the name of the first object whose name starts with PREFIX
   access.py showing NAME     exit 0 when a push button of that name is showing
   access.py focused          the name of the object that has the keyboard focus
+  access.py rows LIST        the names of the items of the showing list named LIST, one a line;
+                             fails when there is no such list
+  access.py unnamed          every showing object without a name ("role<TAB>parent's name");
+                             fails when there is one
   access.py listen           prints each announcement (the status bar's new text) as it comes,
                              until SIGTERM, SIGINT or SIGHUP, the end of the process that
                              started it, or 15 minutes
@@ -75,6 +79,31 @@ def focused():
     sys.exit("nothing has the focus")
 
 
+def rows(wanted):
+    for node in walk(application()):
+        if node.getRole() == pyatspi.ROLE_LIST and node.name == wanted \
+           and node.getState().contains(pyatspi.STATE_SHOWING):
+            for i in range(node.childCount):
+                item = node.getChildAtIndex(i)
+                if item is not None and item.getRole() == pyatspi.ROLE_LIST_ITEM:
+                    print(item.name)
+            return
+    sys.exit(f"no showing list named '{wanted}'")
+
+
+def unnamed():
+    found = 0
+    for node in walk(application()):
+        if node.getRole() == pyatspi.ROLE_APPLICATION:
+            continue
+        if node.getState().contains(pyatspi.STATE_SHOWING) and not node.name:
+            parent = node.parent
+            print(f"{node.getRoleName()}\t{parent.name if parent is not None else ''}")
+            found += 1
+    if found:
+        sys.exit(f"{found} showing objects without a name")
+
+
 def end_with_parent():
     """Asks the kernel for SIGTERM when the process that started this one ends,
     so that a listener never outlives its scenario, however that ends."""
@@ -133,6 +162,10 @@ if __name__ == "__main__":
         showing(sys.argv[2])
     elif what == "focused":
         focused()
+    elif what == "rows":
+        rows(sys.argv[2])
+    elif what == "unnamed":
+        unnamed()
     elif what == "listen":
         listen()
     else:

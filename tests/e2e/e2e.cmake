@@ -9,7 +9,7 @@ set_tests_properties(e2e_zarn PROPERTIES TIMEOUT 900 LABELS e2e)
 # A player's session, scripted: one test per scenario.
 foreach(scenario options_escape options_closebox keys fullscreen menu gamble history single readonly
                  letterbox_1366 letterbox_1280 award_fullscreen held_space held_return small_screen small_screen_nowm wm_fullscreen
-                 autoplay_limits access)
+                 autoplay_limits access orca)
   add_test(NAME e2e_${scenario}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scenarios.sh ${scenario} $<TARGET_FILE:zarn> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
   # A scenario that cannot run on this machine (readonly, where root may not

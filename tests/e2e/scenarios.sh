@@ -921,6 +921,181 @@ access)
   credit_adds_up
   ;;
 
+orca)
+  # A blind player's game heard through Orca itself: Orca runs on the game's
+  # own D-Bus session with its debug log, the game is played by keys, and
+  # what Orca spoke is read from its "SPEECH OUTPUT" lines: a spin's result,
+  # the free-spin offer (from a record that holds one), a gamble card and
+  # its outcome, the loss limit's box in the options window, a row of the
+  # pay table and a game of the History window. The History window lists
+  # its ten games on the bus, and no showing object there is unnamed.
+  if ! command -v orca >/dev/null; then
+    note "Orca is not installed here: skipped"
+    exit 77
+  fi
+  PY=/usr/bin/python3
+  LAUNCHER=/usr/libexec/at-spi-bus-launcher
+  for need in dbus-daemon "$LAUNCHER"; do
+    command -v "$need" >/dev/null || fail "$need is missing beside Orca"
+  done
+  "$PY" -c 'import pyatspi' 2>/dev/null || fail "pyatspi is missing beside Orca"
+  dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$OUT/session.address" 4>"$OUT/session.pid" ||
+    fail "no D-Bus session"
+  track_pid "$(cat "$OUT/session.pid")"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$OUT/session.address")
+  export DBUS_SESSION_BUS_ADDRESS
+  start_helper "$OUT/atspi.log" "$LAUNCHER" --launch-immediately
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_LOGGING_RULES="zarn.announce.debug=true"
+  # The same leak of Qt's bridge as in the access scenario.
+  if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+    { cat "${BASH_REMATCH[1]}"; printf 'leak:libQt6Gui.so\n'; } >"$OUT/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[0]}/suppressions=$OUT/lsan.supp}
+  fi
+  a11y() { "$PY" "$HERE/access.py" "$@" 2>>"$OUT/access.log"; }
+  start_x 1024x768
+  start_wm
+  # Orca (see run_orca.py) with its settings in memory, no speech server (what
+  # it would say is still logged), no braille and no sounds.
+  LOG=$OUT/orca.debug
+  rm -f "$LOG"
+  GSETTINGS_BACKEND=memory SPEECHD_ADDRESS="unix_socket:$PRIV/no-speech-server" \
+    start_helper "$OUT/orca.out" "$PY" "$HERE/run_orca.py" "$LOG" -d braille,sound
+  wait_until 60 grep -q 'ORCA: Starting ATSPI registry' "$LOG" || fail "Orca did not start: $(tail -5 "$OUT/orca.out")"
+  # What Orca spoke, one utterance a line.
+  # (Orca writes each as 'words' and its voice.)
+  spoken() { sed -n "s/^.*SPEECH OUTPUT: '\(.*\)'\( voice=[a-z]*\)\{0,1\}\({.*\|None\)\{0,1\}$/\1/p" "$LOG"; }
+  heard() { spoken | grep -qE "$1"; }
+  heard_count() { spoken | grep -cE "$1"; }
+  # A record of the player "ann" with reduced motion, a loss limit of 500
+  # and ten lost games of 25 coins behind her; EXTRA adds keys.
+  ann_record() {
+    local i before
+    mkdir -p "$(dirname "$INI")"
+    {
+      printf '[player1]\ncurrentplayer=ann\nreducedmotion=1\nautoloss=500\nmachinepay=5\nreelspeed=1\n'
+      printf 'winroll=0\nsoundonoff=0\nbetlevel=1\nlinestep=0\nlines=25\n'
+      printf 'bank=4750\namountinvested=5000\nwager=250\ntotal=0\ngames=10\n'
+      for i in $(seq 1 10); do
+        before=$((4750 + 25 * i))
+        # (Quoted: the settings file reads a bare list of commas as a list.)
+        printf 'history%d="g1,1,%d,25,1,2,2,2,2,2,0,0,0,0,0,0,0,0,0,0,0,0,%d,%d"\n' \
+          "$i" $((1765670000 - 60 * i)) "$before" $((before - 25))
+      done
+      printf 'creditchart=4975:1 4950 4925 4900 4875 4850 4825 4800 4775 4750\n'
+      printf '%s' "${1:-}"
+    } >"$INI"
+  }
+  feature_on() { [ "$(p1 freespinmode)" = "-1" ] || [ "$(p1 awardpending)" = "-1" ] || [ "$(p1 jackpottime)" = "-1" ]; }
+
+  # 1. The free-spin offer, from a record that holds it.
+  ann_record $'freespinmode=-1\nfreespinsawarded=0\nfreespinsplayed=0\nmultiplier=0\nawardpending=-1\nspinsball=3\nmultiplierball=2\nrejectsused=0\nhowmanyspins=1\n'
+  begin_play
+  wait_until 60 heard "The wheel offers [0-9]+ free spins: Accept or Reject" ||
+    fail "Orca did not speak the offer: $(spoken | tail -5)"
+  note "offer heard: $(spoken | grep -E 'The wheel offers' | tail -1)"
+  stop_zarn
+
+  # 2. Spins by the space bar until one wins, each result heard; a feature
+  # starts the player over.
+  rm -rf "$(dirname "$INI")"
+  ann_record
+  begin_play
+  results() { heard_count "(^| )(Win [0-9]+ coins( on [0-9]+ lines?)?( and scatters| from scatters)?|No win)\.?$"; }
+  result_after() { [ "$(results)" -gt "$before" ] || feature_on; }
+  spins=0
+  won=no
+  while [ "$spins" -lt 25 ]; do
+    wait_until 30 machine_ready || fail "the machine did not come to rest ($(rest_report))"
+    before=$(results)
+    key space
+    wait_until 30 result_after || fail "Orca spoke no result after space ($spins)"
+    spins=$((spins + 1))
+    if feature_on; then
+      note "a feature came: the player starts over"
+      stop_zarn
+      rm -rf "$(dirname "$INI")"
+      ann_record
+      begin_play
+      continue
+    fi
+    if [ "$(p1 spinwin)" -gt 0 ]; then
+      won=yes
+      break
+    fi
+  done
+  [ "$won" = yes ] || fail "no win in $spins spins"
+  note "result heard: $(spoken | grep -E '(Win [0-9]+ coins|No win)' | tail -1)"
+  # 3. A gamble card: G opens the gamble, R bets on red.
+  wait_until 30 machine_ready || fail "the machine did not come to rest ($(rest_report))"
+  cards=$(heard_count 'Card: ')
+  card_heard() {
+    [ "$(heard_count "Card: (hearts|clubs|diamonds|spades), (red|black)\. (You win: [0-9]+ coins at risk|You lose)")" -gt "$cards" ]
+  }
+  retry 'a11y showing Red' key g || fail "G opened no gamble"
+  key r
+  wait_until 30 card_heard ||
+    fail "Orca did not speak the card: $(spoken | tail -5)"
+  note "card heard: $(spoken | grep -E 'Card: ' | tail -1)"
+  spoken | grep -E 'Card: ' | tail -1 | grep -q 'You win' && key t
+  wait_until 15 eval '! a11y showing Red' || fail "the gamble panel stayed open"
+  wait_until 30 machine_ready || fail "the machine did not come to rest ($(rest_report))"
+
+  # 4. The options window: Tab reaches the loss limit's box, read with its
+  # caption and its value.
+  sleep 0.2
+  key o
+  wait_window '^Zarn Options$' >/dev/null
+  utterances() { spoken | grep -c .; }
+  spoke_more() { [ "$(utterances)" -gt "$said_before" ]; }
+  for _ in $(seq 1 40); do
+    heard "Loss limit" && break
+    said_before=$(utterances)
+    key Tab
+    # Orca speaks each control the focus comes to.
+    wait_until 5 spoke_more || note "Orca said nothing after Tab"
+  done
+  heard "Loss limit" || fail "Tab never brought Orca to the loss limit: $(spoken | tail -5)"
+  # The caption and the value, as Orca spoke them on the focus.
+  spoken | grep 'Loss limit' | head -1 >"$OUT/losslimit.txt"
+  grep -q 'Loss limit: stop when credit falls by, 500 coins' "$OUT/losslimit.txt" || fail "the loss limit was spoken without its value: $(cat "$OUT/losslimit.txt")"
+  note "loss limit heard: $(cat "$OUT/losslimit.txt")"
+  key Escape
+  wait_gone '^Zarn Options$' 5
+
+  # 5. The pay table: M, Tab, Return opens it; Tab from Close reads its
+  # first row.
+  sleep 0.2
+  key m
+  wait_until 5 a11y showing About || fail "M opened no menu"
+  key Tab Return
+  wait_until 5 a11y showing "Close pay table" || fail "Return on Pay table opened nothing"
+  a11y unnamed >"$OUT/unnamed.paytable.txt" || fail "unnamed objects on the pay table: $(cat "$OUT/unnamed.paytable.txt")"
+  key Tab
+  wait_until 10 heard "Ship: 5 pay 1500, 4 pay 600, 3 pay 300 times the line bet" ||
+    fail "Orca did not speak the pay table's row: $(spoken | tail -5)"
+  key Escape
+  wait_until 5 eval '! a11y showing "Close pay table"' || fail "Escape did not close the pay table"
+  key Escape
+  wait_until 5 eval '! a11y showing About' || fail "Escape did not close the menu"
+  wait_until 30 machine_ready || fail "the machine did not come to rest ($(rest_report))"
+  a11y unnamed >"$OUT/unnamed.machine.txt" || fail "unnamed objects on the machine: $(cat "$OUT/unnamed.machine.txt")"
+
+  # 6. The History window: its ten games on the bus, the first spoken.
+  sleep 0.2
+  key h
+  wait_window '^Game History$' >/dev/null
+  ten_games() { [ "$(a11y rows "Last games" | grep -c "^Game [0-9]* of 10: ")" -eq 10 ]; }
+  wait_until 10 ten_games ||
+    fail "the History window lists $(a11y rows "Last games" | grep -c .) games: $(a11y rows "Last games")"
+  wait_until 10 heard "Game 1 of 10: " || fail "Orca did not speak the first game: $(spoken | tail -5)"
+  a11y unnamed >"$OUT/unnamed.history.txt" || fail "unnamed objects in the History window: $(cat "$OUT/unnamed.history.txt")"
+  key Escape
+  wait_gone '^Game History$' 5
+  stop_zarn
+  spoken >"$OUT/spoken.txt"
+  note "Orca spoke $(grep -c . "$OUT/spoken.txt") utterances"
+  ;;
+
 small_screen | small_screen_nowm)
   # A 640 x 480 screen: the window is scaled down to fit (with its frame,
   # where a window manager frames it), and every control can be reached.
