@@ -23,6 +23,29 @@ begin_play() {
   shot bar
 }
 
+# A D-Bus session of the scenario's own with the accessibility bus on it
+# (both end with the run), and the game told to speak on it; a11y reads the
+# tree through access.py. Needs PY and LAUNCHER.
+accessibility_bus() {
+  dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$OUT/session.address" 4>"$OUT/session.pid" ||
+    fail "no D-Bus session"
+  track_pid "$(cat "$OUT/session.pid")"
+  SESSION_ADDRESS=$(head -n 1 "$OUT/session.address")
+  export DBUS_SESSION_BUS_ADDRESS=$SESSION_ADDRESS
+  start_helper "$OUT/atspi.log" "$LAUNCHER" --launch-immediately
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_LOGGING_RULES="zarn.announce.debug=true"
+  # Qt's accessibility bridge copies each key event while it asks the bus's
+  # keyboard listeners about it, and frees the copy when their answer comes.
+  # A key still waiting for its answer when the game ends stays allocated, and
+  # the bridge, inside libQt6Gui, has no symbols to name it by: in a sanitized
+  # run the game's leak check allows that library, here and nowhere else.
+  if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+    { cat "${BASH_REMATCH[1]}"; printf 'leak:libQt6Gui.so\n'; } >"$OUT/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[0]}/suppressions=$OUT/lsan.supp}
+  fi
+  a11y() { "$PY" "$HERE/access.py" "$@" 2>>"$OUT/access.log"; }
+}
+
 space_key() { key space; }
 stored_bank_is() { [ "$(p1 bank)" = "$1" ]; }
 
@@ -749,23 +772,7 @@ access)
   # A D-Bus session of its own, and the accessibility bus on it; both end
   # with the run, as does the listener.
   LISTEN_PID=""
-  dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$OUT/session.address" 4>"$OUT/session.pid" ||
-    fail "no D-Bus session"
-  track_pid "$(cat "$OUT/session.pid")"
-  SESSION_ADDRESS=$(head -n 1 "$OUT/session.address")
-  export DBUS_SESSION_BUS_ADDRESS=$SESSION_ADDRESS
-  start_helper "$OUT/atspi.log" "$LAUNCHER" --launch-immediately
-  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_LOGGING_RULES="zarn.announce.debug=true"
-  # Qt's accessibility bridge copies each key event while it asks the bus's
-  # keyboard listeners about it, and frees the copy when their answer comes.
-  # A key still waiting for its answer when the game ends stays allocated, and
-  # the bridge, inside libQt6Gui, has no symbols to name it by: in a sanitized
-  # run the game's leak check allows that library, here and nowhere else.
-  if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
-    { cat "${BASH_REMATCH[1]}"; printf 'leak:libQt6Gui.so\n'; } >"$OUT/lsan.supp"
-    export LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[0]}/suppressions=$OUT/lsan.supp}
-  fi
-  a11y() { "$PY" "$HERE/access.py" "$@" 2>>"$OUT/access.log"; }
+  accessibility_bus
   # The credit meter says the stored credit ("Credit, $49.50" for 4950).
   credit_said() {
     local said stored
@@ -939,19 +946,7 @@ orca)
     command -v "$need" >/dev/null || fail "$need is missing beside Orca"
   done
   "$PY" -c 'import pyatspi' 2>/dev/null || fail "pyatspi is missing beside Orca"
-  dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$OUT/session.address" 4>"$OUT/session.pid" ||
-    fail "no D-Bus session"
-  track_pid "$(cat "$OUT/session.pid")"
-  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$OUT/session.address")
-  export DBUS_SESSION_BUS_ADDRESS
-  start_helper "$OUT/atspi.log" "$LAUNCHER" --launch-immediately
-  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_LOGGING_RULES="zarn.announce.debug=true"
-  # The same leak of Qt's bridge as in the access scenario.
-  if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
-    { cat "${BASH_REMATCH[1]}"; printf 'leak:libQt6Gui.so\n'; } >"$OUT/lsan.supp"
-    export LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[0]}/suppressions=$OUT/lsan.supp}
-  fi
-  a11y() { "$PY" "$HERE/access.py" "$@" 2>>"$OUT/access.log"; }
+  accessibility_bus
   start_x 1024x768
   start_wm
   # Orca (see run_orca.py) with its settings in memory, no speech server (what
