@@ -623,15 +623,15 @@ TEST_F(DiskAudio, TheCadenceIsHeardAsTheCoinShowerFades) {
   constexpr std::uint32_t kBar = 768;
   // The shower as the device plays it: its samples, unchanged in level.
   const std::vector<std::uint8_t> image = zarn::audio::wave(125);
-  SDL_AudioSpec spec;
+  SDL_AudioSpec loaded;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(image.data(), int(image.size())), 1, &spec, &buffer, &bytes), nullptr);
-  ASSERT_EQ(spec.format, AUDIO_U8);
+  ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(image.data(), int(image.size())), 1, &loaded, &buffer, &bytes), nullptr);
+  ASSERT_EQ(loaded.format, AUDIO_U8);
   std::vector<std::int16_t> shower;
   for (Uint32 i = 0; i < bytes; ++i) shower.push_back(static_cast<std::int16_t>((buffer[i] - 128) * 256));
   SDL_FreeWAV(buffer);
-  const double showerRate = spec.freq;
+  const double showerRate = loaded.freq;
 
   const std::string path = zarn::writeMusicFile(zarn::audio::midi());
   ASSERT_FALSE(path.empty());
